@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the readers' fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer), replays each seed corpus through its target,
+# then runs a short campaign per reader. Any crash, leak or sanitizer report
+# fails the run.
+#   FUZZ_SECONDS  length of each campaign (default 60; 0 skips the campaigns)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KIV_FUZZ_BUILD_DIR:-$here/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DKIV_FUZZ=ON >/dev/null
+
+# target name -> seed directories
+declare -A seeds=(
+  [design_reader_fuzz]="$here/tests/data/design $here/examples/demo"
+)
+cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
+
+for target in "${!seeds[@]}"; do
+  corpus=$(mktemp -d)
+  for dir in ${seeds[$target]}; do
+    find "$dir" -maxdepth 1 -type f -name '*.vyt' -exec cp {} "$corpus" \;
+  done
+  fuzzer="$build/tests/fuzz/$target"
+  echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"
+  "$fuzzer" -close_fd_mask=2 -runs=0 "$corpus"
+  if [ "$seconds" -gt 0 ]; then
+    echo "== $target: fuzzing for ${seconds}s"
+    "$fuzzer" -close_fd_mask=2 -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+    test "${PIPESTATUS[0]}" -eq 0
+  fi
+  rm -rf "$corpus"
+done
+echo "fuzzing: no findings"

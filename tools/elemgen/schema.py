@@ -1,0 +1,128 @@
+"""Reads a format schema: the elements of one file format, each with its
+attributes in writer order and its child kinds in order.
+
+Schema syntax, one statement per line, '#' starts a comment:
+    format     NAME              short name of the format (file names)
+    namespace  NS                C++ namespace of the classes, '-' for none
+    class_prefix P               prefix of every class name (default none)
+    root       ELEMENT           the element a file holds
+    capacity   N                 children per kind, 0 for no limit (default 200)
+    reader_prefix P              prefix of the reader's generated names (vyt_yy);
+                                 a format without it has no reader
+    token_prefix  P              prefix of the reader's token codes (VYT_)
+    element    ELEMENT           starts an element (name as written in files)
+      attributes A B C ...       attributes as spelled in files, in order
+      children   k1 k2 ...       child kinds (lower-case element names), in order
+"""
+
+
+class SchemaError(Exception):
+    pass
+
+
+class Element:
+    def __init__(self, tag, line):
+        self.tag = tag                  # as written in files, e.g. "PE"
+        self.kind = tag.lower()         # child-kind name, e.g. "pe"
+        self.attributes = []            # file spellings, writer order
+        self.children = []              # kinds, child-table order
+        self.line = line
+
+    @property
+    def is_container(self):
+        return bool(self.children)
+
+
+class Schema:
+    @property
+    def has_reader(self):
+        return self.reader_prefix is not None
+
+    def __init__(self):
+        self.format = None
+        self.namespace = None
+        self.class_prefix = ""
+        self.root = None
+        self.capacity = 200
+        self.reader_prefix = None
+        self.token_prefix = None
+        self.bag_class = "element_list"
+        self.elements = []              # in schema order
+
+    def element(self, kind):
+        for e in self.elements:
+            if e.kind == kind:
+                return e
+        raise KeyError(kind)
+
+    def class_name(self, kind):
+        return self.class_prefix + kind
+
+    def attribute_names(self):
+        """Distinct attribute names (lower case), in order of first use."""
+        seen = []
+        for e in self.elements:
+            for a in e.attributes:
+                if a.lower() not in seen:
+                    seen.append(a.lower())
+        return seen
+
+
+def accessor(attribute):
+    """Name of an attribute's functions: its file spelling in lower case."""
+    return attribute.lower()
+
+
+def load(path):
+    schema = Schema()
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            key, args = words[0], words[1:]
+            where = f"{path}:{number}"
+            if key == "element":
+                if len(args) != 1:
+                    raise SchemaError(f"{where}: 'element' takes one name")
+                current = Element(args[0], number)
+                schema.elements.append(current)
+            elif key in ("attributes", "children"):
+                if current is None:
+                    raise SchemaError(f"{where}: '{key}' outside an element")
+                getattr(current, key).extend(args)
+            elif key in ("format", "namespace", "class_prefix", "root", "capacity",
+                         "reader_prefix", "token_prefix", "bag_class"):
+                if len(args) != 1:
+                    raise SchemaError(f"{where}: '{key}' takes one value")
+                value = args[0]
+                if key == "capacity":
+                    value = int(value)
+                if key == "namespace" and value == "-":
+                    value = ""
+                setattr(schema, key, value)
+            else:
+                raise SchemaError(f"{where}: unknown statement '{key}'")
+    check(schema, path)
+    return schema
+
+
+def check(schema, path):
+    if schema.format is None or schema.namespace is None or schema.root is None:
+        raise SchemaError(f"{path}: 'format', 'namespace' and 'root' are required")
+    if (schema.reader_prefix is None) != (schema.token_prefix is None):
+        raise SchemaError(f"{path}: 'reader_prefix' and 'token_prefix' go together")
+    kinds = [e.kind for e in schema.elements]
+    if len(set(kinds)) != len(kinds):
+        raise SchemaError(f"{path}: an element is declared twice")
+    if schema.root.lower() not in kinds:
+        raise SchemaError(f"{path}: root {schema.root} is not declared")
+    for e in schema.elements:
+        for k in e.children:
+            if k not in kinds:
+                raise SchemaError(f"{path}:{e.line}: {e.tag} names unknown child kind '{k}'")
+        if len(set(a.lower() for a in e.attributes)) != len(e.attributes):
+            raise SchemaError(f"{path}:{e.line}: {e.tag} repeats an attribute")
+        if len(set(e.children)) != len(e.children):
+            raise SchemaError(f"{path}:{e.line}: {e.tag} repeats a child kind")
