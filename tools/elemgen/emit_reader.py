@@ -61,7 +61,7 @@ def header(schema, schema_name, guard, elements_header):
     n_slots = len(schema.attribute_names()) + 1
     out += [f"// Attribute values of the tag being read, one slot per attribute name\n"
             f"// (and one unused); NULL or a heap string owned by the reader.\n",
-            f"extern char* attribute_list[{n_slots}];\n\n"]
+            f"extern char* {schema.slots_name}[{n_slots}];\n\n"]
     out += [f"// The children read between the tags of a container, per kind (kinds in\n"
             f"// alphabetical order). Points to elements without owning them.\n",
             f"class {bag} {{\n public:\n",
@@ -93,7 +93,7 @@ def header(schema, schema_name, guard, elements_header):
     out.append("};\n\n")
     out.append("// The element each kind's tag created last; the root's is the result.\n")
     for e in schema.elements:
-        out.append(f"extern {schema.class_name(e.kind)}* {e.kind}_element;\n")
+        out.append(f"extern {schema.class_name(e.kind)}* {schema.global_name(e.kind)};\n")
     if ns:
         out.append(f"\n}}  // namespace {ns}\n")
     out.append(f"\n#endif  // {guard}\n")
@@ -110,9 +110,9 @@ def bag_source(schema, schema_name, reader_header):
            f"#include \"{reader_header}\"\n\n#include <iostream>\n\n"]
     if schema.namespace:
         out.append(f"namespace {schema.namespace} {{\n\n")
-    out.append(f"char* attribute_list[{n_slots}];\n\n")
+    out.append(f"char* {schema.slots_name}[{n_slots}];\n\n")
     for e in schema.elements:
-        out.append(f"{schema.class_name(e.kind)}* {e.kind}_element = nullptr;\n")
+        out.append(f"{schema.class_name(e.kind)}* {schema.global_name(e.kind)} = nullptr;\n")
     out.append("\n")
     for k in bag_kinds(schema):
         c = schema.class_name(k)
@@ -232,11 +232,11 @@ def parser(schema, schema_name, reader_header):
            "// of it; a syntax error after that must take it back.\n",
            "bool root_handed_over = false;\n",
            "void clear_slots() {\n",
-           f"  for (char*& slot : {ns}attribute_list) {{ free(slot); slot = nullptr; }}\n",
+           f"  for (char*& slot : {ns}{schema.slots_name}) {{ free(slot); slot = nullptr; }}\n",
            "}\n",
            "void set_slot(int slot, char* value) {\n",
-           f"  free({ns}attribute_list[slot]);\n",
-           f"  {ns}attribute_list[slot] = value;\n",
+           f"  free({ns}{schema.slots_name}[slot]);\n",
+           f"  {ns}{schema.slots_name}[slot] = value;\n",
            "}\n",
            f"{bag}* merge({bag}* left, {bag}* right) {{\n",
            "  left->merge_from(right);\n  delete right;\n  return left;\n}\n",
@@ -248,9 +248,9 @@ def parser(schema, schema_name, reader_header):
                 f"  {c}* e = new {c};\n"]
         for a in e.attributes:
             i = slots[a.lower()]
-            out += [f"  e->set_{accessor(a)}({ns}attribute_list[{i}]);\n",
+            out += [f"  e->set_{accessor(a)}({ns}{schema.slots_name}[{i}]);\n",
                     f"  set_slot({i}, nullptr);\n"]
-        out += [f"  {ns}{e.kind}_element = e;\n"]
+        out += [f"  {ns}{schema.global_name(e.kind)} = e;\n"]
         out += [f"  {bag}* b = new {bag};\n",
                 f"  b->add_{e.kind}_element(e);\n",
                 "  return b;\n}\n"]
@@ -273,7 +273,7 @@ def parser(schema, schema_name, reader_header):
             f"  {p}_reset_state();\n",
             "  clear_slots();\n",
             "  root_handed_over = false;\n",
-            f"  {ns}{root.kind}_element = nullptr;\n",
+            f"  {ns}{schema.global_name(root.kind)} = nullptr;\n",
             "}\n\n",
             "%destructor { free($$); } <str>\n",
             "%destructor { destroy($$); } <bag>\n\n",
@@ -289,7 +289,7 @@ def parser(schema, schema_name, reader_header):
     out.append("%type <bag> " + " ".join(typed) + "\n\n%%\n\n")
     out += [f"file: {_sym(root.kind)} {{\n",
             f"    $1->set_{root.kind}_index(0);\n",
-            f"    {ns}{root.kind}_element = $1->get_{root.kind}_next();\n",
+            f"    {ns}{schema.global_name(root.kind)} = $1->get_{root.kind}_next();\n",
             "    root_handed_over = true;\n",
             "    delete $1;\n",
             "  }\n  ;\n\n"]
@@ -328,10 +328,10 @@ def parser(schema, schema_name, reader_header):
             "  // No parse goes on after an error: what it built is freed on the way\n"
             "  // out, and the result global must not point into it.\n",
             "  if (root_handed_over) {\n",
-            f"    delete {ns}{root.kind}_element;\n",
+            f"    delete {ns}{schema.global_name(root.kind)};\n",
             "    root_handed_over = false;\n",
             "  }\n",
-            f"  {ns}{root.kind}_element = nullptr;\n",
+            f"  {ns}{schema.global_name(root.kind)} = nullptr;\n",
             "  clear_slots();\n",
             "  return 0;\n}\n\n",
             f"int {p}error(const std::string& s) {{ return {p}error(s.c_str()); }}\n"]

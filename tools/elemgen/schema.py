@@ -58,6 +58,15 @@ class Schema:
     def class_name(self, kind):
         return self.class_prefix + kind
 
+    def global_name(self, kind):
+        """The reader's global holding the element of `kind` created last."""
+        return self.class_name(kind) + "_element"
+
+    @property
+    def slots_name(self):
+        """The reader's attribute slots (prefixed when there is no namespace)."""
+        return "attribute_list" if self.namespace else self.class_prefix + "attribute_list"
+
     def attribute_names(self):
         """Distinct attribute names (lower case), in order of first use."""
         seen = []
