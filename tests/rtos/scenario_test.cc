@@ -1,0 +1,535 @@
+// Runs the SystemC scenarios of rtos_harness, one process per scenario, and
+// compares each run's standard output (texts and simulated times) and its
+// exit status with the expectation.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // when the process exited
+  int signal = 0;      // when a signal ended it
+};
+
+// Runs the harness with args; stdout through a pipe, stderr into a file.
+Outcome run_harness(const std::vector<std::string>& args) {
+  Outcome outcome;
+  char err_path[] = "/tmp/rtos_harness_err_XXXXXX";
+  const int err_fd = mkstemp(err_path);
+  int out_pipe[2];
+  if (err_fd < 0 || pipe(out_pipe) != 0) {
+    ADD_FAILURE() << "cannot set up the harness's output";
+    return outcome;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(RTOS_HARNESS));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(RTOS_HARNESS, argv.data());
+    std::perror("execv " RTOS_HARNESS);
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, n);
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  std::ifstream err_file(err_path);
+  std::stringstream err_text;
+  err_text << err_file.rdbuf();
+  outcome.err = err_text.str();
+  close(err_fd);
+  unlink(err_path);
+  return outcome;
+}
+
+struct Case {
+  const char* label;
+  std::vector<std::string> args;
+  std::string expected;
+  int exit_code;  // expected exit status, or
+  int signal;     // the expected terminating signal
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+const int ABORTED = SIGABRT;
+
+std::string created(const std::string& task, int pid, int priority) {
+  return "Process, " + task + "(" + std::to_string(pid) + "), is created with " +
+         std::to_string(priority) + " priority and hooked up\n";
+}
+
+std::string too_many_tasks_output() {
+  std::string text = "Initialize the RTOS kernel for PE, P\n";
+  for (int pid = 0; pid < 128; ++pid) text += created("T" + std::to_string(pid), pid, 1);
+  return text + "check failed: In P, cannot create task T128: the RTOS already holds 128 tasks\n";
+}
+
+const std::string priority_order = R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 2 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+Process, T3(2), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T2 is starting execution
+@0 s T2 runs
+@1 us T2 done
+In P, Task T2 is going to be terminated
+In P, task T3 is starting execution
+@1 us T3 runs
+@2 us T3 done
+In P, Task T3 is going to be terminated
+In P, task T1 is starting execution
+@2 us T1 runs
+@3 us T1 done
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 3 us
+)";
+
+const std::string creation_order = R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 2 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+Process, T3(2), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 runs
+@1 us T1 done
+In P, Task T1 is going to be terminated
+In P, task T2 is starting execution
+@1 us T2 runs
+@2 us T2 done
+In P, Task T2 is going to be terminated
+In P, task T3 is starting execution
+@2 us T3 runs
+@3 us T3 done
+In P, Task T3 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 3 us
+)";
+
+// A more urgent activated task takes the CPU before task_activate returns;
+// each switch back costs the activator 5150 ns of scheduling latency.
+const std::string activate_preempts = R"(Initialize the RTOS kernel for PE, P
+Process, W(0), is created with 1 priority and hooked up
+Process, A(1), is created with 2 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task W is starting execution
+@0 s W waits
+In P, task A is starting execution
+@0 s A activates W
+@5150 ns W resumed
+In P, Task W is going to be terminated
+@10300 ns A: task_activate returned
+@11300 ns A done
+In P, Task A is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 11300 ns
+)";
+
+std::string activate_without_preemption(int waiter_priority) {
+  return "Initialize the RTOS kernel for PE, P\n" + created("W", 0, waiter_priority) +
+         created("A", 1, 2) + R"(Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task W is starting execution
+@0 s W waits
+In P, task A is starting execution
+@0 s A activates W
+@0 s A: task_activate returned
+@1 us A done
+In P, Task A is going to be terminated
+@6150 ns W resumed
+In P, Task W is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 6150 ns
+)";
+}
+
+const std::string start_and_stop_only = R"(Initialize the RTOS kernel for PE, P
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 0 s
+)";
+
+std::string charges(const std::string& type, const std::string& dump) {
+  const bool tiny = type == "TINYKERNEL";
+  return std::string(tiny ? R"(@20816 ns overhead 20816
+@20816 ns after the zero latencies, delta cycles: 3
+@27303 ns after a second receive
+sends 1/9079, receives 2/12974, schedulings 1/5150, interrupts 1/100, context switches 1, sem P 1, sem V 1
+)"
+                          : R"(@5250 ns overhead 5250
+@5250 ns after the zero latencies, delta cycles: 3
+@5250 ns after a second receive
+sends 1/0, receives 2/0, schedulings 1/5150, interrupts 1/100, context switches 1, sem P 1, sem V 1
+)") + dump + "end of dump\n";
+}
+
+const std::string tiny_dump = R"(Overhead for IPC Sends::9079
+Overhead for IPC Receives::12974
+Overhead for Context Switches::5150
+Overhead for ISR::100
+Number of IPC Sends::1
+Number of IPC Receives::2
+Number of Context Switches::1
+Number of Interrupts::1
+)";
+
+const std::string empty_dump = R"(Overhead for IPC Sends::0
+Overhead for IPC Receives::0
+Overhead for Context Switches::5150
+Overhead for ISR::100
+Number of IPC Sends::1
+Number of IPC Receives::2
+Number of Context Switches::1
+Number of Interrupts::1
+)";
+
+const Case cases[] = {
+    {"kernel_without_tasks", {"no_tasks"}, start_and_stop_only, 0, 0},
+    {"priority_dispatch_order", {"three_tasks", "PRIORITY"}, priority_order, 0, 0},
+    // The thread that calls start may run before any task thread has.
+    {"start_before_task_threads", {"three_tasks", "PRIORITY", "starter-first"}, priority_order, 0, 0},
+    {"round_robin_dispatch_order", {"three_tasks", "ROUND_ROBIN"}, creation_order, 0, 0},
+    {"lower_case_policy_is_round_robin", {"three_tasks", "priority"}, creation_order, 0, 0},
+    {"empty_policy_is_round_robin", {"three_tasks", ""}, creation_order, 0, 0},
+    {"activate_more_urgent_preempts", {"activate", "PRIORITY", "1"}, activate_preempts, 0, 0},
+    {"activate_equal_priority_does_not_preempt", {"activate", "PRIORITY", "2"}, activate_without_preemption(2), 0, 0},
+    {"activate_under_round_robin_does_not_preempt", {"activate", "ROUND_ROBIN", "1"}, activate_without_preemption(1), 0, 0},
+    {"activate_ready_running_terminated_changes_nothing", {"activate_noop"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 2 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 activated the ready T2
+ready queue of P:
+pid(1)::prior(2)
+@0 s T1 activated itself
+name(T1), pid(0), priority(1), state(RUNNING), cycles(0)
+In P, Task T1 is going to be terminated
+In P, task T2 is starting execution
+@0 s T2 activated the terminated T1
+name(T1), pid(0), priority(1), state(TERMINATED), cycles(0)
+ready queue of P:
+Queue is empty
+In P, Task T2 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 0 s
+)", 0, 0},
+    // The caller is queued ahead of the less urgent T2 and keeps the CPU;
+    // T2 then finds the queue empty. Neither is charged a scheduling.
+    {"run_sched_keeps_the_cpu", {"run_sched", "PRIORITY"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 2 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 offers the CPU
+@0 s T1 continues, schedulings so far: 0
+In P, Task T1 is going to be terminated
+In P, task T2 is starting execution
+@0 s T2 offers the CPU
+@0 s T2 continues, schedulings so far: 0
+In P, Task T2 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 0 s
+)", 0, 0},
+    {"run_sched_round_robin_hands_over", {"run_sched", "ROUND_ROBIN"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 2 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 offers the CPU
+In P, task T2 is starting execution
+@0 s T2 offers the CPU
+@5150 ns T1 continues, schedulings so far: 1
+In P, Task T1 is going to be terminated
+@10300 ns T2 continues, schedulings so far: 2
+In P, Task T2 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 10300 ns
+)", 0, 0},
+    // T1 cannot take the lock back before T2, which waited for it, has had it.
+    {"lock_passes_to_waiter", {"lock"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 holds the lock
+In P, task T2 is starting execution
+@0 s T2 acquires the lock
+@5150 ns T1 releases the lock
+@10300 ns T2 holds the lock
+@11300 ns T2 released the lock
+In P, Task T2 is going to be terminated
+@16450 ns T1 holds the lock again
+@16450 ns T1 released the lock, lock taken: no
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 16450 ns
+)", 0, 0},
+    {"activate_leaves_lock_waiter_waiting", {"activate_lock_waiter"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+In P, task T2 is starting execution
+@0 s T2 acquires the lock
+@5150 ns T1 activated T2, which waits for the lock
+name(T2), pid(1), priority(1), state(WAITING), cycles(0)
+ready queue of P:
+Queue is empty
+@5150 ns T1 released the lock
+name(T2), pid(1), priority(1), state(READY), cycles(0)
+ready queue of P:
+pid(1)::prior(1)
+In P, Task T1 is going to be terminated
+@10300 ns T2 holds the lock
+In P, Task T2 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 10300 ns
+)", 0, 0},
+    {"two_kernels_run_independently", {"two_kernels"}, R"(Initialize the RTOS kernel for PE, P1
+Initialize the RTOS kernel for PE, P2
+Process, A(0), is created with 0 priority and hooked up
+Process, B1(0), is created with 0 priority and hooked up
+Process, B2(1), is created with 0 priority and hooked up
+Starting RTOS in P1
+In P1, RTOS scheduler is waiting until the all threads get initialized
+In P1, task A is starting execution
+@0 s A runs
+Starting RTOS in P2
+In P2, RTOS scheduler is waiting until the all threads get initialized
+In P2, task B1 is starting execution
+@500 ns B1 runs
+@1500 ns B1 done
+In P2, Task B1 is going to be terminated
+In P2, task B2 is starting execution
+@1500 ns B2 runs
+@2500 ns B2 done
+In P2, Task B2 is going to be terminated
+
+All of threads in P2 is complete
+In P2, RTOS stops at systemc time 2500 ns
+@3 us A done
+In P1, Task A is going to be terminated
+
+All of threads in P1 is complete
+In P1, RTOS stops at systemc time 3 us
+)", 0, 0},
+    // A task blocking with nothing ready, and a task terminating with only
+    // waiting tasks left, leave the CPU idle; the open interval is not yet
+    // counted.
+    {"cpu_falls_idle", {"idle"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Initialize the RTOS kernel for PE, Q
+Process, U1(0), is created with 1 priority and hooked up
+Process, U2(1), is created with 2 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+Starting RTOS in Q
+In Q, RTOS scheduler is waiting until the all threads get initialized
+In Q, task U1 is starting execution
+@100 ns U1 waits
+In Q, task U2 is starting execution
+@100 ns U2 runs
+@1 us T1 waits
+@2100 ns U2 done
+In Q, Task U2 is going to be terminated
+P: current task none, idle since 1000 ns, closed idle time 0 ns
+Q: current task none, idle since 2100 ns, closed idle time 0 ns
+name(T1), pid(0), priority(1), state(WAITING), cycles(0)
+)", 0, 0},
+    {"start_through_init_thread", {"init_thread"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 runs
+@500 ns T1 done
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 500 ns
+)", 0, 0},
+    {"start_after_task_threads_wait", {"late_start"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@10 ns T1 runs
+@510 ns T1 done
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 510 ns
+after the run the current task is T1, idle interval open: no
+)", 0, 0},
+    {"get_tcb_checks_pid_against_task_count", {"get_tcb"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+get_tcb(0): T1
+get_tcb(1): T2
+get_tcb(2): null
+get_tcb(127): null
+get_tcb(128): null
+get_tcb(4294967295): null
+)", 0, 0},
+    {"prt_info_of_every_state", {"prt_info"}, R"(Initialize the RTOS kernel for PE, P
+Process, P1(0), is created with 2 priority and hooked up
+name(P1), pid(0), priority(2), state(READY), cycles(0)
+name(P1), pid(0), priority(2), state(RUNNING), cycles(0)
+name(P1), pid(0), priority(2), state(SLEEPING), cycles(0)
+name(P1), pid(0), priority(2), state(WAITING), cycles(0)
+name(P1), pid(0), priority(2), state(PENDING), cycles(0)
+name(P1), pid(0), priority(2), state(INT_HANDLING), cycles(0)
+name(P1), pid(0), priority(2), state(TERMINATED), cycles(0)
+name(P1), pid(0), priority(2), state(), cycles(0)
+ready queue of P:
+pid(0)::prior(2)
+end of listing
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task P1 is starting execution
+In P, Task P1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 0 s
+)", 0, 0},
+    {"task_table_full", {"too_many_tasks"}, too_many_tasks_output(), 0, ABORTED},
+    {"activate_unknown_pid", {"bad_pid"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Process, T2(1), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+check failed: In P, task_activate: no task with pid 2 (the RTOS has 2 tasks)
+)", 0, ABORTED},
+    {"task_without_entry_function", {"null_body"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 0 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+check failed: In task T1, Thread cannot be NULL: no entry function
+)", 0, ABORTED},
+    {"make_task_ready_without_task", {"misuse", "ready_null"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+check failed: In P, TCB for context-saved thread cannot be NULL
+)", 0, ABORTED},
+    {"make_task_ready_with_task_of_other_rtos", {"misuse", "ready_foreign"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Initialize the RTOS kernel for PE, Q
+Process, U1(0), is created with 1 priority and hooked up
+check failed: In P, make_task_ready: task U1 is not a task of this RTOS
+)", 0, ABORTED},
+    {"run_sched_without_current_task", {"misuse", "run_sched"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+check failed: In P, run_sched called without a current task
+)", 0, ABORTED},
+    {"task_init_of_unknown_pid", {"misuse", "task_init"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+check failed: In P, task_init: no schedule event for pid 1
+)", 0, ABORTED},
+    {"generated_model_shape", {"generated_model"}, R"(Initialize the RTOS kernel for PE, PE0
+Process, proc0(0), is created with 0 priority and hooked up
+Starting RTOS in PE0
+In PE0, RTOS scheduler is waiting until the all threads get initialized
+In PE0, task proc0 is starting execution
+proc0 runs as task proc0
+In PE0, Task proc0 is going to be terminated
+
+All of threads in PE0 is complete
+In PE0, RTOS stops at systemc time 0 s
+)", 0, 0},
+    {"task_with_large_local_array", {"big_stack"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 1 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+@0 s T1 filled its array, checksum 4096
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 0 s
+)", 0, 0},
+    {"type_in_lower_case_is_accepted", {"kernel_type", "tinykernel"}, start_and_stop_only, 0, 0},
+    {"empty_rtos_type_is_accepted", {"kernel_type", "Empty_Rtos"}, start_and_stop_only, 0, 0},
+    {"type_with_trailing_blank_is_not_supported", {"kernel_type", "tinykernel "}, "tinykernel  is not yet supported\n", 1, 0},
+    {"unknown_type_is_not_supported", {"kernel_type", "RTOS_X"}, "RTOS_X is not yet supported\n", 1, 0},
+    {"tinykernel_charges", {"stats", "TINYKERNEL"}, charges("TINYKERNEL", tiny_dump), 0, 0},
+    {"empty_rtos_charges_without_dump", {"stats", "EMPTY_RTOS"}, charges("EMPTY_RTOS", ""), 0, 0},
+    {"lower_case_empty_rtos_still_dumps", {"stats", "empty_rtos"}, charges("empty_rtos", empty_dump), 0, 0},
+    // The second interval is 5 ms, longer than 32 bits of picoseconds.
+    {"idle_time_in_64_bits", {"idle_time"}, R"(@3500 ns idle time 2500 ns, 2500000 units
+@5003500 ns open interval not counted: 2500 ns
+@5003500 ns idle time 5002500 ns
+)", 0, 0},
+    {"idle_interval_opened_twice", {"idle_misuse", "start"},
+     "check failed: In P, set_idle_start cannot be called again before calling set_idle_end\n", 0, ABORTED},
+    {"idle_interval_closed_unopened", {"idle_misuse", "end"},
+     "check failed: In P, idle time cannot be negative\n", 0, ABORTED},
+};
+
+class ScenarioTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ScenarioTest, PrintsExpectedOutput) {
+  const Case& c = GetParam();
+  setenv("SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1", 0);
+  const Outcome outcome = run_harness(c.args);
+  EXPECT_EQ(outcome.out, c.expected);
+  if (c.signal != 0) {
+    EXPECT_EQ(outcome.signal, c.signal) << "standard error:\n" << outcome.err;
+  } else {
+    EXPECT_EQ(outcome.signal, 0) << "standard error:\n" << outcome.err;
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << "standard error:\n" << outcome.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtos, ScenarioTest, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
