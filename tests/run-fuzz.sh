@@ -14,13 +14,15 @@ CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DKIV_FUZZ=ON >/dev/null
 # target name -> seed directories
 declare -A seeds=(
   [design_reader_fuzz]="$here/tests/data/design $here/examples/demo"
+  [pum_reader_fuzz]="$here/tests/data/pum"
+  [pp_reader_fuzz]="$here/tests/data/pp"
 )
 cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
 
 for target in "${!seeds[@]}"; do
   corpus=$(mktemp -d)
   for dir in ${seeds[$target]}; do
-    find "$dir" -maxdepth 1 -type f -name '*.vyt' -exec cp {} "$corpus" \;
+    find "$dir" -maxdepth 1 -type f -exec cp {} "$corpus" \;
   done
   fuzzer="$build/tests/fuzz/$target"
   echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"

@@ -1,8 +1,10 @@
 // readcheck FORMAT [--dump] FILE...
 // Reads each file in turn, in one process, with the reader of FORMAT. On an
 // accepted file it writes the tree in file form on standard output (with
-// --dump: the debug dump instead). Line numbers are not reset between files,
-// so diagnostics show the reader's own behaviour. Exits with the last file's
+// --dump: the debug dump instead). The line counter is handled as the
+// system's own callers do: the design reader's is never reset between files,
+// a processing-unit model is entered through its reading function, which
+// counts each file from line 1. Exits with the last file's
 // parse result (0, 1 or 2), or 1 when a file cannot be opened.
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +23,8 @@ struct Format {
 
 const Format kFormats[] = {
     {"vyt", read_design},
+    {"pum", read_pum},
+    {"pp", read_pp},
 };
 
 int usage() {

@@ -8,5 +8,7 @@
 #include <cstdio>
 
 int read_design(FILE* in, bool dump);
+int read_pum(FILE* in, bool dump);
+int read_pp(FILE* in, bool dump);
 
 #endif

@@ -47,7 +47,7 @@ def _class_decl(schema, e):
                 f"  bool del_{k}_element(int index);\n"]
     if e.is_container and schema.has_reader:
         out.append("  // Takes over the children a reader collected between the tags.\n")
-        out.append(f"  void add_element_list({schema.bag_class}* item);\n")
+        out.append(f"  void add_{schema.bag_class}({schema.bag_class}* item);\n")
     out += ["  void do_check();\n",
             "  void print_to_file(FILE* oFile, int indent);\n",
             "\n private:\n"]
@@ -111,12 +111,12 @@ def _class_defs(schema, e):
                 f"bool {c}::add_{k}_element({kc}* item) {{ return {k}_list.add(item); }}\n",
                 f"bool {c}::del_{k}_element(int index) {{ return {k}_list.del(index); }}\n\n"]
     if e.is_container and schema.has_reader:
-        out += [f"void {c}::add_element_list({schema.bag_class}* item) {{\n",
+        out += [f"void {c}::add_{schema.bag_class}({schema.bag_class}* item) {{\n",
                 "  if (item == nullptr) return;\n"]
         for k in e.children:
             kc = schema.class_name(k)
-            out += [f"  item->set_{k}_index(0);\n",
-                    f"  while ({kc}* child = item->get_{k}_next())\n",
+            out += [f"  item->set_{kc}_index(0);\n",
+                    f"  while ({kc}* child = item->get_{kc}_next())\n",
                     f"    if (!add_{k}_element(child)) break;\n"]
         out.append("}\n\n")
     out.append(f"void {c}::do_check() {{\n")

@@ -1,6 +1,9 @@
 """Emits the reader of a format: the bag of children collected while a file
 is parsed (`element_list`), the attribute slots, the element globals, a flex
 scanner and a bison LALR parser, all under the format's own prefix.
+The bag's per-kind functions and fields are named after the element classes
+(so they carry the class prefix of a prefixed format), and every container
+takes the bag through `add_<bag class>`.
 """
 
 from schema import accessor
@@ -71,10 +74,10 @@ def header(schema, schema_name, guard, elements_header):
             f"  ~{bag}() = default;\n\n"]
     for k in bag_kinds(schema):
         c = schema.class_name(k)
-        out += [f"  bool add_{k}_element({c}* item);\n",
-                f"  void set_{k}_index(int i);\n",
-                f"  {c}* get_{k}_next();\n",
-                f"  int num_of_{k}s() const {{ return static_cast<int>({k}s.size()); }}\n"]
+        out += [f"  bool add_{c}_element({c}* item);\n",
+                f"  void set_{c}_index(int i);\n",
+                f"  {c}* get_{c}_next();\n",
+                f"  int num_of_{c}s() const {{ return static_cast<int>({c}s.size()); }}\n"]
     out += ["\n  // Adds item's elements of every kind behind this bag's, as long as\n"
             "  // this bag takes them. item keeps its pointers.\n",
             f"  void add_list({bag}* item);\n",
@@ -87,9 +90,10 @@ def header(schema, schema_name, guard, elements_header):
             "  // Destroys every element the bag holds.\n",
             "  void destroy_elements();\n\n private:\n"]
     for k in bag_kinds(schema):
-        out += [f"  std::vector<{schema.class_name(k)}*> {k}s;\n",
-                f"  int {k}s_index = 0;\n",
-                f"  int dropped_{k}s = 0;\n"]
+        c = schema.class_name(k)
+        out += [f"  std::vector<{c}*> {c}s;\n",
+                f"  int {c}s_index = 0;\n",
+                f"  int dropped_{c}s = 0;\n"]
     out.append("};\n\n")
     out.append("// The element each kind's tag created last; the root's is the result.\n")
     for e in schema.elements:
@@ -116,33 +120,36 @@ def bag_source(schema, schema_name, reader_header):
     out.append("\n")
     for k in bag_kinds(schema):
         c = schema.class_name(k)
-        full = f"{k}s.size() >= {cap}" if cap else "false"
-        out += [f"bool {bag}::add_{k}_element({c}* item) {{\n",
+        full = f"{c}s.size() >= {cap}" if cap else "false"
+        out += [f"bool {bag}::add_{c}_element({c}* item) {{\n",
                 f"  if (item == nullptr || {full}) return false;\n",
-                f"  {k}s.push_back(item);\n  return true;\n}}\n",
-                f"void {bag}::set_{k}_index(int i) {{ {k}s_index = i; }}\n",
-                f"{c}* {bag}::get_{k}_next() {{\n",
-                f"  if ({k}s_index < 0 || {k}s_index >= num_of_{k}s()) return nullptr;\n",
-                f"  return {k}s[{k}s_index++];\n}}\n\n"]
+                f"  {c}s.push_back(item);\n  return true;\n}}\n",
+                f"void {bag}::set_{c}_index(int i) {{ {c}s_index = i; }}\n",
+                f"{c}* {bag}::get_{c}_next() {{\n",
+                f"  if ({c}s_index < 0 || {c}s_index >= num_of_{c}s()) return nullptr;\n",
+                f"  return {c}s[{c}s_index++];\n}}\n\n"]
     out += [f"void {bag}::add_list({bag}* item) {{\n"]
     for k in bag_kinds(schema):
-        out += [f"  item->set_{k}_index(0);\n",
-                f"  while ({schema.class_name(k)}* e = item->get_{k}_next())\n",
-                f"    if (!add_{k}_element(e)) break;\n"]
+        c = schema.class_name(k)
+        out += [f"  item->set_{c}_index(0);\n",
+                f"  while ({c}* e = item->get_{c}_next())\n",
+                f"    if (!add_{c}_element(e)) break;\n"]
     out.append("}\n\n")
     out += [f"void {bag}::merge_from({bag}* item) {{\n"]
     for k in bag_kinds(schema):
-        out.append(f"  const int had_{k}s = num_of_{k}s();\n")
+        c = schema.class_name(k)
+        out.append(f"  const int had_{c}s = num_of_{c}s();\n")
     out.append("  add_list(item);\n")
     for k in bag_kinds(schema):
-        out += [f"  for (int i = num_of_{k}s() - had_{k}s; i < item->num_of_{k}s(); ++i) {{\n",
-                f"    delete item->{k}s[i];\n",
-                f"    ++dropped_{k}s;\n  }}\n",
-                f"  dropped_{k}s += item->dropped_{k}s;\n"]
+        c = schema.class_name(k)
+        out += [f"  for (int i = num_of_{c}s() - had_{c}s; i < item->num_of_{c}s(); ++i) {{\n",
+                f"    delete item->{c}s[i];\n",
+                f"    ++dropped_{c}s;\n  }}\n",
+                f"  dropped_{c}s += item->dropped_{c}s;\n"]
     out.append("}\n\n")
     out += [f"void {bag}::report_dropped(const char* container, int line) {{\n"]
     for e in sorted(schema.elements, key=lambda e: e.kind):
-        k = e.kind
+        k = schema.class_name(e.kind)
         out += [f"  if (dropped_{k}s > 0)\n",
                 f"    std::cerr << \"WARNING: \" << dropped_{k}s << \" {e.tag} element(s) past the "
                 f"{cap}th dropped from \" << container << \" closed on line \" << line << std::endl;\n",
@@ -150,8 +157,9 @@ def bag_source(schema, schema_name, reader_header):
     out.append("}\n\n")
     out += [f"void {bag}::destroy_elements() {{\n"]
     for k in bag_kinds(schema):
-        out += [f"  for ({schema.class_name(k)}* e : {k}s) delete e;\n",
-                f"  {k}s.clear();\n  {k}s_index = 0;\n"]
+        c = schema.class_name(k)
+        out += [f"  for ({c}* e : {c}s) delete e;\n",
+                f"  {c}s.clear();\n  {c}s_index = 0;\n"]
     out.append("}\n")
     if schema.namespace:
         out.append(f"\n}}  // namespace {schema.namespace}\n")
@@ -252,20 +260,20 @@ def parser(schema, schema_name, reader_header):
                     f"  set_slot({i}, nullptr);\n"]
         out += [f"  {ns}{schema.global_name(e.kind)} = e;\n"]
         out += [f"  {bag}* b = new {bag};\n",
-                f"  b->add_{e.kind}_element(e);\n",
+                f"  b->add_{schema.class_name(e.kind)}_element(e);\n",
                 "  return b;\n}\n"]
         if e.is_container:
             out += [f"{bag}* close_{e.kind}({bag}* opening, {bag}* children) {{\n",
-                    f"  opening->set_{e.kind}_index(0);\n",
-                    f"  {c}* e = opening->get_{e.kind}_next();\n",
+                    f"  opening->set_{schema.class_name(e.kind)}_index(0);\n",
+                    f"  {c}* e = opening->get_{schema.class_name(e.kind)}_next();\n",
                     "  if (children != nullptr) {\n",
                     f"    children->report_dropped(\"{e.tag}\", {p}lineno);\n",
-                    "    e->add_element_list(children);\n",
+                    f"    e->add_{schema.bag_class}(children);\n",
                     "    delete children;\n",
                     "  }\n",
                     "  delete opening;\n",
                     f"  {bag}* b = new {bag};\n",
-                    f"  b->add_{e.kind}_element(e);\n",
+                    f"  b->add_{schema.class_name(e.kind)}_element(e);\n",
                     "  return b;\n}\n"]
     out += ["}  // namespace\n", "}\n\n",
             f"%union {{\n  char* str;\n  {bag}* bag;\n}}\n\n",
@@ -288,8 +296,8 @@ def parser(schema, schema_name, reader_header):
             typed += [f"{e.kind}_open", f"{e.kind}_body", f"{e.kind}_children", f"{e.kind}_child"]
     out.append("%type <bag> " + " ".join(typed) + "\n\n%%\n\n")
     out += [f"file: {_sym(root.kind)} {{\n",
-            f"    $1->set_{root.kind}_index(0);\n",
-            f"    {ns}{schema.global_name(root.kind)} = $1->get_{root.kind}_next();\n",
+            f"    $1->set_{schema.class_name(root.kind)}_index(0);\n",
+            f"    {ns}{schema.global_name(root.kind)} = $1->get_{schema.class_name(root.kind)}_next();\n",
             "    root_handed_over = true;\n",
             "    delete $1;\n",
             "  }\n  ;\n\n"]

@@ -1,0 +1,131 @@
+// The parameter-file reader: the grammar of the format, its diagnostics and
+// the tree it builds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "perfparam_reader.h"
+#include "pp_test_util.h"
+
+namespace {
+
+struct Parse {
+  int result;
+  std::string diagnostics;
+  std::string written;  // the tree in file form when accepted
+};
+
+Parse parse(const std::string& text) {
+  FILE* in = text.empty() ? fopen("/dev/null", "r")
+                          : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  pp_yyin = in;
+  pp_yyrestart(in);
+  pp_yylineno = 1;
+  testing::internal::CaptureStderr();
+  Parse p;
+  p.result = pp_yyparse();
+  p.diagnostics = testing::internal::GetCapturedStderr();
+  fclose(in);
+  if (p.result == 0) {
+    pp_perf_est_param* root = pp_perf_est_param_element;
+    pp_perf_est_param_element = nullptr;
+    p.written = pp_test::written(root);
+    delete root;
+  } else {
+    EXPECT_EQ(pp_perf_est_param_element, nullptr) << "a failed parse leaves no result";
+  }
+  return p;
+}
+
+std::string in_id_tab(const std::string& children) {
+  return "<PERF_EST_PARAM>\n<ID_TAB>\n" + children + "</ID_TAB>\n</PERF_EST_PARAM>\n";
+}
+
+TEST(PpReader, SyntaxErrors) {
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* diagnostics;
+  } cases[] = {
+      {"attribute on the root", "<PERF_EST_PARAM name = \"x\">\n</PERF_EST_PARAM>\n",
+       "ERROR: syntax error at symbol \"name\" on line 1\n"},
+      {"hasprocs on a PROC_ID", in_id_tab("<PROC_ID hasprocs = \"0 \">\n</PROC_ID>\n"),
+       "ERROR: syntax error at symbol \"hasprocs\" on line 3\n"},
+      {"subfuncs on a PE_ID", in_id_tab("<PE_ID subfuncs = \"0 \"/>\n"),
+       "ERROR: syntax error at symbol \"subfuncs\" on line 3\n"},
+      {"PE_ID with a close tag", in_id_tab("<PE_ID name = \"cpu\"></PE_ID>\n"),
+       "ERROR: syntax error at symbol \">\" on line 3\n"},
+      {"self-closing PROC_ID", in_id_tab("<PROC_ID name = \"p\"/>\n"),
+       "ERROR: syntax error at symbol \"/>\" on line 3\n"},
+      {"FUNC_ID directly under ID_TAB", in_id_tab("<FUNC_ID/>\n"),
+       "ERROR: syntax error at symbol \"FUNC_ID\" on line 3\n"},
+      {"PE_ID under PROC_ID", in_id_tab("<PROC_ID>\n<PE_ID/>\n</PROC_ID>\n"),
+       "ERROR: syntax error at symbol \"PE_ID\" on line 4\n"},
+      {"a digit outside a value", in_id_tab("<PE_ID id = 0/>\n"),
+       "SCANNER ERROR: 0 at symbol \"0\" on line 3\nERROR: syntax error at symbol \"0\" on line 3\n"},
+      {"ID_TAB as the root", "<ID_TAB>\n</ID_TAB>\n",
+       "ERROR: syntax error at symbol \"ID_TAB\" on line 1\n"},
+      {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parse p = parse(c.input);
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(p.diagnostics, c.diagnostics);
+  }
+}
+
+TEST(PpReader, AcceptedForms) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string written;
+  } cases[] = {
+      {"root alone", "<PERF_EST_PARAM></PERF_EST_PARAM>", "<PERF_EST_PARAM>\n</PERF_EST_PARAM>\n"},
+      {"kinds grouped in child-kind order",
+       in_id_tab("<PROC_ID name = \"p\"></PROC_ID>\n<TX_ID name = \"t\"/>\n<PE_ID name = \"c\"/>\n"),
+       "<PERF_EST_PARAM>\n\t<ID_TAB>\n\t\t<PE_ID name = \"c\"/>\n"
+       "\t\t<PROC_ID name = \"p\">\n\t\t</PROC_ID>\n\t\t<TX_ID name = \"t\"/>\n"
+       "\t</ID_TAB>\n</PERF_EST_PARAM>\n"},
+      {"names in lower case, longest keyword wins",
+       "<perf_est_param><id_tab name=\"n\"><pe_id ID=\"0\" HasProcs=\"0 1\"/><bus_id id=\"2\"/>"
+       "</id_tab></perf_est_param>",
+       "<PERF_EST_PARAM>\n\t<ID_TAB name = \"n\">\n\t\t<PE_ID id = \"0\" hasprocs = \"0 1\"/>\n"
+       "\t\t<BUS_ID id = \"2\"/>\n\t</ID_TAB>\n</PERF_EST_PARAM>\n"},
+      {"repeated attribute keeps the last value",
+       in_id_tab("<PE_ID id = \"1\" id = \"0\"/>\n"),
+       "<PERF_EST_PARAM>\n\t<ID_TAB>\n\t\t<PE_ID id = \"0\"/>\n\t</ID_TAB>\n</PERF_EST_PARAM>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parse p = parse(c.input);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.diagnostics, "");
+    EXPECT_EQ(p.written, c.written);
+  }
+}
+
+TEST(PpReader, TheExampleFileReadsBackByteIdentical) {
+  const std::string file = pp_test::read_file(pp_test::data("example_param.xml"));
+  ASSERT_FALSE(file.empty());
+  Parse p = parse(file);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.written, file);
+}
+
+TEST(PpReader, FunctionsPastTheTwoHundredthAreDroppedWithAWarning) {
+  std::string text = "<PERF_EST_PARAM>\n<ID_TAB>\n<PROC_ID>\n";
+  for (int i = 0; i < 201; ++i)
+    text += "<FUNC_ID id = \"" + std::to_string(i) + "\"/>\n";
+  text += "</PROC_ID>\n</ID_TAB>\n</PERF_EST_PARAM>\n";
+  Parse p = parse(text);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.diagnostics,
+            "WARNING: 1 FUNC_ID element(s) past the 200th dropped from PROC_ID closed on line 205\n");
+  EXPECT_NE(p.written.find("id = \"199\""), std::string::npos);
+  EXPECT_EQ(p.written.find("id = \"200\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Helpers shared by the parameter-file tests.
+#ifndef KIV_TESTS_PP_TEST_UTIL_H
+#define KIV_TESTS_PP_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace pp_test {
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+inline std::string data(const std::string& name) {
+  return std::string(KIV_TEST_DATA) + "/pp/" + name;
+}
+
+// A path in the test's temporary directory, unique per name.
+inline std::string temp_path(const std::string& name) {
+  return testing::TempDir() + "pp_test_" + name;
+}
+
+// What an element writes at `indent`, through a memory stream.
+template <class T>
+std::string written(T* element, int indent = 0) {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* out = open_memstream(&buf, &len);
+  element->print_to_file(out, indent);
+  fclose(out);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
+// `text` as a POSIX extended regular expression that matches it literally.
+inline std::string literally(const std::string& text) {
+  std::string re;
+  for (char c : text) {
+    if (std::string(".[]{}()*+?^$|\\").find(c) != std::string::npos) re += '\\';
+    re += c;
+  }
+  return re;
+}
+
+}  // namespace pp_test
+
+#endif

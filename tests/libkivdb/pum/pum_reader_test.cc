@@ -1,0 +1,289 @@
+// The processing-unit model reader: the grammar of the format, the tree it
+// builds, its diagnostics, and read_model's per-file line counting.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "read_model.h"
+
+namespace {
+
+struct Parse {
+  int result;
+  std::string diagnostics;
+  std::string written;  // the tree in file form when accepted
+};
+
+std::string written(kiv_pum::procunitmodel* root) {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* out = open_memstream(&buf, &len);
+  root->print_to_file(out, 0);
+  fclose(out);
+  std::string text(buf, len);
+  free(buf);
+  return text;
+}
+
+// Reads `text` as a model file through read_model.
+Parse parse(const std::string& text) {
+  FILE* in = text.empty() ? fopen("/dev/null", "r")
+                          : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  testing::internal::CaptureStderr();
+  Parse p;
+  p.result = kiv_pum::read_model(in);
+  p.diagnostics = testing::internal::GetCapturedStderr();
+  fclose(in);
+  if (p.result == 0) {
+    kiv_pum::procunitmodel* root = kiv_pum::procunitmodel_element;
+    kiv_pum::procunitmodel_element = nullptr;
+    p.written = written(root);
+    delete root;
+  } else {
+    EXPECT_EQ(kiv_pum::procunitmodel_element, nullptr) << "a failed parse leaves no result";
+  }
+  return p;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+const std::string kData = std::string(KIV_TEST_DATA) + "/pum/";
+
+// `text` with every letter outside quoted values in lower case.
+std::string lower_outside_values(const std::string& text) {
+  std::string out = text;
+  bool in_value = false;
+  for (char& c : out) {
+    if (c == '"')
+      in_value = !in_value;
+    else if (!in_value)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+TEST(PumReader, CanonicalFileReadsBackByteIdentical) {
+  const std::string file = read_file(kData + "canonical.pum");
+  ASSERT_FALSE(file.empty());
+  Parse p = parse(file);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.diagnostics, "");
+  EXPECT_EQ(p.written, file);
+}
+
+TEST(PumReader, NamesInAnyCaseReadTheSame) {
+  const std::string file = read_file(kData + "canonical.pum");
+  const std::string lower = lower_outside_values(file);
+  ASSERT_NE(lower, file);
+  ASSERT_NE(lower.find("<furef type = \"ALU\""), std::string::npos);
+  Parse p = parse(lower);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.written, file);
+}
+
+TEST(PumReader, AcceptedForms) {
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* written;
+  } cases[] = {
+      {"root alone", "<PROCUNITMODEL></PROCUNITMODEL>", "<PROCUNITMODEL>\n</PROCUNITMODEL>\n"},
+      {"procunit children out of table order, each kind in file order",
+       "<PROCUNITMODEL><PROCUNIT>"
+       "<MEMMODEL><MEMORY type=\"m1\"/></MEMMODEL>"
+       "<DPMODEL></DPMODEL>"
+       "<EXECMODEL sched=\"e1\"></EXECMODEL>"
+       "<MEMMODEL><MEMORY type=\"m2\"/></MEMMODEL>"
+       "<EXECMODEL sched=\"e2\"></EXECMODEL>"
+       "</PROCUNIT></PROCUNITMODEL>",
+       "<PROCUNITMODEL>\n\t<PROCUNIT>\n"
+       "\t\t<EXECMODEL sched = \"e1\">\n\t\t</EXECMODEL>\n"
+       "\t\t<EXECMODEL sched = \"e2\">\n\t\t</EXECMODEL>\n"
+       "\t\t<MEMMODEL>\n\t\t\t<MEMORY type = \"m1\"/>\n\t\t</MEMMODEL>\n"
+       "\t\t<MEMMODEL>\n\t\t\t<MEMORY type = \"m2\"/>\n\t\t</MEMMODEL>\n"
+       "\t\t<DPMODEL>\n\t\t</DPMODEL>\n"
+       "\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
+      {"type written twice keeps the second value",
+       "<PROCUNITMODEL><PROCUNIT type=\"A\" type=\"B\"></PROCUNIT></PROCUNITMODEL>",
+       "<PROCUNITMODEL>\n\t<PROCUNIT type = \"B\">\n\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
+      {"attributes in file order are written in table order",
+       "<PROCUNITMODEL><PROCUNIT><DPMODEL>"
+       "<PIPELINE br_penalty=\"3\" br_pred_hit_ratio=\"0.5\" br_pred_policy=\"TAKEN\" name=\"p\">"
+       "</PIPELINE></DPMODEL></PROCUNIT></PROCUNITMODEL>",
+       "<PROCUNITMODEL>\n\t<PROCUNIT>\n\t\t<DPMODEL>\n"
+       "\t\t\t<PIPELINE name = \"p\" br_pred_policy = \"TAKEN\" br_pred_hit_ratio = \"0.5\" "
+       "br_penalty = \"3\">\n\t\t\t</PIPELINE>\n"
+       "\t\t</DPMODEL>\n\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
+      {"digits and a point inside quotes", "<PROCUNITMODEL version=\"2.05\"></PROCUNITMODEL>",
+       "<PROCUNITMODEL version = \"2.05\">\n</PROCUNITMODEL>\n"},
+      {"values kept as written, case included",
+       "<PROCUNITMODEL><PROCUNIT><EXECMODEL sched=\"pipeline\">"
+       "<OPERATION name=\"ADD\" var_type=\"Int\"><STGREF flags=\"commit\"></STGREF></OPERATION>"
+       "</EXECMODEL></PROCUNIT></PROCUNITMODEL>",
+       "<PROCUNITMODEL>\n\t<PROCUNIT>\n\t\t<EXECMODEL sched = \"pipeline\">\n"
+       "\t\t\t<OPERATION name = \"ADD\" var_type = \"Int\">\n"
+       "\t\t\t\t<STGREF flags = \"commit\">\n\t\t\t\t</STGREF>\n"
+       "\t\t\t</OPERATION>\n\t\t</EXECMODEL>\n\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
+      {"procunit is a prefix of procunitmodel",
+       "<procunitmodel><procunit></procunit></procunitmodel>",
+       "<PROCUNITMODEL>\n\t<PROCUNIT>\n\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parse p = parse(c.input);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.diagnostics, "");
+    EXPECT_EQ(p.written, c.written);
+  }
+}
+
+struct DiagnosticCase {
+  const char* what;
+  const char* input;
+  const char* diagnostics;
+  int result;
+};
+
+const DiagnosticCase kDiagnostics[] = {
+    {"bare PROCUNIT as root", "<PROCUNIT>\n</PROCUNIT>\n",
+     "ERROR: syntax error at symbol \"PROCUNIT\" on line 1\n", 1},
+    {"second root", "<PROCUNITMODEL>\n</PROCUNITMODEL>\n<PROCUNITMODEL>\n</PROCUNITMODEL>\n",
+     "ERROR: syntax error at symbol \"<\" on line 3\n", 1},
+    {"STAGE directly under DPMODEL",
+     "<PROCUNITMODEL>\n<PROCUNIT>\n<DPMODEL>\n<STAGE>\n</STAGE>\n</DPMODEL>\n</PROCUNIT>\n"
+     "</PROCUNITMODEL>\n",
+     "ERROR: syntax error at symbol \"STAGE\" on line 4\n", 1},
+    {"INSTCACHE directly under MEMMODEL",
+     "<PROCUNITMODEL>\n<PROCUNIT>\n<MEMMODEL>\n<INSTCACHE/>\n</MEMMODEL>\n</PROCUNIT>\n"
+     "</PROCUNITMODEL>\n",
+     "ERROR: syntax error at symbol \"INSTCACHE\" on line 4\n", 1},
+    {"DATACACHE with i_cache_size",
+     "<PROCUNITMODEL>\n<PROCUNIT>\n<MEMMODEL>\n<CACHE>\n<DATACACHE i_cache_size = \"4K\"/>\n",
+     "ERROR: syntax error at symbol \"i_cache_size\" on line 5\n", 1},
+    {"attribute on MEMMODEL", "<PROCUNITMODEL>\n<PROCUNIT>\n<MEMMODEL type = \"x\">\n",
+     "ERROR: syntax error at symbol \"type\" on line 3\n", 1},
+    {"attribute on DPMODEL", "<PROCUNITMODEL>\n<PROCUNIT>\n<DPMODEL name = \"x\">\n",
+     "ERROR: syntax error at symbol \"name\" on line 3\n", 1},
+    {"FUREF with a close tag",
+     "<PROCUNITMODEL>\n<PROCUNIT>\n<DPMODEL>\n<PIPELINE>\n<STAGE>\n<FUREF type = \"ALU\"></FUREF>\n",
+     "ERROR: syntax error at symbol \">\" on line 6\n", 1},
+    {"self-closing OPERATION",
+     "<PROCUNITMODEL>\n<PROCUNIT>\n<EXECMODEL>\n<OPERATION name = \"Add\"/>\n",
+     "ERROR: syntax error at symbol \"/>\" on line 4\n", 1},
+    {"type followed directly by a letter that begins no keyword",
+     "<PROCUNITMODEL>\n<PROCUNIT typex = \"a\">\n</PROCUNIT>\n</PROCUNITMODEL>\n",
+     "SCANNER ERROR: x at symbol \"x\" on line 2\nERROR: syntax error at symbol \"x\" on line 2\n",
+     1},
+    {"number outside quotes", "<PROCUNITMODEL version = 1.5>\n</PROCUNITMODEL>\n",
+     "SCANNER ERROR: 1 at symbol \"1\" on line 1\nERROR: syntax error at symbol \"1\" on line 1\n",
+     1},
+    {"attribute of another element", "<PROCUNITMODEL>\n<PROCUNIT sched = \"PIPELINE\">\n",
+     "ERROR: syntax error at symbol \"sched\" on line 2\n", 1},
+    {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
+    {"empty value", "<PROCUNITMODEL version = \"\">\n</PROCUNITMODEL>\n",
+     "ERROR: syntax error at symbol \"\"\" on line 1\n", 1},
+    {"close tag of another element", "<PROCUNITMODEL>\n<STAGE>\n</PROCUNITMODEL>\n",
+     "ERROR: syntax error at symbol \"STAGE\" on line 2\n", 1},
+    {"CR LF after the root", "<PROCUNITMODEL>\n</PROCUNITMODEL>\r\n",
+     "SCANNER ERROR: \r at symbol \"\r\" on line 2\n", 0},
+};
+
+TEST(PumReader, Diagnostics) {
+  for (const DiagnosticCase& c : kDiagnostics) {
+    SCOPED_TRACE(c.what);
+    Parse p = parse(c.input);
+    EXPECT_EQ(p.diagnostics, c.diagnostics);
+    EXPECT_EQ(p.result, c.result);
+  }
+}
+
+TEST(PumReader, FurefUnderStgrefAndUnderStageIsTheSameClass) {
+  const std::string text =
+      "<PROCUNITMODEL><PROCUNIT>"
+      "<EXECMODEL><OPERATION><STGREF><FUREF type=\"ALU\" mode=\"M\"/></STGREF></OPERATION>"
+      "</EXECMODEL>"
+      "<DPMODEL><PIPELINE><STAGE><FUREF type=\"ALU\" quantity=\"2\"/></STAGE></PIPELINE></DPMODEL>"
+      "</PROCUNIT></PROCUNITMODEL>";
+  FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  ASSERT_EQ(kiv_pum::read_model(in), 0);
+  fclose(in);
+  kiv_pum::procunitmodel* root = kiv_pum::procunitmodel_element;
+  kiv_pum::procunitmodel_element = nullptr;
+  kiv_pum::procunit* unit = root->get_procunit_idx(0);
+  kiv_pum::furef* used = unit->get_execmodel_idx(0)
+                             ->get_operation_idx(0)
+                             ->get_stgref_idx(0)
+                             ->get_furef_idx(0);
+  kiv_pum::furef* offered =
+      unit->get_dpmodel_idx(0)->get_pipeline_idx(0)->get_stage_idx(0)->get_furef_idx(0);
+  EXPECT_STREQ(used->get_mode(), "M");
+  EXPECT_EQ(used->get_quantity(), nullptr);
+  EXPECT_STREQ(offered->get_quantity(), "2");
+  EXPECT_EQ(offered->get_mode(), nullptr);
+  delete root;
+}
+
+TEST(PumReader, OnlyTheFirstTwoHundredOperationsStay) {
+  std::string text = "<PROCUNITMODEL>\n<PROCUNIT>\n<EXECMODEL>\n";
+  for (int i = 0; i < 201; ++i)
+    text += "<OPERATION name = \"op" + std::to_string(i) + "\">\n</OPERATION>\n";
+  text += "</EXECMODEL>\n</PROCUNIT>\n</PROCUNITMODEL>\n";
+  Parse p = parse(text);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.diagnostics,
+            "WARNING: 1 OPERATION element(s) past the 200th dropped from EXECMODEL closed on "
+            "line 406\n");
+  EXPECT_NE(p.written.find("\t\t\t<OPERATION name = \"op0\">\n"), std::string::npos);
+  EXPECT_NE(p.written.find("\"op199\""), std::string::npos);
+  EXPECT_EQ(p.written.find("\"op200\""), std::string::npos);
+}
+
+// Reads the file at `path` through read_model, the way a user of several
+// model files does; returns the diagnostics and frees an accepted tree.
+std::string read_through_entry(const std::string& path, int* result) {
+  FILE* in = fopen(path.c_str(), "r");
+  EXPECT_NE(in, nullptr) << path;
+  if (in == nullptr) return "";
+  testing::internal::CaptureStderr();
+  *result = kiv_pum::read_model(in);
+  std::string diagnostics = testing::internal::GetCapturedStderr();
+  fclose(in);
+  delete kiv_pum::procunitmodel_element;
+  kiv_pum::procunitmodel_element = nullptr;
+  return diagnostics;
+}
+
+TEST(PumReader, EveryFileReadThroughTheEntryCountsItsLinesFromOne) {
+  int result = -1;
+  EXPECT_EQ(read_through_entry(kData + "canonical.pum", &result), "");
+  EXPECT_EQ(result, 0);
+  // The first error of this file is on its line 4, after a file of 51 lines.
+  EXPECT_EQ(read_through_entry(kData + "stage_under_dpmodel.pum", &result),
+            "ERROR: syntax error at symbol \"STAGE\" on line 4\n");
+  EXPECT_EQ(result, 1);
+  // That parse stopped early; the next file is read from its own start.
+  EXPECT_EQ(read_through_entry(kData + "stage_under_dpmodel.pum", &result),
+            "ERROR: syntax error at symbol \"STAGE\" on line 4\n");
+  EXPECT_EQ(read_through_entry(kData + "canonical.pum", &result), "");
+  EXPECT_EQ(result, 0);
+}
+
+TEST(PumReader, AFileLeftInsideAValueDoesNotSpoilTheNext) {
+  EXPECT_EQ(parse("<PROCUNITMODEL version = \"abc").result, 1);
+  EXPECT_EQ(parse("<PROCUNITMODEL>\n</PROCUNITMODEL>\n<!-- open").result, 0);
+  Parse p = parse("<PROCUNITMODEL version=\"x\">\n</PROCUNITMODEL>\n");
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.written, "<PROCUNITMODEL version = \"x\">\n</PROCUNITMODEL>\n");
+}
+
+}  // namespace
