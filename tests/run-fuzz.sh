@@ -16,6 +16,7 @@ declare -A seeds=(
   [design_reader_fuzz]="$here/tests/data/design $here/examples/demo"
   [pum_reader_fuzz]="$here/tests/data/pum"
   [pp_reader_fuzz]="$here/tests/data/pp"
+  [qob_reader_fuzz]="$here/tests/data/qob"
 )
 cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
 

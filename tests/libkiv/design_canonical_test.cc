@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "design_elements.h"
+#include "reader_test_support.h"
 
 namespace {
 
@@ -35,22 +36,7 @@ std::string read_file(const std::string& path) {
                      std::istreambuf_iterator<char>());
 }
 
-// What print_to_file writes for `element` at nesting level `indent`.
-template <class Element>
-std::string written(Element* element, int indent) {
-  char* buffer = nullptr;
-  size_t length = 0;
-  FILE* stream = open_memstream(&buffer, &length);
-  if (stream == nullptr) {
-    ADD_FAILURE() << "open_memstream failed";
-    return std::string();
-  }
-  element->print_to_file(stream, indent);
-  fclose(stream);
-  std::string text(buffer, length);
-  free(buffer);
-  return text;
-}
+using kiv_test::written;
 
 // What do_check prints on standard output.
 std::string dumped(const std::function<void()>& dump) {

@@ -3,55 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "design_reader.h"
+#include "reader_test_support.h"
 
 namespace {
 
-struct Parse {
-  int result;
-  std::string diagnostics;
-  std::string written;  // the tree in file form when accepted
-};
+using kiv_test::Parse;
 
 // Parses `text` as a design file the way a caller reading one file does.
 Parse parse(const std::string& text, bool reset_line = true) {
-  FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  if (text.empty()) in = fopen("/dev/null", "r");
-  vyt_yyin = in;
-  vyt_yyrestart(in);
-  if (reset_line) vyt_yylineno = 1;
-  testing::internal::CaptureStderr();
-  Parse p;
-  p.result = vyt_yyparse();
-  p.diagnostics = testing::internal::GetCapturedStderr();
-  fclose(in);
-  if (p.result == 0) {
-    vyt::design* root = vyt::design_element;
-    vyt::design_element = nullptr;
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* out = open_memstream(&buf, &len);
-    root->print_to_file(out, 0);
-    fclose(out);
-    p.written.assign(buf, len);
-    free(buf);
-    delete root;
-  } else {
-    EXPECT_EQ(vyt::design_element, nullptr) << "a failed parse leaves no result";
-  }
-  return p;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return kiv_test::parse_text(
+      text,
+      [reset_line](FILE* in) {
+        vyt_yyin = in;
+        vyt_yyrestart(in);
+        if (reset_line) vyt_yylineno = 1;
+        return vyt_yyparse();
+      },
+      vyt::design_element);
 }
 
 struct DiagnosticCase {
@@ -157,7 +128,7 @@ TEST(DesignReader, AcceptedForms) {
 }
 
 TEST(DesignReader, CanonicalFileReadsBackByteIdentical) {
-  const std::string file = read_file(std::string(KIV_TEST_DATA) + "/design/canonical.vyt");
+  const std::string file = kiv_test::read_file(std::string(KIV_TEST_DATA) + "/design/canonical.vyt");
   ASSERT_FALSE(file.empty());
   Parse p = parse(file);
   EXPECT_EQ(p.result, 0);

@@ -8,20 +8,11 @@
 #include <type_traits>
 
 #include "design_elements.h"
+#include "reader_test_support.h"
 
 namespace {
 
-template <class E>
-std::string written(E& element, int indent) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  element.print_to_file(f, indent);
-  fclose(f);
-  std::string text(buf, len);
-  free(buf);
-  return text;
-}
+using kiv_test::written;
 
 TEST(ElementWriter, FreshElementsWriteOnlyTheirTags) {
   vyt::rtos rtos;

@@ -25,6 +25,7 @@ const Format kFormats[] = {
     {"vyt", read_design},
     {"pum", read_pum},
     {"pp", read_pp},
+    {"qob", read_qob},
 };
 
 int usage() {

@@ -10,5 +10,6 @@
 int read_design(FILE* in, bool dump);
 int read_pum(FILE* in, bool dump);
 int read_pp(FILE* in, bool dump);
+int read_qob(FILE* in, bool dump);
 
 #endif

@@ -1,6 +1,7 @@
-"""Emits the element classes of a format whose attributes are heap C strings:
-one plain class per element with five functions per attribute and per child
-kind, default and deep-copy constructors, destructor, debug dump and writer.
+"""Emits the element classes of a format: one plain class per element with
+five functions per attribute (heap C strings) or four (`strings std`:
+std::string values), five per child kind, optionally a parent pointer,
+default and deep-copy constructors, destructor, debug dump and writer.
 """
 
 from schema import accessor
@@ -33,26 +34,39 @@ def _class_decl(schema, e):
            f"  ~{c}();\n\n"]
     for a in e.attributes:
         x = accessor(a)
-        out += [f"  void set_{x}(const char* value);\n",
-                f"  char* get_{x}();\n",
-                f"  char* dup_{x}();\n",
-                f"  void print_{x}();\n",
+        if schema.std_strings:
+            out += [f"  // NULL stores the empty string, which means absent.\n",
+                    f"  void set_{x}(const char* value);\n",
+                    f"  void set_{x}(const std::string& value);\n",
+                    f"  const std::string& get_{x}();\n"]
+        else:
+            out += [f"  void set_{x}(const char* value);\n",
+                    f"  char* get_{x}();\n",
+                    f"  char* dup_{x}();\n"]
+        out += [f"  void print_{x}();\n",
                 f"  void fprint_{x}(FILE* oFile);\n"]
+    n = schema.index_type
+    if schema.has_parent:
+        out += ["  // The container that took this element (NULL for a root).\n",
+                "  void set_parent(void* p);\n",
+                "  void* get_parent();\n"]
     for k in e.children:
         kc = schema.class_name(k)
-        out += [f"  void set_{k}_index(int i);\n",
+        out += [f"  void set_{k}_index({n} i);\n",
                 f"  {kc}* get_{k}_next();\n",
-                f"  {kc}* get_{k}_idx(int index);\n",
+                f"  {kc}* get_{k}_idx({n} index);\n",
                 f"  bool add_{k}_element({kc}* item);\n",
-                f"  bool del_{k}_element(int index);\n"]
+                f"  bool del_{k}_element({n} index);\n"]
     if e.is_container and schema.has_reader:
         out.append("  // Takes over the children a reader collected between the tags.\n")
         out.append(f"  void add_{schema.bag_class}({schema.bag_class}* item);\n")
     out += ["  void do_check();\n",
-            "  void print_to_file(FILE* oFile, int indent);\n",
+            f"  void print_to_file(FILE* oFile, {n} indent);\n",
             "\n private:\n"]
+    if schema.has_parent:
+        out.append("  void* parent = nullptr;\n")
     for a in e.attributes:
-        out.append(f"  char* {a} = nullptr;\n")
+        out.append(f"  std::string {a};\n" if schema.std_strings else f"  char* {a} = nullptr;\n")
     for k in e.children:
         out.append(f"  {_list_type(schema, k)} {k}_list;\n")
     out.append("};\n\n")
@@ -62,7 +76,8 @@ def _class_decl(schema, e):
 def header(schema, schema_name, guard):
     out = [HEADER_NOTE.format(schema=schema_name),
            f"#ifndef {guard}\n#define {guard}\n\n",
-           "#include <cstdio>\n\n#include \"element_support.h\"\n\n",
+           "#include <cstdio>\n" + ("#include <string>\n" if schema.std_strings else "")
+           + "\n#include \"element_support.h\"\n\n",
            _ns_open(schema)]
     if schema.has_reader:
         out.append(f"class {schema.bag_class};\n")
@@ -83,33 +98,54 @@ def _class_defs(schema, e):
            f"{c}::{c}({c}* orig) {{\n",
            "  if (orig == nullptr) return;\n"]
     for a in e.attributes:
-        out.append(f"  {a} = orig->dup_{accessor(a)}();\n")
+        copy = "get" if schema.std_strings else "dup"
+        out.append(f"  {a} = orig->{copy}_{accessor(a)}();\n")
     for k in e.children:
         kc = schema.class_name(k)
+        add = f"add_{k}_element" if schema.has_parent else f"{k}_list.add"
         out += [f"  orig->set_{k}_index(0);\n",
                 f"  while ({kc}* child = orig->get_{k}_next())\n",
-                f"    {k}_list.add(new {kc}(child));\n"]
+                f"    {add}(new {kc}(child));\n"]
     out.append("}\n\n")
     out.append(f"{c}::~{c}() {{\n")
     for a in e.attributes:
-        out.append(f"  kiv::attr_clear({a});\n")
+        if not schema.std_strings:
+            out.append(f"  kiv::attr_clear({a});\n")
     for k in e.children:
         out.append(f"  {k}_list.clear();\n")
     out.append("}\n\n")
     for a in e.attributes:
         x = accessor(a)
-        out += [f"void {c}::set_{x}(const char* value) {{ kiv::attr_set({a}, value); }}\n",
-                f"char* {c}::get_{x}() {{ return {a}; }}\n",
-                f"char* {c}::dup_{x}() {{ return kiv::attr_dup({a}); }}\n",
-                f"void {c}::print_{x}() {{ kiv::attr_print(\"{c}\", \"{x}\", {a}); }}\n",
-                f"void {c}::fprint_{x}(FILE* oFile) {{ kiv::attr_fprint(oFile, \"{a}\", {a}); }}\n\n"]
+        if schema.std_strings:
+            out += [f"void {c}::set_{x}(const char* value) {{ {a} = value ? value : \"\"; }}\n",
+                    f"void {c}::set_{x}(const std::string& value) {{ {a} = value; }}\n",
+                    f"const std::string& {c}::get_{x}() {{ return {a}; }}\n",
+                    f"void {c}::print_{x}() {{\n"
+                    f"  kiv::attr_print(\"{c}\", \"{x}\", {a}.empty() ? nullptr : {a}.c_str());\n}}\n",
+                    f"void {c}::fprint_{x}(FILE* oFile) {{ kiv::attr_fprint(oFile, \"{a}\", {a}.c_str()); }}\n\n"]
+        else:
+            out += [f"void {c}::set_{x}(const char* value) {{ kiv::attr_set({a}, value); }}\n",
+                    f"char* {c}::get_{x}() {{ return {a}; }}\n",
+                    f"char* {c}::dup_{x}() {{ return kiv::attr_dup({a}); }}\n",
+                    f"void {c}::print_{x}() {{ kiv::attr_print(\"{c}\", \"{x}\", {a}); }}\n",
+                    f"void {c}::fprint_{x}(FILE* oFile) {{ kiv::attr_fprint(oFile, \"{a}\", {a}); }}\n\n"]
+    n = schema.index_type
+    if schema.has_parent:
+        out += [f"void {c}::set_parent(void* p) {{ parent = p; }}\n",
+                f"void* {c}::get_parent() {{ return parent; }}\n\n"]
     for k in e.children:
         kc = schema.class_name(k)
-        out += [f"void {c}::set_{k}_index(int i) {{ {k}_list.set_index(i); }}\n",
+        if schema.has_parent:
+            add = (f"bool {c}::add_{k}_element({kc}* item) {{\n"
+                   f"  if (!{k}_list.add(item)) return false;\n"
+                   f"  item->set_parent(this);\n  return true;\n}}\n")
+        else:
+            add = f"bool {c}::add_{k}_element({kc}* item) {{ return {k}_list.add(item); }}\n"
+        out += [f"void {c}::set_{k}_index({n} i) {{ {k}_list.set_index(i); }}\n",
                 f"{kc}* {c}::get_{k}_next() {{ return {k}_list.next(); }}\n",
-                f"{kc}* {c}::get_{k}_idx(int index) {{ return {k}_list.at(index); }}\n",
-                f"bool {c}::add_{k}_element({kc}* item) {{ return {k}_list.add(item); }}\n",
-                f"bool {c}::del_{k}_element(int index) {{ return {k}_list.del(index); }}\n\n"]
+                f"{kc}* {c}::get_{k}_idx({n} index) {{ return {k}_list.at(index); }}\n",
+                add,
+                f"bool {c}::del_{k}_element({n} index) {{ return {k}_list.del(index); }}\n\n"]
     if e.is_container and schema.has_reader:
         out += [f"void {c}::add_{schema.bag_class}({schema.bag_class}* item) {{\n",
                 "  if (item == nullptr) return;\n"]
@@ -125,7 +161,7 @@ def _class_defs(schema, e):
     for k in e.children:
         out.append(f"  for ({schema.class_name(k)}* child : {k}_list) child->do_check();\n")
     out.append("}\n\n")
-    out += [f"void {c}::print_to_file(FILE* oFile, int indent) {{\n",
+    out += [f"void {c}::print_to_file(FILE* oFile, {schema.index_type} indent) {{\n",
             f"  kiv::require_stream(oFile, \"{c}::print_to_file\");\n",
             "  kiv::write_indent(oFile, indent);\n",
             f"  fputs(\"<{e.tag}\", oFile);\n"]

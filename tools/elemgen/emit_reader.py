@@ -62,9 +62,14 @@ def header(schema, schema_name, guard, elements_header):
     if ns:
         out.append(f"namespace {ns} {{\n\n")
     n_slots = len(schema.attribute_names()) + 1
-    out += [f"// Attribute values of the tag being read, one slot per attribute name\n"
-            f"// (and one unused); NULL or a heap string owned by the reader.\n",
-            f"extern char* {schema.slots_name}[{n_slots}];\n\n"]
+    if schema.std_strings:
+        out += [f"// Attribute values of the tag being read, one slot per attribute name;\n"
+                f"// an empty slot holds no value.\n",
+                f"extern std::vector<std::string> {schema.slots_name};\n\n"]
+    else:
+        out += [f"// Attribute values of the tag being read, one slot per attribute name\n"
+                f"// (and one unused); NULL or a heap string owned by the reader.\n",
+                f"extern char* {schema.slots_name}[{n_slots}];\n\n"]
     out += [f"// The children read between the tags of a container, per kind (kinds in\n"
             f"// alphabetical order). Points to elements without owning them.\n",
             f"class {bag} {{\n public:\n",
@@ -75,7 +80,7 @@ def header(schema, schema_name, guard, elements_header):
     for k in bag_kinds(schema):
         c = schema.class_name(k)
         out += [f"  bool add_{c}_element({c}* item);\n",
-                f"  void set_{c}_index(int i);\n",
+                f"  void set_{c}_index({schema.index_type} i);\n",
                 f"  {c}* get_{c}_next();\n",
                 f"  int num_of_{c}s() const {{ return static_cast<int>({c}s.size()); }}\n"]
     out += ["\n  // Adds item's elements of every kind behind this bag's, as long as\n"
@@ -92,7 +97,7 @@ def header(schema, schema_name, guard, elements_header):
     for k in bag_kinds(schema):
         c = schema.class_name(k)
         out += [f"  std::vector<{c}*> {c}s;\n",
-                f"  int {c}s_index = 0;\n",
+                f"  {schema.index_type} {c}s_index = 0;\n",
                 f"  int dropped_{c}s = 0;\n"]
     out.append("};\n\n")
     out.append("// The element each kind's tag created last; the root's is the result.\n")
@@ -114,19 +119,25 @@ def bag_source(schema, schema_name, reader_header):
            f"#include \"{reader_header}\"\n\n#include <iostream>\n\n"]
     if schema.namespace:
         out.append(f"namespace {schema.namespace} {{\n\n")
-    out.append(f"char* {schema.slots_name}[{n_slots}];\n\n")
+    if schema.std_strings:
+        out.append(f"std::vector<std::string> {schema.slots_name}"
+                   f"({len(schema.attribute_names())});\n\n")
+    else:
+        out.append(f"char* {schema.slots_name}[{n_slots}];\n\n")
     for e in schema.elements:
         out.append(f"{schema.class_name(e.kind)}* {schema.global_name(e.kind)} = nullptr;\n")
     out.append("\n")
     for k in bag_kinds(schema):
         c = schema.class_name(k)
-        full = f"{c}s.size() >= {cap}" if cap else "false"
+        full = f" || {c}s.size() >= {cap}" if cap else ""
+        outside = (f"{c}s_index < 0 || {c}s_index >= num_of_{c}s()" if schema.index_type == "int"
+                   else f"{c}s_index >= {c}s.size()")
         out += [f"bool {bag}::add_{c}_element({c}* item) {{\n",
-                f"  if (item == nullptr || {full}) return false;\n",
+                f"  if (item == nullptr{full}) return false;\n",
                 f"  {c}s.push_back(item);\n  return true;\n}}\n",
-                f"void {bag}::set_{c}_index(int i) {{ {c}s_index = i; }}\n",
+                f"void {bag}::set_{c}_index({schema.index_type} i) {{ {c}s_index = i; }}\n",
                 f"{c}* {bag}::get_{c}_next() {{\n",
-                f"  if ({c}s_index < 0 || {c}s_index >= num_of_{c}s()) return nullptr;\n",
+                f"  if ({outside}) return nullptr;\n",
                 f"  return {c}s[{c}s_index++];\n}}\n\n"]
     out += [f"void {bag}::add_list({bag}* item) {{\n"]
     for k in bag_kinds(schema):
@@ -148,8 +159,14 @@ def bag_source(schema, schema_name, reader_header):
                 f"  dropped_{c}s += item->dropped_{c}s;\n"]
     out.append("}\n\n")
     out += [f"void {bag}::report_dropped(const char* container, int line) {{\n"]
+    if not cap:
+        out += ["  // Lists without a limit drop nothing.\n",
+                "  (void)container;\n  (void)line;\n"]
     for e in sorted(schema.elements, key=lambda e: e.kind):
         k = schema.class_name(e.kind)
+        if not cap:
+            out.append(f"  dropped_{k}s = 0;\n")
+            continue
         out += [f"  if (dropped_{k}s > 0)\n",
                 f"    std::cerr << \"WARNING: \" << dropped_{k}s << \" {e.tag} element(s) past the "
                 f"{cap}th dropped from \" << container << \" closed on line \" << line << std::endl;\n",
@@ -240,12 +257,18 @@ def parser(schema, schema_name, reader_header):
            "// of it; a syntax error after that must take it back.\n",
            "bool root_handed_over = false;\n",
            "void clear_slots() {\n",
-           f"  for (char*& slot : {ns}{schema.slots_name}) {{ free(slot); slot = nullptr; }}\n",
+           (f"  for (std::string& slot : {ns}{schema.slots_name}) slot.clear();\n"
+            if schema.std_strings else
+            f"  for (char*& slot : {ns}{schema.slots_name}) {{ free(slot); slot = nullptr; }}\n"),
            "}\n",
-           "void set_slot(int slot, char* value) {\n",
-           f"  free({ns}{schema.slots_name}[slot]);\n",
-           f"  {ns}{schema.slots_name}[slot] = value;\n",
-           "}\n",
+           "void set_slot(int slot, char* value) {\n"]
+    if schema.std_strings:
+        out += [f"  {ns}{schema.slots_name}[slot] = value;\n",
+                "  free(value);\n"]
+    else:
+        out += [f"  free({ns}{schema.slots_name}[slot]);\n",
+                f"  {ns}{schema.slots_name}[slot] = value;\n"]
+    out += ["}\n",
            f"{bag}* merge({bag}* left, {bag}* right) {{\n",
            "  left->merge_from(right);\n  delete right;\n  return left;\n}\n",
            f"void destroy({bag}* b) {{\n  if (b == nullptr) return;\n  b->destroy_elements();\n  delete b;\n}}\n"]
@@ -257,7 +280,8 @@ def parser(schema, schema_name, reader_header):
         for a in e.attributes:
             i = slots[a.lower()]
             out += [f"  e->set_{accessor(a)}({ns}{schema.slots_name}[{i}]);\n",
-                    f"  set_slot({i}, nullptr);\n"]
+                    f"  {ns}{schema.slots_name}[{i}].clear();\n" if schema.std_strings
+                    else f"  set_slot({i}, nullptr);\n"]
         out += [f"  {ns}{schema.global_name(e.kind)} = e;\n"]
         out += [f"  {bag}* b = new {bag};\n",
                 f"  b->add_{schema.class_name(e.kind)}_element(e);\n",

@@ -7,6 +7,13 @@ Schema syntax, one statement per line, '#' starts a comment:
     class_prefix P               prefix of every class name (default none)
     root       ELEMENT           the element a file holds
     capacity   N                 children per kind, 0 for no limit (default 200)
+    strings    heap|std          attribute values as heap C strings with five
+                                 functions each (default), or as std::string
+                                 values (empty means absent) with four
+    parent     no|yes            every element keeps an untyped pointer to the
+                                 container that took it (default no)
+    index_type int|unsigned      type of cursors, list positions and writer
+                                 indents (default int)
     reader_prefix P              prefix of the reader's generated names (vyt_yy);
                                  a format without it has no reader
     token_prefix  P              prefix of the reader's token codes (VYT_)
@@ -47,6 +54,9 @@ class Schema:
         self.reader_prefix = None
         self.token_prefix = None
         self.bag_class = "element_list"
+        self.strings = "heap"
+        self.parent = "no"
+        self.index_type = "int"
         self.elements = []              # in schema order
 
     def element(self, kind):
@@ -61,6 +71,14 @@ class Schema:
     def global_name(self, kind):
         """The reader's global holding the element of `kind` created last."""
         return self.class_name(kind) + "_element"
+
+    @property
+    def std_strings(self):
+        return self.strings == "std"
+
+    @property
+    def has_parent(self):
+        return self.parent == "yes"
 
     @property
     def slots_name(self):
@@ -102,7 +120,8 @@ def load(path):
                     raise SchemaError(f"{where}: '{key}' outside an element")
                 getattr(current, key).extend(args)
             elif key in ("format", "namespace", "class_prefix", "root", "capacity",
-                         "reader_prefix", "token_prefix", "bag_class"):
+                         "reader_prefix", "token_prefix", "bag_class",
+                         "strings", "parent", "index_type"):
                 if len(args) != 1:
                     raise SchemaError(f"{where}: '{key}' takes one value")
                 value = args[0]
@@ -120,6 +139,10 @@ def load(path):
 def check(schema, path):
     if schema.format is None or schema.namespace is None or schema.root is None:
         raise SchemaError(f"{path}: 'format', 'namespace' and 'root' are required")
+    for key, allowed in (("strings", ("heap", "std")), ("parent", ("no", "yes")),
+                         ("index_type", ("int", "unsigned"))):
+        if getattr(schema, key) not in allowed:
+            raise SchemaError(f"{path}: '{key}' takes one of {', '.join(allowed)}")
     if (schema.reader_prefix is None) != (schema.token_prefix is None):
         raise SchemaError(f"{path}: 'reader_prefix' and 'token_prefix' go together")
     kinds = [e.kind for e in schema.elements]

@@ -8,35 +8,22 @@
 
 #include "perfparam_reader.h"
 #include "pp_test_util.h"
+#include "reader_test_support.h"
 
 namespace {
 
-struct Parse {
-  int result;
-  std::string diagnostics;
-  std::string written;  // the tree in file form when accepted
-};
+using kiv_test::Parse;
 
 Parse parse(const std::string& text) {
-  FILE* in = text.empty() ? fopen("/dev/null", "r")
-                          : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  pp_yyin = in;
-  pp_yyrestart(in);
-  pp_yylineno = 1;
-  testing::internal::CaptureStderr();
-  Parse p;
-  p.result = pp_yyparse();
-  p.diagnostics = testing::internal::GetCapturedStderr();
-  fclose(in);
-  if (p.result == 0) {
-    pp_perf_est_param* root = pp_perf_est_param_element;
-    pp_perf_est_param_element = nullptr;
-    p.written = pp_test::written(root);
-    delete root;
-  } else {
-    EXPECT_EQ(pp_perf_est_param_element, nullptr) << "a failed parse leaves no result";
-  }
-  return p;
+  return kiv_test::parse_text(
+      text,
+      [](FILE* in) {
+        pp_yyin = in;
+        pp_yyrestart(in);
+        pp_yylineno = 1;
+        return pp_yyparse();
+      },
+      pp_perf_est_param_element);
 }
 
 std::string in_id_tab(const std::string& children) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reader_test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,12 +14,7 @@
 
 namespace pp_test {
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kiv_test::read_file;
 
 inline void write_file(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -33,18 +30,7 @@ inline std::string temp_path(const std::string& name) {
   return testing::TempDir() + "pp_test_" + name;
 }
 
-// What an element writes at `indent`, through a memory stream.
-template <class T>
-std::string written(T* element, int indent = 0) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* out = open_memstream(&buf, &len);
-  element->print_to_file(out, indent);
-  fclose(out);
-  std::string text(buf, len);
-  free(buf);
-  return text;
-}
+using kiv_test::written;
 
 // `text` as a POSIX extended regular expression that matches it literally.
 inline std::string literally(const std::string& text) {

@@ -9,27 +9,13 @@
 #include <string>
 
 #include "pum_elements.h"
+#include "reader_test_support.h"
 
 namespace {
 
-template <class E>
-std::string written(E& element, int indent) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  element.print_to_file(f, indent);
-  fclose(f);
-  std::string text(buf, len);
-  free(buf);
-  return text;
-}
+using kiv_test::written;
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kiv_test::read_file;
 
 // What `print` writes on standard output.
 template <class F>

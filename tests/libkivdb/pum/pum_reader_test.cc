@@ -10,51 +10,16 @@
 #include <string>
 
 #include "read_model.h"
+#include "reader_test_support.h"
 
 namespace {
 
-struct Parse {
-  int result;
-  std::string diagnostics;
-  std::string written;  // the tree in file form when accepted
-};
-
-std::string written(kiv_pum::procunitmodel* root) {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* out = open_memstream(&buf, &len);
-  root->print_to_file(out, 0);
-  fclose(out);
-  std::string text(buf, len);
-  free(buf);
-  return text;
-}
+using kiv_test::Parse;
+using kiv_test::read_file;
 
 // Reads `text` as a model file through read_model.
 Parse parse(const std::string& text) {
-  FILE* in = text.empty() ? fopen("/dev/null", "r")
-                          : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  testing::internal::CaptureStderr();
-  Parse p;
-  p.result = kiv_pum::read_model(in);
-  p.diagnostics = testing::internal::GetCapturedStderr();
-  fclose(in);
-  if (p.result == 0) {
-    kiv_pum::procunitmodel* root = kiv_pum::procunitmodel_element;
-    kiv_pum::procunitmodel_element = nullptr;
-    p.written = written(root);
-    delete root;
-  } else {
-    EXPECT_EQ(kiv_pum::procunitmodel_element, nullptr) << "a failed parse leaves no result";
-  }
-  return p;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return kiv_test::parse_text(text, kiv_pum::read_model, kiv_pum::procunitmodel_element);
 }
 
 const std::string kData = std::string(KIV_TEST_DATA) + "/pum/";
