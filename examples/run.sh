@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the tool chain's main job on the bundled example design, using the
-# installation that setup.sh made. Today that is reading the design and
-# writing it back: the result must equal the file byte for byte.
+# installation that setup.sh made. As far as the road goes today: read the
+# design and write it back byte-identical, then find the processing-unit
+# model of every PE and the bus model of every bus in the bundled component
+# database and read them.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
+db=${KIV_DB_ROOT:-$root/db}
 design=$here/examples/demo/demo.vyt
 
 if [ ! -x "$root/bin/readcheck" ]; then
@@ -13,12 +16,33 @@ if [ ! -x "$root/bin/readcheck" ]; then
 fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
+
 "$root/bin/readcheck" vyt "$design" >"$out"
-if cmp -s "$out" "$design"; then
-  echo "demo: read $(grep -c '<PE ' "$design") PEs, $(grep -c '<LEAF ' "$design") processes," \
-       "$(grep -c '<BUS ' "$design") bus; written back byte-identical"
-else
+if ! cmp -s "$out" "$design"; then
   echo "demo: the design read back differs from the file" >&2
   diff "$design" "$out" | head -20 >&2
   exit 1
 fi
+echo "demo: design read and written back byte-identical"
+
+# "<element>::<attribute> is <value>" lines of the design's debug dump give
+# each PE's and bus's name, category and type in order.
+"$root/bin/readcheck" vyt --dump "$design" >"$out"
+while read -r kind name category type; do
+  case $kind in
+    pe) lookup=pum format=pum ;;
+    bus) lookup=bus format= ;;
+  esac
+  model=$("$root/bin/dbquery" "$db/kiv.qob" "$lookup" "$category" "$type")
+  if [ -z "$model" ]; then
+    echo "demo: no model for $kind $name ($category $type) in $db" >&2
+    exit 1
+  fi
+  if [ -n "$format" ]; then
+    "$root/bin/readcheck" "$format" "$model" >/dev/null
+  fi
+  echo "demo: $kind $name ($category $type): ${model#"$db"/}"
+done < <(awk -F' is ' '
+  /^(pe|bus)::name is /     { split($1, k, "::"); kind = k[1]; name = $2 }
+  /^(pe|bus)::category is / { category = $2 }
+  /^(pe|bus)::type is /     { print kind, name, category, $2 }' "$out")
