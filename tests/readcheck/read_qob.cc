@@ -2,18 +2,9 @@
 #include "readers.h"
 
 int read_qob(FILE* in, bool dump) {
+  // The database loader counts the lines of every file from 1.
   qob_yyin = in;
   qob_yyrestart(in);
   qob_yylineno = 1;
-  int result = qob_yyparse();
-  if (result == 0) {
-    qob::kivdb* root = qob::kivdb_element;
-    qob::kivdb_element = nullptr;
-    if (dump)
-      root->do_check();
-    else
-      root->print_to_file(stdout, 0);
-    delete root;
-  }
-  return result;
+  return show_tree(qob_yyparse(), qob::kivdb_element, dump);
 }

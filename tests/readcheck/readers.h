@@ -7,6 +7,22 @@
 
 #include <cstdio>
 
+// Takes the tree of an accepted parse out of the reader's result global,
+// shows it (file form, or the debug dump) and releases it; passes the parse
+// result on.
+template <class Root>
+int show_tree(int result, Root*& global, bool dump) {
+  if (result != 0) return result;
+  Root* root = global;
+  global = nullptr;
+  if (dump)
+    root->do_check();
+  else
+    root->print_to_file(stdout, 0);
+  delete root;
+  return result;
+}
+
 int read_design(FILE* in, bool dump);
 int read_pum(FILE* in, bool dump);
 int read_pp(FILE* in, bool dump);
