@@ -31,16 +31,14 @@ echo "demo: design read and written back byte-identical"
 while read -r kind name category type; do
   case $kind in
     pe) lookup=pum format=pum ;;
-    bus) lookup=bus format= ;;
+    bus) lookup=bus format=bus ;;
   esac
   model=$("$root/bin/dbquery" "$db/kiv.qob" "$lookup" "$category" "$type")
   if [ -z "$model" ]; then
     echo "demo: no model for $kind $name ($category $type) in $db" >&2
     exit 1
   fi
-  if [ -n "$format" ]; then
-    "$root/bin/readcheck" "$format" "$model" >/dev/null
-  fi
+  "$root/bin/readcheck" "$format" "$model" >/dev/null
   echo "demo: $kind $name ($category $type): ${model#"$db"/}"
 done < <(awk -F' is ' '
   /^(pe|bus)::name is /     { split($1, k, "::"); kind = k[1]; name = $2 }

@@ -17,6 +17,8 @@ declare -A seeds=(
   [pum_reader_fuzz]="$here/tests/data/pum"
   [pp_reader_fuzz]="$here/tests/data/pp"
   [qob_reader_fuzz]="$here/tests/data/qob"
+  [bus_reader_fuzz]="$here/tests/data/bus"
+  [rtos_reader_fuzz]="$here/tests/data/rtosdb"
 )
 cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
 

@@ -4,7 +4,8 @@
 // --dump: the debug dump instead). The line counter is handled as the
 // system's own callers do: the design reader's is never reset between files,
 // a processing-unit model is entered through its reading function, which
-// counts each file from line 1. Exits with the last file's
+// counts each file from line 1, and the bus model and RTOS latency readers
+// count each file from line 1 themselves. Exits with the last file's
 // parse result (0, 1 or 2), or 1 when a file cannot be opened.
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +27,8 @@ const Format kFormats[] = {
     {"pum", read_pum},
     {"pp", read_pp},
     {"qob", read_qob},
+    {"bus", read_bus},
+    {"rtos", read_rtos},
 };
 
 int usage() {

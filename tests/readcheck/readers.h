@@ -27,5 +27,7 @@ int read_design(FILE* in, bool dump);
 int read_pum(FILE* in, bool dump);
 int read_pp(FILE* in, bool dump);
 int read_qob(FILE* in, bool dump);
+int read_bus(FILE* in, bool dump);
+int read_rtos(FILE* in, bool dump);
 
 #endif

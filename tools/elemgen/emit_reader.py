@@ -52,6 +52,9 @@ def header(schema, schema_name, guard, elements_header):
            f"extern int {p}char;\n",
            "// Reads one file from the input stream: 0 accepted (root in the result\n"
            "// global), 1 syntax error, 2 parse stack exhausted.\n",
+           ("// Every call starts a fresh scan: the scanner is restarted on the input\n"
+            "// stream (standard input when it is unset) and lines count from 1.\n"
+            if schema.starts_fresh_scan else ""),
            f"int {p}parse();\n",
            f"int {p}lex();\n",
            "// Discards buffered input and reads next from input_file.\n",
@@ -268,10 +271,12 @@ def parser(schema, schema_name, reader_header):
     else:
         out += [f"  free({ns}{schema.slots_name}[slot]);\n",
                 f"  {ns}{schema.slots_name}[slot] = value;\n"]
-    out += ["}\n",
-           f"{bag}* merge({bag}* left, {bag}* right) {{\n",
-           "  left->merge_from(right);\n  delete right;\n  return left;\n}\n",
-           f"void destroy({bag}* b) {{\n  if (b == nullptr) return;\n  b->destroy_elements();\n  delete b;\n}}\n"]
+    out.append("}\n")
+    if any(e.is_container for e in schema.elements):
+        # Sibling lists exist only inside containers.
+        out += [f"{bag}* merge({bag}* left, {bag}* right) {{\n",
+                "  left->merge_from(right);\n  delete right;\n  return left;\n}\n"]
+    out += [f"void destroy({bag}* b) {{\n  if (b == nullptr) return;\n  b->destroy_elements();\n  delete b;\n}}\n"]
     # open/close helpers per element
     for e in schema.elements:
         c = ns + schema.class_name(e.kind)
@@ -301,8 +306,14 @@ def parser(schema, schema_name, reader_header):
                     "  return b;\n}\n"]
     out += ["}  // namespace\n", "}\n\n",
             f"%union {{\n  char* str;\n  {bag}* bag;\n}}\n\n",
-            "%initial-action {\n",
-            f"  {p}_reset_state();\n",
+            "%initial-action {\n"]
+    if schema.starts_fresh_scan:
+        out += ["  // Nothing of an earlier call is carried over: no buffered input and\n"
+                "  // no line count.\n",
+                f"  if ({p}in == nullptr) {p}in = stdin;\n",
+                f"  {p}restart({p}in);\n",
+                f"  {p}lineno = 1;\n"]
+    out += [f"  {p}_reset_state();\n",
             "  clear_slots();\n",
             "  root_handed_over = false;\n",
             f"  {ns}{schema.global_name(root.kind)} = nullptr;\n",

@@ -17,6 +17,10 @@ Schema syntax, one statement per line, '#' starts a comment:
     reader_prefix P              prefix of the reader's generated names (vyt_yy);
                                  a format without it has no reader
     token_prefix  P              prefix of the reader's token codes (VYT_)
+    fresh_scan no|yes            every parse starts a fresh scan itself: the
+                                 scanner restarted on the input stream
+                                 (standard input when unset), lines counted
+                                 from 1 (default no: the caller does both)
     element    ELEMENT           starts an element (name as written in files)
       attributes A B C ...       attributes as spelled in files, in order
       children   k1 k2 ...       child kinds (lower-case element names), in order
@@ -57,6 +61,7 @@ class Schema:
         self.strings = "heap"
         self.parent = "no"
         self.index_type = "int"
+        self.fresh_scan = "no"
         self.elements = []              # in schema order
 
     def element(self, kind):
@@ -79,6 +84,10 @@ class Schema:
     @property
     def has_parent(self):
         return self.parent == "yes"
+
+    @property
+    def starts_fresh_scan(self):
+        return self.fresh_scan == "yes"
 
     @property
     def slots_name(self):
@@ -121,7 +130,7 @@ def load(path):
                 getattr(current, key).extend(args)
             elif key in ("format", "namespace", "class_prefix", "root", "capacity",
                          "reader_prefix", "token_prefix", "bag_class",
-                         "strings", "parent", "index_type"):
+                         "strings", "parent", "index_type", "fresh_scan"):
                 if len(args) != 1:
                     raise SchemaError(f"{where}: '{key}' takes one value")
                 value = args[0]
@@ -140,11 +149,13 @@ def check(schema, path):
     if schema.format is None or schema.namespace is None or schema.root is None:
         raise SchemaError(f"{path}: 'format', 'namespace' and 'root' are required")
     for key, allowed in (("strings", ("heap", "std")), ("parent", ("no", "yes")),
-                         ("index_type", ("int", "unsigned"))):
+                         ("index_type", ("int", "unsigned")), ("fresh_scan", ("no", "yes"))):
         if getattr(schema, key) not in allowed:
             raise SchemaError(f"{path}: '{key}' takes one of {', '.join(allowed)}")
     if (schema.reader_prefix is None) != (schema.token_prefix is None):
         raise SchemaError(f"{path}: 'reader_prefix' and 'token_prefix' go together")
+    if schema.starts_fresh_scan and schema.reader_prefix is None:
+        raise SchemaError(f"{path}: 'fresh_scan' needs a reader")
     kinds = [e.kind for e in schema.elements]
     if len(set(kinds)) != len(kinds):
         raise SchemaError(f"{path}: an element is declared twice")
