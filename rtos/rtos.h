@@ -83,6 +83,19 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   void task_dispatcher();
   // The calling thread waits ns of simulated time; no kernel state changes.
   void adv_sys_clock(unsigned int ns);
+  // Waits until timeSlice ns have passed or idleEvt is notified.
+  void cpu_idle();
+
+  // Closed idle intervals and the summed RTOS latencies, ns.
+  unsigned long long get_rtos_idle_time();
+  unsigned long long get_rtos_overhead();
+
+  // Reports on standard output: the kernel's tasks, current task and ready
+  // queue; the calling SystemC process and the current task; the statistics
+  // block.
+  void dbg_dump_rtos_status();
+  void prt_curr_sc_simcontext();
+  void dump_rtos_statistics();
 
  private:
   // What a task in STATE_WAITING waits for. Only the matching wake-up makes
@@ -95,9 +108,29 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   unsigned int numInitialized;
   sc_core::sc_event allInitializedEvt;
 
+  // The task that holds the lock; NO_LOCK_HOLDER when the lock is free.
+  static constexpr unsigned int NO_LOCK_HOLDER = ~0u;
+  unsigned int lockHolder;
+
   // Marks the current task as waiting for cause; the caller then calls the
   // dispatcher.
   void block_current(WaitCause cause);
+  // Tasks that gave the CPU to another task in the dispatcher and wait to be
+  // dispatched again; they owe the scheduling latency.
+  bool switchedOut[MAX_NUM_OF_THREAD];  // indexed by pid
+
+  // Wakes a dispatched task from its wait on its schedule event; a task that
+  // was switched out wakes after the scheduling latency, which is charged.
+  void resume(KIV_Thread* task);
+  // Makes the head of the ready queue the current task and returns it. The
+  // caller wakes it when it is not the caller itself.
+  KIV_Thread* dispatch_head(const char* operation);
+  // A kernel whose CPU is idle dispatches the head of its ready queue and
+  // closes the idle interval; otherwise nothing happens.
+  void wake_idle_cpu();
+  // The task of this kernel whose SystemC thread is running; null when the
+  // caller is no task of this kernel.
+  KIV_Thread* calling_task();
   // The task of pid, after checking pid against the number of tasks.
   KIV_Thread* task_of(unsigned int pid, const char* operation);
   // The current task; stops the program when there is none.
@@ -106,5 +139,8 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
 };
 
 }  // namespace kiv_rtos
+
+// Prints the status report and then the statistics of the given kernel.
+extern "C" void dump_rtos_status(kiv_rtos::KIV_RTOS* rtos);
 
 #endif

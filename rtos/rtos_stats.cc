@@ -6,6 +6,7 @@
 #include <iostream>
 #include <systemc>
 
+#include "rtos_clock.h"
 #include "rtos_diag.h"
 
 namespace kiv_rtos {
@@ -14,10 +15,6 @@ namespace {
 
 // Interrupt service latency; the same for every RTOS type.
 constexpr unsigned int ISR_LATENCY_NS = 100;
-
-void wait_ns(unsigned int ns) {
-  sc_core::wait(sc_core::sc_time(static_cast<double>(ns), sc_core::SC_NS));
-}
 
 unsigned long long time_stamp() { return sc_core::sc_time_stamp().value(); }
 
@@ -60,10 +57,12 @@ void RTOS_Stats::set_rtos_conf(const RTOS_Conf& conf) {
   rtosLat = model;
 }
 
-void RTOS_Stats::wait_sched_lat() {
+void RTOS_Stats::wait_sched_lat() { wait_ns(charge_sched_lat()); }
+
+unsigned int RTOS_Stats::charge_sched_lat() {
   ++numSched;
   schedOverhead += rtosLat->schedLat;
-  wait_ns(rtosLat->schedLat);
+  return rtosLat->schedLat;
 }
 
 void RTOS_Stats::wait_isr_lat() {

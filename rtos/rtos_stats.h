@@ -47,6 +47,9 @@ class RTOS_Stats {
   // one, and then makes the calling SystemC thread wait the latency (a
   // latency of 0 still waits one delta cycle).
   void wait_sched_lat();
+  // Counts one scheduling and adds its latency like wait_sched_lat, without
+  // waiting; returns the latency, ns, for the caller to let pass.
+  unsigned int charge_sched_lat();
   void wait_isr_lat();
   void wait_ipc_send_lat(const unsigned int& size);
   void wait_ipc_recv_lat(const unsigned int& size);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness_support.h"
 #include "rtos.h"
 
 using kiv_rtos::KIV_Init_Thread;
@@ -22,80 +23,12 @@ using kiv_rtos::KIV_Thread;
 using kiv_rtos::RTOS_Conf;
 using kiv_rtos::RTOS_Stats;
 
-extern "C" int scripted_task(void);
-
 // generated_model.cc
 void build_generated_model();
 
 namespace {
 
-using Args = std::vector<std::string>;
-using Script = std::function<void()>;
-
-std::map<std::string, Script>& task_scripts() {
-  static std::map<std::string, Script> scripts;
-  return scripts;
-}
-
-void say(const std::string& text) {
-  std::cout << "@" << sc_core::sc_time_stamp() << " " << text << std::endl;
-}
-
-void wait_ns(unsigned int ns) {
-  sc_core::wait(sc_core::sc_time(static_cast<double>(ns), sc_core::SC_NS));
-}
-
-// A SystemC thread of the harness itself (not a task) that runs a script.
-class Actor : public sc_core::sc_module {
- public:
-  SC_HAS_PROCESS(Actor);
-  Actor(sc_core::sc_module_name name, Script script)
-      : sc_module(name), script_(std::move(script)) {
-    SC_THREAD(run);
-  }
-
- private:
-  void run() { script_(); }
-  Script script_;
-};
-
-KIV_RTOS* make_kernel(const char* name, const std::string& policy,
-                      const std::string& type = "TINYKERNEL") {
-  return new KIV_RTOS(name, RTOS_Conf{type, policy, 1000});
-}
-
-unsigned int add_task(KIV_RTOS* os, const std::string& name,
-                      unsigned int priority, Script script) {
-  task_scripts()[name] = std::move(script);
-  return os->task_create(name.c_str(), priority, scripted_task, nullptr);
-}
-
-// Starts the kernel from a harness thread after delay_ns.
-void start_kernel(KIV_RTOS* os, unsigned int delay_ns = 0) {
-  new Actor(("start_" + os->peName).c_str(), [os, delay_ns] {
-    if (delay_ns != 0) wait_ns(delay_ns);
-    os->start();
-  });
-}
-
-// A task that reports its start, works for work_ns and reports its end.
-Script worker(const std::string& name, unsigned int work_ns) {
-  return [name, work_ns] {
-    say(name + " runs");
-    wait_ns(work_ns);
-    say(name + " done");
-  };
-}
-
-void show_ready_queue(KIV_RTOS* os) {
-  std::cout << "ready queue of " << os->peName << ":" << std::endl;
-  os->readyQueue->prt_content();
-}
-
-const std::string& arg(const Args& args, std::size_t i) {
-  static const std::string none;
-  return i < args.size() ? args[i] : none;
-}
+using namespace harness;
 
 // ---- scenarios ------------------------------------------------------------
 
@@ -441,11 +374,6 @@ void idle_misuse(const Args& args) {
   });
 }
 
-struct Scenario {
-  const char* name;
-  void (*build)(const Args&);
-};
-
 const Scenario scenarios[] = {
     {"no_tasks", no_tasks},
     {"three_tasks", three_tasks},
@@ -474,21 +402,15 @@ const Scenario scenarios[] = {
 
 }  // namespace
 
-extern "C" int scripted_task(void) {
-  sc_core::sc_object* owner =
-      sc_core::sc_get_current_process_handle().get_parent_object();
-  KIV_Thread* task = dynamic_cast<KIV_Thread*>(owner);
-  auto script = task_scripts().find(task->task_name);
-  if (script != task_scripts().end() && script->second) script->second();
-  return 0;
-}
-
 int sc_main(int argc, char* argv[]) {
   if (argc < 2) {
     std::cerr << "usage: rtos_harness SCENARIO [ARG...]" << std::endl;
     return 2;
   }
-  for (const Scenario& scenario : scenarios) {
+  std::vector<Scenario> all(std::begin(scenarios), std::end(scenarios));
+  for (const auto* more : {&kernel_time_scenarios(), &channel_scenarios()})
+    all.insert(all.end(), more->begin(), more->end());
+  for (const Scenario& scenario : all) {
     if (std::strcmp(scenario.name, argv[1]) != 0) continue;
     scenario.build(Args(argv + 2, argv + argc));
     sc_core::sc_start();

@@ -1,82 +1,14 @@
-// Runs the SystemC scenarios of rtos_harness, one process per scenario, and
-// compares each run's standard output (texts and simulated times) and its
-// exit status with the expectation.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+// The kernel's task, dispatch, lock and statistics scenarios of
+// rtos_harness with their expected output and exit status.
 #include <string>
 #include <vector>
 
+#include "harness_runner.h"
+
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int exit_code = -1;  // when the process exited
-  int signal = 0;      // when a signal ended it
-};
+using namespace harness_runner;
 
-// Runs the harness with args; stdout through a pipe, stderr into a file.
-Outcome run_harness(const std::vector<std::string>& args) {
-  Outcome outcome;
-  char err_path[] = "/tmp/rtos_harness_err_XXXXXX";
-  const int err_fd = mkstemp(err_path);
-  int out_pipe[2];
-  if (err_fd < 0 || pipe(out_pipe) != 0) {
-    ADD_FAILURE() << "cannot set up the harness's output";
-    return outcome;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(RTOS_HARNESS));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(RTOS_HARNESS, argv.data());
-    std::perror("execv " RTOS_HARNESS);
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, n);
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  std::ifstream err_file(err_path);
-  std::stringstream err_text;
-  err_text << err_file.rdbuf();
-  outcome.err = err_text.str();
-  close(err_fd);
-  unlink(err_path);
-  return outcome;
-}
-
-struct Case {
-  const char* label;
-  std::vector<std::string> args;
-  std::string expected;
-  int exit_code;  // expected exit status, or
-  int signal;     // the expected terminating signal
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
-
-const int ABORTED = SIGABRT;
 
 std::string created(const std::string& task, int pid, int priority) {
   return "Process, " + task + "(" + std::to_string(pid) + "), is created with " +
@@ -512,24 +444,7 @@ In P, RTOS stops at systemc time 0 s
      "check failed: In P, idle time cannot be negative\n", 0, ABORTED},
 };
 
-class ScenarioTest : public testing::TestWithParam<Case> {};
-
-TEST_P(ScenarioTest, PrintsExpectedOutput) {
-  const Case& c = GetParam();
-  setenv("SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1", 0);
-  const Outcome outcome = run_harness(c.args);
-  EXPECT_EQ(outcome.out, c.expected);
-  if (c.signal != 0) {
-    EXPECT_EQ(outcome.signal, c.signal) << "standard error:\n" << outcome.err;
-  } else {
-    EXPECT_EQ(outcome.signal, 0) << "standard error:\n" << outcome.err;
-    EXPECT_EQ(outcome.exit_code, c.exit_code) << "standard error:\n" << outcome.err;
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Rtos, ScenarioTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.label);
-                         });
+                         case_name);
 
 }  // namespace

@@ -1,0 +1,1 @@
+/* this model has no buses */
