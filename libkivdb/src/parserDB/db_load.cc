@@ -43,6 +43,18 @@ struct DBLoader {
     }
     return KIV_DB_ERROR_BASE;
   }
+
+  // Reads `node`'s own file, takes its texts from the root and hands the
+  // tree to `fill_children` (with the file's directory) for the next level.
+  template <class Node, class Fill>
+  static unsigned load_node(Node* node, const char* DBFileName, Fill fill_children) {
+    std::unique_ptr<qob::kivdb> tree;
+    std::string pwd;
+    const unsigned read = db_read_file(DBFileName, tree, pwd);
+    if (read != KIV_DB_ERROR_BASE) return read;
+    node->fill_attributes(tree.get());
+    return fill_children(tree.get(), pwd);
+  }
 };
 
 void DBModule::fill_attributes(qob::kivdb* dbTree) {
@@ -52,12 +64,9 @@ void DBModule::fill_attributes(qob::kivdb* dbTree) {
 }
 
 unsigned DBTop::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return fill_component_list(tree.get(), pwd);
+  return DBLoader::load_node(this, DBFileName, [this](qob::kivdb* tree, const std::string& pwd) {
+    return fill_component_list(tree, pwd);
+  });
 }
 
 unsigned DBTop::fill_component_list(qob::kivdb* dbTree, const std::string& pwd) {
@@ -66,12 +75,9 @@ unsigned DBTop::fill_component_list(qob::kivdb* dbTree, const std::string& pwd) 
 }
 
 unsigned DBComponent::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return fill_category_list(tree.get(), pwd);
+  return DBLoader::load_node(this, DBFileName, [this](qob::kivdb* tree, const std::string& pwd) {
+    return fill_category_list(tree, pwd);
+  });
 }
 
 unsigned DBComponent::fill_category_list(qob::kivdb* dbTree, const std::string& pwd) {
@@ -80,12 +86,9 @@ unsigned DBComponent::fill_category_list(qob::kivdb* dbTree, const std::string& 
 }
 
 unsigned DBCategory::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return fill_type_list(tree.get(), pwd);
+  return DBLoader::load_node(this, DBFileName, [this](qob::kivdb* tree, const std::string& pwd) {
+    return fill_type_list(tree, pwd);
+  });
 }
 
 unsigned DBCategory::fill_type_list(qob::kivdb* dbTree, const std::string& pwd) {
@@ -94,12 +97,9 @@ unsigned DBCategory::fill_type_list(qob::kivdb* dbTree, const std::string& pwd) 
 }
 
 unsigned DBType::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return fill_target_list(tree.get(), pwd);
+  return DBLoader::load_node(this, DBFileName, [this](qob::kivdb* tree, const std::string& pwd) {
+    return fill_target_list(tree, pwd);
+  });
 }
 
 unsigned DBType::fill_target_list(qob::kivdb* dbTree, const std::string& pwd) {
@@ -108,12 +108,9 @@ unsigned DBType::fill_target_list(qob::kivdb* dbTree, const std::string& pwd) {
 }
 
 unsigned DBTarget::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return fill_xcomp_list(tree.get(), pwd);
+  return DBLoader::load_node(this, DBFileName, [this](qob::kivdb* tree, const std::string& pwd) {
+    return fill_xcomp_list(tree, pwd);
+  });
 }
 
 unsigned DBTarget::fill_xcomp_list(qob::kivdb* dbTree, const std::string& pwd) {
@@ -122,10 +119,8 @@ unsigned DBTarget::fill_xcomp_list(qob::kivdb* dbTree, const std::string& pwd) {
 }
 
 unsigned DBXcomp::load_from_disk(const char* DBFileName) {
-  std::unique_ptr<qob::kivdb> tree;
-  std::string pwd;
-  const unsigned read = db_read_file(DBFileName, tree, pwd);
-  if (read != KIV_DB_ERROR_BASE) return read;
-  fill_attributes(tree.get());
-  return KIV_DB_ERROR_BASE;
+  // A cross-compiler node lists no children.
+  return DBLoader::load_node(this, DBFileName, [](qob::kivdb*, const std::string&) {
+    return static_cast<unsigned>(KIV_DB_ERROR_BASE);
+  });
 }
