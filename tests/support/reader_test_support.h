@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +37,20 @@ std::string written(Element* element, int indent = 0) {
 template <class Element>
 std::string written(Element& element, int indent = 0) {
   return written(&element, indent);
+}
+
+// `text` with every letter outside quoted values in lower case: element and
+// attribute names as a reader that ignores their case must accept them.
+inline std::string lower_outside_values(const std::string& text) {
+  std::string out = text;
+  bool in_value = false;
+  for (char& c : out) {
+    if (c == '"')
+      in_value = !in_value;
+    else if (!in_value)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
 }
 
 // `text` as an input stream (an empty text as an empty file).

@@ -138,14 +138,7 @@ TEST(BusReader, AllAttributesReadBackByteIdentical) {
   EXPECT_EQ(p.diagnostics, "");
   EXPECT_EQ(p.written, file);
   // The same file with every name in lower case.
-  std::string lower = file;
-  bool in_value = false;
-  for (char& c : lower) {
-    if (c == '"')
-      in_value = !in_value;
-    else if (!in_value)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::string lower = kiv_test::lower_outside_values(file);
   ASSERT_EQ(lower.compare(0, 4, "<bus"), 0);
   EXPECT_EQ(parse(lower).written, file);
 }

@@ -24,18 +24,7 @@ Parse parse(const std::string& text) {
 
 const std::string kData = std::string(KIV_TEST_DATA) + "/pum/";
 
-// `text` with every letter outside quoted values in lower case.
-std::string lower_outside_values(const std::string& text) {
-  std::string out = text;
-  bool in_value = false;
-  for (char& c : out) {
-    if (c == '"')
-      in_value = !in_value;
-    else if (!in_value)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
+using kiv_test::lower_outside_values;
 
 TEST(PumReader, CanonicalFileReadsBackByteIdentical) {
   const std::string file = read_file(kData + "canonical.pum");

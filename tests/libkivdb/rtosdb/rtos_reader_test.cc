@@ -134,14 +134,7 @@ TEST(RtosReader, CanonicalFileReadsBackByteIdentical) {
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.diagnostics, "");
   EXPECT_EQ(p.written, file);
-  std::string lower = file;
-  bool in_value = false;
-  for (char& c : lower) {
-    if (c == '"')
-      in_value = !in_value;
-    else if (!in_value)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::string lower = kiv_test::lower_outside_values(file);
   ASSERT_NE(lower.find("<op_latency type"), std::string::npos);
   EXPECT_EQ(parse(lower).written, file);
 }
