@@ -149,6 +149,8 @@ TEST(DesignReader, ChildrenPastTheTwoHundredthAreDroppedWithAWarning) {
   EXPECT_EQ(p.written.find("\"p200\""), std::string::npos);
 }
 
+// The sanitizer build checks that the children built before the overflow
+// are freed.
 TEST(DesignReader, TenThousandChildrenExhaustTheParseStack) {
   std::string text = "<DESIGN>\n";
   for (int i = 0; i < 10000; ++i) text += "<CONN/>\n";

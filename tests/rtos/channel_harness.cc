@@ -95,6 +95,9 @@ void fifo_size(const Args& args) {
   KIV_CH_FIFO* fifo = KIV_CH_FIFO::create(
       os, "f", 0, 0, static_cast<unsigned int>(std::stoll(arg(args, 0))));
   std::cout << "capacity " << fifo->size_of_free_space() << std::endl;
+  // Gone before the end, the ring of the largest FIFO (2 GiB) is not scanned
+  // by the leak check of the sanitizer build.
+  delete fifo;
 }
 
 // The reader R (more urgent) blocks on the empty FIFO; the writer's b_write
@@ -192,20 +195,23 @@ void dh_sender_first(const Args&) {
   start_kernel(os);
 }
 
-// A message longer than the receiver's buffer.
-void dh_too_long(const Args&) {
+// args: message size and receive buffer size (at most 16). A message longer
+// than the buffer stops the program; one that fills it is delivered whole.
+void dh_buffer(const Args& args) {
   KIV_RTOS* os = make_kernel("P", "PRIORITY");
   add_task(os, "S", 1, {});
   add_task(os, "R", 2, {});
   KIV_CH_DH* ch = KIV_CH_DH::create(os, "c", 0, 1);
-  task_scripts()["S"] = [ch] {
+  const unsigned int sent = std::stoul(arg(args, 0));
+  const unsigned int room = std::stoul(arg(args, 1));
+  task_scripts()["S"] = [ch, sent] {
     char out[] = "0123456789abcdef";
-    ch->send(out, 16);
+    ch->send(out, sent);
   };
-  task_scripts()["R"] = [ch] {
-    char in[4];
-    ch->recv(in, sizeof in);
-    say("not reached");
+  task_scripts()["R"] = [ch, room] {
+    char in[17] = {0};
+    const unsigned int n = ch->recv(in, room);
+    say("R got " + std::to_string(n) + " bytes: " + in);
   };
   start_kernel(os);
 }
@@ -221,7 +227,7 @@ const std::vector<Scenario>& channel_scenarios() {
       {"fifo_writer_blocks", fifo_writer_blocks},
       {"dh", dh},
       {"dh_sender_first", dh_sender_first},
-      {"dh_too_long", dh_too_long},
+      {"dh_buffer", dh_buffer},
   };
   return scenarios;
 }

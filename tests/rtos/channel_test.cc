@@ -74,6 +74,12 @@ Process, T(0), is created with 1 priority and hooked up
 FIFO Channel from (0) to (0) is created
 FIFO channel FIFO_CH_f: size 2147483648 is not supported: at most 2147483647 bytes
 )", 1, 0},
+    // The largest size is created: its ring of 2^31 bytes is allocated, never touched.
+    {"fifo_of_largest_size_is_created", {"fifo_size", "2147483647"}, R"(Initialize the RTOS kernel for PE, P
+Process, T(0), is created with 1 priority and hooked up
+FIFO Channel from (0) to (0) is created
+capacity 2147483647
+)", 0, 0},
     {"fifo_size_seven_holds_seven_bytes", {"fifo_size", "7"}, R"(Initialize the RTOS kernel for PE, P
 Process, T(0), is created with 1 priority and hooked up
 FIFO Channel from (0) to (0) is created
@@ -203,7 +209,7 @@ In P, Task R is going to be terminated
 All of threads in P is complete
 In P, RTOS stops at systemc time 25866 ns
 )", 0, 0},
-    {"dh_message_longer_than_receive_buffer_stops", {"dh_too_long"}, R"(Initialize the RTOS kernel for PE, P
+    {"dh_message_longer_than_receive_buffer_stops", {"dh_buffer", "16", "4"}, R"(Initialize the RTOS kernel for PE, P
 Process, S(0), is created with 1 priority and hooked up
 Process, R(1), is created with 2 priority and hooked up
 DH Channel from (0) to (1) is created
@@ -213,6 +219,24 @@ In P, task S is starting execution
 In P, task R is starting execution
 DH channel DH_CH_c: message of 16 bytes does not fit the receive buffer of 4 bytes
 )", 1, 0},
+    // A message that exactly fills the receive buffer is delivered whole: S's
+    // send returns at 14229 ns as in dh_sender_first, R gets the CPU back
+    // (5150 ns) and pays the receive latency of 16 bytes (5810 + 600 ns).
+    {"dh_message_filling_the_receive_buffer_is_delivered", {"dh_buffer", "16", "16"}, R"(Initialize the RTOS kernel for PE, P
+Process, S(0), is created with 1 priority and hooked up
+Process, R(1), is created with 2 priority and hooked up
+DH Channel from (0) to (1) is created
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task S is starting execution
+In P, task R is starting execution
+In P, Task S is going to be terminated
+@25789 ns R got 16 bytes: 0123456789abcdef
+In P, Task R is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 25789 ns
+)", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Channel, ScenarioTest, testing::ValuesIn(cases),

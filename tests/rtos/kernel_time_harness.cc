@@ -71,10 +71,11 @@ void simcontext_outside_process(const Args&) {
   os->prt_curr_sc_simcontext();
 }
 
-// args: time slice. A round-robin kernel with that slice.
+// args: time slice, as the int of RTOS_Conf takes it (2147483648 arrives
+// as -2147483648). A round-robin kernel with that slice.
 void rr_slice_config(const Args& args) {
   make_kernel("P", arg(args, 1).empty() ? "ROUND_ROBIN" : arg(args, 1),
-              "TINYKERNEL", std::stoi(arg(args, 0)));
+              "TINYKERNEL", static_cast<int>(std::stoll(arg(args, 0))));
   std::cout << "kernel built" << std::endl;
 }
 

@@ -62,9 +62,15 @@ process_handle is NULL
     // A negative slice of the design arrives as a number above 2^31.
     {"round_robin_negative_slice_is_refused", {"rr_slice_config", "-1"}, R"(In P, the round-robin time slice -1 is not supported: it must be 1 to 2147483648 ns
 )", 1, 0},
-    {"round_robin_largest_slice_is_accepted", {"rr_slice_config", "2147483647"}, R"(Initialize the RTOS kernel for PE, P
+    {"round_robin_slice_below_2_31_is_accepted", {"rr_slice_config", "2147483647"}, R"(Initialize the RTOS kernel for PE, P
 kernel built
 )", 0, 0},
+    // The largest slice the message names, 2^31 ns, is accepted; one more is refused.
+    {"round_robin_largest_slice_is_accepted", {"rr_slice_config", "2147483648"}, R"(Initialize the RTOS kernel for PE, P
+kernel built
+)", 0, 0},
+    {"round_robin_slice_above_largest_is_refused", {"rr_slice_config", "2147483649"}, R"(In P, the round-robin time slice -2147483647 is not supported: it must be 1 to 2147483648 ns
+)", 1, 0},
     {"priority_ignores_slice_zero", {"rr_slice_config", "0", "PRIORITY"}, R"(Initialize the RTOS kernel for PE, P
 kernel built
 )", 0, 0},

@@ -67,7 +67,8 @@ struct Parse {
 
 // Reads `text` with `read` (which enters a reader on the stream and returns
 // its result), takes the tree out of the reader's result global `result`,
-// writes it and releases it. A failed parse must leave the global NULL.
+// writes it and releases it. A failed parse must leave the global NULL and
+// free what it built (the sanitizer build checks the latter).
 template <class Root>
 Parse parse_text(const std::string& text, const std::function<int(FILE*)>& read, Root*& result) {
   FILE* in = open_text(text);

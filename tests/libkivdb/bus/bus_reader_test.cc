@@ -160,6 +160,8 @@ TEST(BusReader, ValuesReachTheirOwnAttributes) {
   delete b;
 }
 
+// The sanitizer build checks that the values read before the overflow are
+// freed.
 TEST(BusReader, ManyAttributesExhaustTheParseStack) {
   Parse full = parse("<BUS" + attributes(10000) + "/>");
   EXPECT_EQ(full.result, 2);
@@ -174,7 +176,8 @@ TEST(BusReader, FailedParseLeavesNoBusBehind) {
   qob_bus::bus* first = read_bus("<BUS type = \"FIRST\"/>");
   ASSERT_NE(first, nullptr);
   qob_bus::bus_element = first;  // as if the caller had left it there
-  // Failing before the element is complete, and after it.
+  // Failing before the element is complete, and after it; the sanitizer
+  // build checks that the failed parses free what they built.
   for (const char* text : {"<BUS type = \"SECOND\">", "<BUS type = \"SECOND\"/><BUS/>"}) {
     SCOPED_TRACE(text);
     std::string diagnostics;

@@ -295,6 +295,25 @@ TEST_F(LoadedTree, CloseAndReloadKeepEarlierNodesAlive) {
   EXPECT_EQ(pe->get_directory(), kTree + "/pe");
 }
 
+// Loading again on the same top, with and without close_db in between,
+// gives the same tree: nothing is listed twice.
+TEST_F(LoadedTree, LoadingAgainGivesTheSameTree) {
+  testing::internal::CaptureStdout();
+  top.do_check();
+  const std::string first = testing::internal::GetCapturedStdout();
+  for (bool close_first : {false, true}) {
+    SCOPED_TRACE(close_first ? "after close_db" : "without close_db");
+    if (close_first) top.close_db();
+    ASSERT_EQ(load(top, kTree + "/kiv.qob").result, 0u);
+    EXPECT_EQ(top.get_id(), "root");
+    EXPECT_EQ(ids(top.get_component_list()),
+              (std::vector<std::string>{"PE", "COMM", "SW", "MEM", "WEIRD"}));
+    testing::internal::CaptureStdout();
+    top.do_check();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), first);
+  }
+}
+
 TEST_F(LoadedTree, DumpWalksDepthFirstWithoutRootAndCrossCompilers) {
   testing::internal::CaptureStdout();
   top.do_check();
@@ -313,15 +332,22 @@ TEST_F(LoadedTree, DumpWalksDepthFirstWithoutRootAndCrossCompilers) {
   EXPECT_EQ(dump.find("gcc"), std::string::npos);
 }
 
+// The default root file: the one the build chose, else the documented one.
+#ifdef KIV_DB_DEFAULT_FILE_OF_THE_BUILD
+const char kDefaultRootFile[] = KIV_DB_DEFAULT_FILE_OF_THE_BUILD;
+#else
+const char kDefaultRootFile[] = "/opt/kiv/db/qob.qob";
+#endif
+
 TEST(DBRootFile, FromTheEnvironmentOrTheBuildDefault) {
   const char* saved = getenv("KIV_DB_ROOT");
   const std::string old = saved ? saved : "";
   setenv("KIV_DB_ROOT", "/srv/db", 1);
   EXPECT_EQ(get_db_root_file(), "/srv/db/kiv.qob");
   setenv("KIV_DB_ROOT", "", 1);
-  EXPECT_EQ(get_db_root_file(), KIV_DB_DEFAULT_FILE);
+  EXPECT_EQ(get_db_root_file(), kDefaultRootFile);
   unsetenv("KIV_DB_ROOT");
-  EXPECT_EQ(get_db_root_file(), KIV_DB_DEFAULT_FILE);
+  EXPECT_EQ(get_db_root_file(), kDefaultRootFile);
   if (saved) setenv("KIV_DB_ROOT", old.c_str(), 1);
 }
 

@@ -162,7 +162,8 @@ std::string children(int n, bool with_attributes) {
 }
 
 // Every child holds one parse-stack entry until the root closes, so the
-// stack limit caps the children of one file.
+// stack limit caps the children of one file. The sanitizer build checks
+// that the children built before an overflow are freed.
 TEST(QobReader, ChildrenUpToTheParseStackLimit) {
   struct Case {
     int children;

@@ -208,7 +208,8 @@ TEST(RtosReader, FailedParseLeavesNoRootBehind) {
   ASSERT_NE(earlier, nullptr);
   qob_rtos::rtos_model_element = earlier;  // as if the caller had left it there
   // Failing with the root open (it would have no children) and after the
-  // complete root.
+  // complete root; the sanitizer build checks that the failed parses free
+  // what they built.
   for (const std::string& text :
        {read_file(kData + "sched_under_pe.rtos"),
         std::string("<RTOS_MODEL><PE></PE></RTOS_MODEL><RTOS_MODEL></RTOS_MODEL>")}) {
@@ -220,6 +221,8 @@ TEST(RtosReader, FailedParseLeavesNoRootBehind) {
   delete earlier;
 }
 
+// The sanitizer build checks that the children built before the overflow
+// are freed.
 TEST(RtosReader, ChildrenHaveNoLimitButTheParseStackHas) {
   std::string many = "<RTOS_MODEL><PE>\n";
   for (int i = 0; i < 300; ++i) many += "<PE_CONF icache_size = \"" + std::to_string(i) + "K\"></PE_CONF>\n";
