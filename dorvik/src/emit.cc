@@ -50,10 +50,12 @@ std::string hex32(unsigned long value) {
 
 namespace {
 
-// Temporaries not yet committed; removed when the program exits.
+// Temporaries not yet committed; removed when the program exits. Never
+// destroyed: the exit handler that reads it may run after static
+// destructors.
 std::set<std::string>& pending_temporaries() {
-  static std::set<std::string> paths;
-  return paths;
+  static auto* paths = new std::set<std::string>;
+  return *paths;
 }
 
 void remove_pending_temporaries() {

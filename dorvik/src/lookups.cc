@@ -86,7 +86,7 @@ const char* generator::get_bus(vyt::design* des, const char* proc_mem) {
 
 const char* generator::getbusname(const char* procname) {
   vyt::pe* myPE = getPE(procname);
-  DORVIK_CHECK(myPE != NULL, "lookups", "PE is not defined");
+  DORVIK_CHECK(myPE!=NULL, "lookups", "PE is not defined");
   return first_connection_bus(mydesign, myPE->get_name());
 }
 
