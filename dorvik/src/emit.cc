@@ -101,7 +101,8 @@ OutputFile::~OutputFile() {
 
 void OutputFile::write(std::string_view text) {
   DORVIK_CHECK(stream_ != nullptr, "emit", "write to a committed file");
-  if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) fail("could not write file");
+  if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+    fail("could not write file");
 }
 
 void OutputFile::commit() {

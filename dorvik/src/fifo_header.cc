@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string fifo_label(vyt::chfifo* fifo) { return dorvik::element_label("CHFIFO", fifo->get_name()); }
+std::string fifo_label(vyt::chfifo* fifo) {
+  return dorvik::element_label("CHFIFO", fifo->get_name());
+}
 
 // The low address of the FIFO's entry in the first address table of the
 // last bus that has one; false when no bus places the FIFO.
@@ -19,7 +21,8 @@ bool fifo_low_address(vyt::design* des, const char* name, unsigned long& low) {
     if (table == nullptr) continue;
     for (int e = 0; vyt::chfifoentry* entry = table->get_chfifoentry_idx(e); ++e) {
       if (!generator::equal(entry->get_name(), name)) continue;
-      low = std::strtoul(dorvik::required(entry->get_lowaddr(), dorvik::element_label("CHFIFOENTRY", name), "lowaddr"),
+      low = std::strtoul(dorvik::required(entry->get_lowaddr(),
+                                          dorvik::element_label("CHFIFOENTRY", name), "lowaddr"),
                          nullptr, 16);
       found = true;
       break;

@@ -18,7 +18,8 @@ void generator::generate(vyt::design* design) {
     std::cout << "Environment variable KIV_DB_ROOT is not set\nUsing default value" << std::endl;
   std::cout << "Initializing" << std::endl;
   const bool timed = argList->is_perf_est_mode();
-  std::cout << (timed ? "Generating Timed TLM" : "Generating functional TLM with no timing annotation")
+  std::cout << (timed ? "Generating Timed TLM"
+                      : "Generating functional TLM with no timing annotation")
             << std::endl;
   const char* systemc = std::getenv("KIV_SYSTEMC");
   std::cout << "Path to SystemC libraries = " << (systemc != nullptr ? systemc : "") << std::endl;
@@ -42,9 +43,11 @@ void generator::generate(vyt::design* design) {
 
   if (timed) {
     const std::string stars(36, '*');
-    std::cout << stars << "\nTLM Generation done\nAnnotated for timing estimation\n" << stars << std::endl;
+    std::cout << stars << "\nTLM Generation done\nAnnotated for timing estimation\n"
+              << stars << std::endl;
   } else {
     const std::string stars(23, '*');
-    std::cout << stars << "\nTLM Generation done\nModel for Functional Verification\n" << stars << std::endl;
+    std::cout << stars << "\nTLM Generation done\nModel for Functional Verification\n"
+              << stars << std::endl;
   }
 }

@@ -54,8 +54,8 @@ class generator {
   // PE pass: fills the lists of C files, process names and header files
   // (process names: the direct leaves of every PE, PE by PE).
   void processPE(vyt::design* des, dorvik::NameList& cfiles, dorvik::NameList& proc_names,
-                 dorvik::NameList& hfiles, dorvik::NameList& mem_names,
-                 dorvik::RouteIdMap& ids, bool timed);
+                 dorvik::NameList& hfiles, dorvik::NameList& mem_names, dorvik::RouteIdMap& ids,
+                 bool timed);
   // "incs/ubc.h" and "srcs/ubc.cc".
   void produceUBC(vyt::design* des, dorvik::NameList& proc_names, dorvik::NameList& mem_names,
                   bool annotate);

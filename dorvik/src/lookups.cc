@@ -18,8 +18,9 @@ void generator::init_mem(vyt::design* des, NameList& mem_names) {
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m) {
       const char* name = dorvik::required(
-          mem->get_name(), dorvik::element_label("MEMORY", nullptr, m + 1,
-                                                 dorvik::element_label("PE", pe->get_name(), p + 1)),
+          mem->get_name(),
+          dorvik::element_label("MEMORY", nullptr, m + 1,
+                                dorvik::element_label("PE", pe->get_name(), p + 1)),
           "name");
       std::cout << "Memory module=" << name << std::endl;
       mem_names.push_front(name);
@@ -86,7 +87,9 @@ const char* generator::get_bus(vyt::design* des, const char* proc_mem) {
 
 const char* generator::getbusname(const char* procname) {
   vyt::pe* myPE = getPE(procname);
-  DORVIK_CHECK(myPE!=NULL, "lookups", "PE is not defined");
+  // The message names the check as the generator has always printed it.
+  if (myPE == nullptr)
+    dorvik::assertion_failed("myPE!=NULL", __LINE__, "lookups", "PE is not defined");
   return first_connection_bus(mydesign, myPE->get_name());
 }
 

@@ -51,7 +51,8 @@ FILE* open_design(const char* path) {
 
 int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
-                           "Segmentation fault detected.\nSaving 'dump.log\nStack trace:\n", nullptr);
+                           "Segmentation fault detected.\nSaving 'dump.log\nStack trace:\n",
+                           nullptr);
   // Every line reaches the terminal or file at once: nothing printed before
   // a crash is lost.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

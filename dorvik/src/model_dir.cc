@@ -49,9 +49,8 @@ class i_rw : virtual public sc_interface
 
 int generator::openfile(vyt::design* des, bool timed) {
   mydesign = des;
-  const std::string dirname =
-      std::string(dorvik::required(des->get_name(), "DESIGN", "name")) +
-      (timed ? "_timed_TLM" : "_functional_TLM");
+  const std::string dirname = std::string(dorvik::required(des->get_name(), "DESIGN", "name")) +
+                              (timed ? "_timed_TLM" : "_functional_TLM");
   // A timed run keeps the directory: the estimator put the annotated C
   // files there. The name is a plain path: a symbolic link is removed, not
   // followed.

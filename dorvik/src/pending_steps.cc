@@ -12,7 +12,8 @@ void generator::processPE(vyt::design* des, dorvik::NameList& /*cfiles*/,
                           dorvik::NameList& /*mem_names*/, dorvik::RouteIdMap& /*ids*/,
                           bool /*timed*/) {
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
-    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) proc_names.push_back(leaf->get_name());
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      proc_names.push_back(leaf->get_name());
   }
 }
 

@@ -115,9 +115,9 @@ void generator::init_routes(vyt::design* des, RouteIdMap& ids) {
 const char* generator::get_ids(const char* routename, const char* myid, bool direction,
                                const RouteIdMap& ids, bool getbus) {
   if (myid == nullptr || (!getbus && routename == nullptr)) return nullptr;
-  const std::string key = getbus ? std::string(myid)
-                                 : std::string(routename) + "=" + myid +
-                                       (direction ? "_NEXT" : "_PREV");
+  const std::string key =
+      getbus ? std::string(myid)
+             : std::string(routename) + "=" + myid + (direction ? "_NEXT" : "_PREV");
   auto found = ids.find(key);
   return found == ids.end() ? nullptr : found->second.c_str();
 }

@@ -26,11 +26,10 @@ extern void wait_arb(int delay, const char * busid, int pid);
 )";
 
 constexpr const char* kOperationCodes[] = {
-    "UBC_ERROR",        "UBC_SEND",         "UBC_RECV",        "UBC_INITIATOR",
-    "UBC_RESETTER",     "UBC_EITHER",       "UBC_READ",        "UBC_WRITE",
-    "UBC_REMOTE_SEND",  "UBC_REMOTE_RECV",  "UBC_REMOTE_WRITE", "UBC_REMOTE_READ",
-    "UBC_BURST_SEND",   "UBC_BURST_RECV",   "UBC_BURST_READ",  "UBC_BURST_WRITE",
-    "TEST_AND_SET",     "RESET"};
+    "UBC_ERROR",        "UBC_SEND",        "UBC_RECV",       "UBC_INITIATOR",   "UBC_RESETTER",
+    "UBC_EITHER",       "UBC_READ",        "UBC_WRITE",      "UBC_REMOTE_SEND", "UBC_REMOTE_RECV",
+    "UBC_REMOTE_WRITE", "UBC_REMOTE_READ", "UBC_BURST_SEND", "UBC_BURST_RECV",  "UBC_BURST_READ",
+    "UBC_BURST_WRITE",  "TEST_AND_SET",    "RESET"};
 
 constexpr const char* kBusDelays = R"(#define TRANSACTION1_DELAY_$type$	(unsigned int) 1 // ns
 #define ARB_RELS_DELAY_$type$	(unsigned int) 1 // ns
@@ -102,14 +101,15 @@ int emit_process_ids(Printer& p, vyt::design* des, const NameList& proc_names) {
   p.emit("/**********UBC macros*********/\n");
   int id = 0;
   auto emit_id = [&](const char* name) {
-    p.emit("#define P_ID_$name$\t(unsigned int) $id$\n", {{"name", name}, {"id", std::to_string(id)}});
+    p.emit("#define P_ID_$name$\t(unsigned int) $id$\n",
+           {{"name", name}, {"id", std::to_string(id)}});
     ++id;
   };
   for (const std::string& name : proc_names) emit_id(name.c_str());
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t) {
     for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
-      emit_id(required(txif->get_name(), element_label("TXIF", nullptr, i + 1,
-                                                       element_label("TX", tx->get_name())),
+      emit_id(required(txif->get_name(),
+                       element_label("TXIF", nullptr, i + 1, element_label("TX", tx->get_name())),
                        "name"));
   }
   return id;
@@ -119,7 +119,8 @@ void emit_operation_codes(Printer& p) {
   p.emit("\n// UBC macros\n");
   int code = 0;
   for (const char* name : kOperationCodes)
-    p.emit("#define $name$\t(unsigned int) $code$\n", {{"name", name}, {"code", std::to_string(code++)}});
+    p.emit("#define $name$\t(unsigned int) $code$\n",
+           {{"name", name}, {"code", std::to_string(code++)}});
   p.emit("\n");
 }
 
@@ -157,8 +158,8 @@ void emit_address_table(Printer& p, vyt::design* des) {
 void emit_bus_delays(Printer& p, vyt::design* des, BusModels& models) {
   p.emit("// DELAYS\n");
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
-    p.emit(kBusDelays, {{"type", bus->get_type()},
-                        {"width", models.model_of(bus)->get_data_bus_width()}});
+    p.emit(kBusDelays,
+           {{"type", bus->get_type()}, {"width", models.model_of(bus)->get_data_bus_width()}});
 }
 
 void emit_packet_sizes(Printer& p, vyt::design* des) {

@@ -14,7 +14,7 @@ namespace dorvik {
 namespace {
 
 constexpr const char* kInterfaceFunctions[] = {
-    "send",           "receive",       "write",          "read",
+    "send",           "receive",           "write",         "read",
     "blocking_write", "nonblocking_write", "blocking_read", "nonblocking_read"};
 
 // The function attribute `attr` of an interface.
@@ -131,7 +131,8 @@ class DesignRules {
     for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
       const std::string itf_label = child_label("INTERFACE", itf->get_name(), i, label);
       for (const char* attr : kInterfaceFunctions) {
-        if (const char* fn = interface_function(itf, attr)) functions_.push_back({itf_label, attr, fn});
+        if (const char* fn = interface_function(itf, attr))
+          functions_.push_back({itf_label, attr, fn});
       }
     }
   }
@@ -157,14 +158,16 @@ class DesignRules {
       for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
         elements_.push_back({child_label("TXIF", txif->get_name(), i, tx_label), txif->get_name()});
       for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
-        elements_.push_back({child_label("TXFIFO", fifo->get_name(), f, tx_label), fifo->get_name()});
+        elements_.push_back(
+            {child_label("TXFIFO", fifo->get_name(), f, tx_label), fifo->get_name()});
     }
     for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
       elements_.push_back({child_label("CHP2P", ch->get_name(), i, design_label_), ch->get_name()});
     for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
       elements_.push_back({child_label("CHMEM", ch->get_name(), i, design_label_), ch->get_name()});
     for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
-      elements_.push_back({child_label("CHFIFO", ch->get_name(), i, design_label_), ch->get_name()});
+      elements_.push_back(
+          {child_label("CHFIFO", ch->get_name(), i, design_label_), ch->get_name()});
 
     std::map<std::string, std::string> owner;  // name -> label of its first holder
     for (const NamedElement& element : elements_) {
@@ -195,9 +198,11 @@ class DesignRules {
       for (int t = 0; vyt::addrtable* table = bus->get_addrtable_idx(t); ++t) {
         const std::string table_label = child_label("ADDRTABLE", nullptr, t, label);
         for (int e = 0; vyt::chp2pentry* entry = table->get_chp2pentry_idx(e); ++e)
-          check_pair(child_label("CHP2PENTRY", entry->get_name(), e, table_label), entry->get_pair());
+          check_pair(child_label("CHP2PENTRY", entry->get_name(), e, table_label),
+                     entry->get_pair());
         for (int e = 0; vyt::chfifoentry* entry = table->get_chfifoentry_idx(e); ++e)
-          check_pair(child_label("CHFIFOENTRY", entry->get_name(), e, table_label), entry->get_pair());
+          check_pair(child_label("CHFIFOENTRY", entry->get_name(), e, table_label),
+                     entry->get_pair());
       }
     }
   }
@@ -206,8 +211,7 @@ class DesignRules {
   void check_pair(const std::string& label, const char* pair) {
     if (pair == nullptr) return problem(label, "pair", "missing");
     const char* blank = std::strchr(pair, ' ');
-    const bool two_names = blank != nullptr &&
-                           is_c_identifier(std::string(pair, blank).c_str()) &&
+    const bool two_names = blank != nullptr && is_c_identifier(std::string(pair, blank).c_str()) &&
                            is_c_identifier(blank + 1);
     if (!two_names) problem(label, "pair", "not two C identifiers with one blank between");
   }
@@ -231,7 +235,8 @@ class DesignRules {
     for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i) {
       if (ch->get_routes() == nullptr) continue;
       const std::string label = child_label("CHP2P", ch->get_name(), i, design_label_);
-      if (!names_one(des_, &vyt::design::get_route_idx, ch->get_routes())) problem(label, "routes", "names no route");
+      if (!names_one(des_, &vyt::design::get_route_idx, ch->get_routes()))
+        problem(label, "routes", "names no route");
       if (ch->get_proc1() == nullptr) problem(label, "proc1", "missing (needed on a route)");
       if (ch->get_proc2() == nullptr) problem(label, "proc2", "missing (needed on a route)");
     }
@@ -308,9 +313,8 @@ class DesignRules {
           else if (generator::equal(sizing, "COMPILE_TIME") &&
                    !is_plain_decimal(entry->get_pktsize(), 1, 0x7fffffff))
             problem(label, "pktsize",
-                    entry->get_pktsize() == nullptr
-                        ? "missing (needed by COMPILE_TIME)"
-                        : "not a positive decimal number");
+                    entry->get_pktsize() == nullptr ? "missing (needed by COMPILE_TIME)"
+                                                    : "not a positive decimal number");
         }
       }
     }

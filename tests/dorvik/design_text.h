@@ -4,7 +4,6 @@
 #define KIV_TESTS_DORVIK_DESIGN_TEXT_H
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 // The emission helper: substitutions in templates, and output files that
 // appear only when committed, whatever ends the run.
-#include <gtest/gtest.h>
+#include "emit.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "design_text.h"
-#include "emit.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST(Printer, SubstitutesNamesAndKeepsBracesLiteral) {
 TEST(Printer, MarkerWithoutValueIsAFaultOfTheEmitter) {
   EXPECT_EXIT((dorvik_test::stdout_to_stderr(), printed("$missing$", {{"n", "x"}})),
               testing::ExitedWithCode(1), "in file emit\n MSG: \"a template names a value");
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), printed("cost $5", {})),
-              testing::ExitedWithCode(1), "unclosed \\$");
+  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), printed("cost $5", {})), testing::ExitedWithCode(1),
+              "unclosed \\$");
 }
 
 TEST(Printer, Hex32) {
@@ -82,9 +82,8 @@ TEST_F(OutputFileTest, CommitReplacesTheFile) {
   umask(mask);
   EXPECT_EQ(content(), "new text\n");
   EXPECT_EQ(files(), 1);
-  EXPECT_EQ(fs::status(path_).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                fs::perms::others_read);
+  EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(OutputFileTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {

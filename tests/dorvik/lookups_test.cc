@@ -178,7 +178,8 @@ TEST_F(Lookups, ProcessesAndTheirBuses) {
 }
 
 TEST_F(Lookups, BusOfAProcessNoPeHoldsIsFatal) {
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), gen_.getbusname("deep")), testing::ExitedWithCode(1),
+  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), gen_.getbusname("deep")),
+              testing::ExitedWithCode(1),
               "^ERROR: Assertion myPE!=NULL failed\n on line [0-9]+\n in file lookups\n"
               " MSG: \"PE is not defined\"\n$");
 }

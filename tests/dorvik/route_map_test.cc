@@ -45,10 +45,9 @@ TEST(RouteMap, ChannelOverATransducerGivesExactlyItsTenEntries) {
   const RouteIdMap ids = routes_of(std::string(kTransducer) +
                                    R"(<CHP2P name = "c" proc1 = "p1" proc2 = "p2" routes = "r"/>)");
   const RouteIdMap expected = {
-      {"r=p1_PREV", "none"},   {"r=t_b1_PREV", "p1"},   {"r=t_b2_PREV", "t_b1"},
-      {"r=p2_PREV", "t_b2"},   {"r=p2_NEXT", "none"},   {"r=t_b2_NEXT", "p2"},
-      {"r=t_b1_NEXT", "t_b2"}, {"r=p1_NEXT", "t_b1"},   {"t_b1", "b1"},
-      {"t_b2", "b2"}};
+      {"r=p1_PREV", "none"}, {"r=t_b1_PREV", "p1"}, {"r=t_b2_PREV", "t_b1"}, {"r=p2_PREV", "t_b2"},
+      {"r=p2_NEXT", "none"}, {"r=t_b2_NEXT", "p2"}, {"r=t_b1_NEXT", "t_b2"}, {"r=p1_NEXT", "t_b1"},
+      {"t_b1", "b1"},        {"t_b2", "b2"}};
   EXPECT_EQ(ids, expected);
   EXPECT_STREQ(generator::get_ids("r", "t_b1", true, ids, false), "t_b2");
   EXPECT_STREQ(generator::get_ids("r", "t_b1", false, ids, false), "p1");

@@ -3,9 +3,8 @@
 // Expected outputs are in expected/ (written from the file formats, with
 // @DIR@ for the run's directory and @DB@ for the test database), patterns
 // for FileCheck beside this file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +36,8 @@ std::string read_file(const fs::path& path) {
 }
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
@@ -273,8 +273,10 @@ TEST_F(DorvikRun, FileThatCannotBeWrittenLeavesTheOldFilesAndNoTemporaries) {
   fs::create_directories(model / "incs/tlm.h/in_the_way");
   const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
   EXPECT_EQ(outcome.status, 1);
-  const std::string last_line = "Error: could not write file @DIR@/soc_timed_TLM/incs/tlm.h: Is a directory\n";
-  EXPECT_EQ(outcome.out.substr(outcome.out.size() - std::min(outcome.out.size(), last_line.size())), last_line)
+  const std::string last_line =
+      "Error: could not write file @DIR@/soc_timed_TLM/incs/tlm.h: Is a directory\n";
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - std::min(outcome.out.size(), last_line.size())),
+            last_line)
       << outcome.out;
   EXPECT_EQ(read_file(model / "srcs/tlm.cc"), "old\n");
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
@@ -286,7 +288,8 @@ TEST_F(DorvikRun, DatabaseRoot) {
       "Environment variable KIV_DB_ROOT is not set\nUsing default value\nInitializing\n"
       "Generating functional TLM with no timing annotation\nPath to SystemC libraries = /usr\n"
       "Fail to load KIV DB :: " KIV_DB_DEFAULT_FILE "\n";
-  for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& value :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     const Outcome outcome = run({"soc.vyt"}, {{"KIV_DB_ROOT", value}});
     EXPECT_EQ(outcome.out, unset_lines);
     EXPECT_EQ(outcome.status, 1);
@@ -301,7 +304,8 @@ TEST_F(DorvikRun, DatabaseRoot) {
 TEST_F(DorvikRun, KivSystemcUnsetLeavesThePathEmpty) {
   const Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("\nPath to SystemC libraries = \nOutput directory:"), std::string::npos)
+  EXPECT_NE(outcome.out.find("\nPath to SystemC libraries = \nOutput directory:"),
+            std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("\nTLM Generation done\n"), std::string::npos) << outcome.out;
 }

@@ -1,6 +1,8 @@
 // The validation pass: one small design per rule with the exact lines it
 // gives, valid designs that pass silently, and the checks of the bus models
 // against a small component database.
+#include "validate.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "design_text.h"
-#include "validate.h"
 
 namespace {
 
@@ -28,33 +29,44 @@ struct Case {
 #define PE_P(leaf) "<PE name = \"p\">\n<LEAF name = \"" leaf "\">\n</LEAF>\n</PE>\n"
 
 const Case kCases[] = {
-    {"a design without a name", "<DESIGN>\n</DESIGN>\n",
+    {"a design without a name",
+     "<DESIGN>\n</DESIGN>\n",
      {"ERROR: DESIGN 1, attribute name: missing"}},
-    {"a design name that is no identifier", "<DESIGN name = \"my-soc\">\n</DESIGN>\n",
+    {"a design name that is no identifier",
+     "<DESIGN name = \"my-soc\">\n</DESIGN>\n",
      {"ERROR: DESIGN \"my-soc\", attribute name: not a C identifier"}},
     {"a PE without a name",
      "<DESIGN name = \"d\">\n<PE name = \"a\">\n</PE>\n<PE>\n</PE>\n</DESIGN>\n",
      {"ERROR: PE 2 in DESIGN \"d\", attribute name: missing"}},
-    {"a name starting with a digit", "<DESIGN name = \"d\">\n<PE name = \"1pe\">\n</PE>\n</DESIGN>\n",
+    {"a name starting with a digit",
+     "<DESIGN name = \"d\">\n<PE name = \"1pe\">\n</PE>\n</DESIGN>\n",
      {"ERROR: PE \"1pe\", attribute name: not a C identifier"}},
-    {"a keyword", "<DESIGN name = \"d\">\n" PE_P("class") "</DESIGN>\n",
+    {"a keyword",
+     "<DESIGN name = \"d\">\n" PE_P("class") "</DESIGN>\n",
      {"ERROR: LEAF \"class\", attribute name: reserved (a C or C++ keyword)"}},
-    {"an alternative token", "<DESIGN name = \"d\">\n" PE_P("bitand") "</DESIGN>\n",
+    {"an alternative token",
+     "<DESIGN name = \"d\">\n" PE_P("bitand") "</DESIGN>\n",
      {"ERROR: LEAF \"bitand\", attribute name: reserved (a C or C++ keyword)"}},
-    {"a C library function", "<DESIGN name = \"d\">\n" PE_P("write") "</DESIGN>\n",
+    {"a C library function",
+     "<DESIGN name = \"d\">\n" PE_P("write") "</DESIGN>\n",
      {"ERROR: LEAF \"write\", attribute name: reserved (a symbol of the C or math library)"}},
-    {"a math library function", "<DESIGN name = \"d\">\n" PE_P("sqrt") "</DESIGN>\n",
+    {"a math library function",
+     "<DESIGN name = \"d\">\n" PE_P("sqrt") "</DESIGN>\n",
      {"ERROR: LEAF \"sqrt\", attribute name: reserved (a symbol of the C or math library)"}},
     {"SystemC's prefix",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<MEMORY name = \"sc_mem\">\n</MEMORY>\n</PE>\n</DESIGN>\n",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<MEMORY name = "
+     "\"sc_mem\">\n</MEMORY>\n</PE>\n</DESIGN>\n",
      {"ERROR: MEMORY \"sc_mem\", attribute name: reserved (SystemC's prefix)"}},
     {"underscore and capital",
-     "<DESIGN name = \"d\">\n<BUS name = \"_Bus\" category = \"BUS\" type = \"W32\">\n</BUS>\n</DESIGN>\n",
+     "<DESIGN name = \"d\">\n<BUS name = \"_Bus\" category = \"BUS\" type = "
+     "\"W32\">\n</BUS>\n</DESIGN>\n",
      {"ERROR: BUS \"_Bus\", attribute name: reserved (reserved for the compiler)"}},
-    {"a global of the model", "<DESIGN name = \"d\">\n<TX name = \"Top\">\n</TX>\n</DESIGN>\n",
+    {"a global of the model",
+     "<DESIGN name = \"d\">\n<TX name = \"Top\">\n</TX>\n</DESIGN>\n",
      {"ERROR: TX \"Top\", attribute name: reserved (a name of the generated model)"}},
     {"a leaf inside a HIER",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = \"x y\">\n</LEAF>\n</HIER>\n</PE>\n</DESIGN>\n",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = \"x "
+     "y\">\n</LEAF>\n</HIER>\n</PE>\n</DESIGN>\n",
      {"ERROR: LEAF \"x y\", attribute name: not a C identifier"}},
     {"two kinds with one name",
      "<DESIGN name = \"d\">\n" PE_P("p") "</DESIGN>\n",
@@ -73,7 +85,8 @@ const Case kCases[] = {
      "<INTERFACE name = \"i\" send = \"send\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE \"i\", attribute send: reserved (a symbol of the C or math library)"}},
     {"a bus type that is no identifier",
-     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W-32\">\n</BUS>\n</DESIGN>\n",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = "
+     "\"W-32\">\n</BUS>\n</DESIGN>\n",
      {"ERROR: BUS \"b\", attribute type: not a C identifier"}},
     {"a bus without category",
      "<DESIGN name = \"d\">\n<BUS name = \"b\" type = \"W32\">\n</BUS>\n</DESIGN>\n",
@@ -91,10 +104,13 @@ const Case kCases[] = {
       "ERROR: CHFIFOENTRY \"f\", attribute pair: missing"}},
     {"memory entries and packet entries of the first tables",
      "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
-     "<MEMENTRY name = \"m-1\" lowaddr = \"010\"/>\n<MEMENTRY name = \"m2\" lowaddr = \"4294967296\"/>\n"
-     "<MEMENTRY name = \"m3\" lowaddr = \"0x1FFFF\"/>\n<MEMENTRY name = \"m4\" lowaddr = \"4294967295\"/>\n"
+     "<MEMENTRY name = \"m-1\" lowaddr = \"010\"/>\n<MEMENTRY name = \"m2\" lowaddr = "
+     "\"4294967296\"/>\n"
+     "<MEMENTRY name = \"m3\" lowaddr = \"0x1FFFF\"/>\n<MEMENTRY name = \"m4\" lowaddr = "
+     "\"4294967295\"/>\n"
      "<MEMENTRY name = \"m5\"/>\n</ADDRTABLE>\n<PKTTABLE>\n"
-     "<PKTENTRY chname = \"c.1\"/>\n<PKTENTRY chname = \"c2\" pktsizing = \"FIXED\" pktsize = \"64\"/>\n"
+     "<PKTENTRY chname = \"c.1\"/>\n<PKTENTRY chname = \"c2\" pktsizing = \"FIXED\" pktsize = "
+     "\"64\"/>\n"
      "<PKTENTRY chname = \"c3\" pktsizing = \"COMPILE_TIME\"/>\n"
      "<PKTENTRY chname = \"c4\" pktsizing = \"COMPILE_TIME\" pktsize = \"-4\"/>\n"
      "<PKTENTRY chname = \"c5\" pktsizing = \"RUNTIME\"/>\n</PKTTABLE>\n</BUS>\n</DESIGN>\n",
@@ -103,7 +119,8 @@ const Case kCases[] = {
       "ERROR: MEMENTRY \"m2\", attribute lowaddr: not a decimal or 0x constant below 2^32",
       "ERROR: MEMENTRY \"m5\", attribute lowaddr: missing",
       "ERROR: PKTENTRY 1 in PKTTABLE 1 in BUS \"b\", attribute chname: not a C identifier",
-      "ERROR: PKTENTRY 2 in PKTTABLE 1 in BUS \"b\", attribute pktsizing: not RUNTIME or COMPILE_TIME",
+      "ERROR: PKTENTRY 2 in PKTTABLE 1 in BUS \"b\", attribute pktsizing: not RUNTIME or "
+      "COMPILE_TIME",
       "ERROR: PKTENTRY 3 in PKTTABLE 1 in BUS \"b\", attribute pktsize: missing (needed by "
       "COMPILE_TIME)",
       "ERROR: PKTENTRY 4 in PKTTABLE 1 in BUS \"b\", attribute pktsize: not a positive decimal "
@@ -119,7 +136,8 @@ const Case kCases[] = {
      "<CHFIFO name = \"f\" fifo_size = \"16\" implementation = \"LOCAL\"/>\n</DESIGN>\n",
      {"ERROR: CHFIFOENTRY \"f\", attribute lowaddr: not a hexadecimal address of at most 8 digits",
       "ERROR: CHFIFOENTRY \"f\", attribute lowaddr: the FIFO's data would start past 0xffffffff",
-      "ERROR: CHFIFOENTRY \"f\", attribute lowaddr: not a hexadecimal address of at most 8 digits"}},
+      "ERROR: CHFIFOENTRY \"f\", attribute lowaddr: not a hexadecimal address of at most 8 "
+      "digits"}},
     {"connections",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n</PE>\n<TX name = \"t\">\n</TX>\n" BUS_B
      "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"t\" bus = \"b\"/>\n"
@@ -159,21 +177,27 @@ const Case kCases[] = {
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"WRITER_PE\" route = \"r\"/>\n"
      "<CHFIFO name = \"f2\" fifo_size = \"16\" implementation = \"READER_PE\" route = \"r\" "
      "writer_proc = \"w\" reader_proc = \"x\"/>\n"
-     "<CHFIFO name = \"f3\" fifo_size = \"16\" implementation = \"TX\" route = \"r\" reader_proc = \"x\"/>\n"
+     "<CHFIFO name = \"f3\" fifo_size = \"16\" implementation = \"TX\" route = \"r\" reader_proc = "
+     "\"x\"/>\n"
      "<CHFIFO name = \"f4\" fifo_size = \"16\" implementation = \"TX\"/>\n"
      "<CHFIFO name = \"f5\" fifo_size = \"16\" implementation = \"LOCAL\" route = \"r\"/>\n"
      "</DESIGN>\n",
-     {"ERROR: CHFIFO \"f1\", attribute reader_proc: missing (needed by a WRITER_PE FIFO on a route)",
-      "ERROR: CHFIFO \"f1\", attribute fifo_manager: missing (needed by a WRITER_PE FIFO on a route)",
-      "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a route)",
+     {"ERROR: CHFIFO \"f1\", attribute reader_proc: missing (needed by a WRITER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f1\", attribute fifo_manager: missing (needed by a WRITER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
+      "route)",
       "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)"}},
     {"a timed model with a process inside a HIER",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = \"deep\">\n</LEAF>\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
+     "\"deep\">\n</LEAF>\n"
      "</HIER>\n</PE>\n</DESIGN>\n",
      {"ERROR: LEAF \"deep\", attribute name: a process inside a HIER cannot be in a timed model"},
      true},
     {"the same design, functional",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = \"deep\">\n</LEAF>\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
+     "\"deep\">\n</LEAF>\n"
      "</HIER>\n</PE>\n</DESIGN>\n",
      {}},
 };
