@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Runs the tool chain's main job on the bundled example design, using the
 # installation that setup.sh made. As far as the road goes today: read the
-# design and write it back byte-identical, then find the processing-unit
-# model of every PE and the bus model of every bus in the bundled component
-# database and read them.
+# design and write it back byte-identical, find the processing-unit model of
+# every PE and the bus model of every bus in the bundled component database
+# and read them, then generate the design's functional model with dorvik in a
+# fresh work directory and list its tree.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
 db=${KIV_DB_ROOT:-$root/db}
 design=$here/examples/demo/demo.vyt
 
-if [ ! -x "$root/bin/readcheck" ]; then
+if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ]; then
   echo "run: no installation in $root; run setup.sh first" >&2
   exit 1
 fi
@@ -44,3 +45,9 @@ done < <(awk -F' is ' '
   /^(pe|bus)::name is /     { split($1, k, "::"); kind = k[1]; name = $2 }
   /^(pe|bus)::category is / { category = $2 }
   /^(pe|bus)::type is /     { print kind, name, category, $2 }' "$out")
+
+# The functional model, written into a work directory that is kept for a look.
+work=$(mktemp -d)
+(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" "$design")
+echo "demo: functional model in $work/demo_functional_TLM:"
+(cd "$work" && find demo_functional_TLM | sort)

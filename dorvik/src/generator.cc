@@ -1,0 +1,53 @@
+// The run order of one generation: messages at the start, the validation
+// pass, the steps in order, the closing banner.
+#include "generator.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "arguments.h"
+#include "validate.h"
+
+generator::generator() = default;
+generator::~generator() = default;
+
+void generator::generate(vyt::design* design) {
+  mydesign = design;
+  const char* db_root = std::getenv("KIV_DB_ROOT");
+  if (db_root == nullptr || db_root[0] == '\0')
+    std::cout << "Environment variable KIV_DB_ROOT is not set\nUsing default value" << std::endl;
+  std::cout << "Initializing" << std::endl;
+  const bool timed = argList->is_perf_est_mode();
+  std::cout << (timed ? "Generating Timed TLM"
+                      : "Generating functional TLM with no timing annotation")
+            << std::endl;
+  const char* systemc = std::getenv("KIV_SYSTEMC");
+  std::cout << "Path to SystemC libraries = " << (systemc != nullptr ? systemc : "") << std::endl;
+
+  // Nothing is written or removed before the design has passed.
+  dorvik::validate(design, timed, get_db_root_file(), bus_models);
+
+  dorvik::NameList cfiles, hfiles, proc_names, mem_names;
+  dorvik::RouteIdMap ids;
+  openfile(design, timed);
+  init_routes(design, ids);
+  init_mem(design, mem_names);
+  createHeader();
+  processPE(design, cfiles, proc_names, hfiles, mem_names, ids, timed);
+  produceUBC(design, proc_names, mem_names, timed);
+  produceTX(design, proc_names, mem_names, ids, timed);
+  set_main(design, proc_names, timed, argList->get_filename(), mem_names);
+  closefile();
+  managefiles(design, cfiles, systemc, timed);
+  ids.clear();
+
+  if (timed) {
+    const std::string stars(36, '*');
+    std::cout << stars << "\nTLM Generation done\nAnnotated for timing estimation\n"
+              << stars << std::endl;
+  } else {
+    const std::string stars(23, '*');
+    std::cout << stars << "\nTLM Generation done\nModel for Functional Verification\n"
+              << stars << std::endl;
+  }
+}

@@ -1,0 +1,168 @@
+#include "reserved_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+
+namespace dorvik {
+
+namespace {
+
+// C11 and C++20 keywords and the alternative tokens.
+constexpr const char* kKeywords[] = {"_Alignas",
+                                     "_Alignof",
+                                     "_Atomic",
+                                     "_Bool",
+                                     "_Complex",
+                                     "_Generic",
+                                     "_Imaginary",
+                                     "_Noreturn",
+                                     "_Static_assert",
+                                     "_Thread_local",
+                                     "alignas",
+                                     "alignof",
+                                     "and",
+                                     "and_eq",
+                                     "asm",
+                                     "auto",
+                                     "bitand",
+                                     "bitor",
+                                     "bool",
+                                     "break",
+                                     "case",
+                                     "catch",
+                                     "char",
+                                     "char8_t",
+                                     "char16_t",
+                                     "char32_t",
+                                     "class",
+                                     "co_await",
+                                     "co_return",
+                                     "co_yield",
+                                     "compl",
+                                     "concept",
+                                     "const",
+                                     "consteval",
+                                     "constexpr",
+                                     "constinit",
+                                     "const_cast",
+                                     "continue",
+                                     "decltype",
+                                     "default",
+                                     "delete",
+                                     "do",
+                                     "double",
+                                     "dynamic_cast",
+                                     "else",
+                                     "enum",
+                                     "explicit",
+                                     "export",
+                                     "extern",
+                                     "false",
+                                     "float",
+                                     "for",
+                                     "friend",
+                                     "goto",
+                                     "if",
+                                     "inline",
+                                     "int",
+                                     "long",
+                                     "mutable",
+                                     "namespace",
+                                     "new",
+                                     "noexcept",
+                                     "not",
+                                     "not_eq",
+                                     "nullptr",
+                                     "operator",
+                                     "or",
+                                     "or_eq",
+                                     "private",
+                                     "protected",
+                                     "public",
+                                     "register",
+                                     "reinterpret_cast",
+                                     "requires",
+                                     "restrict",
+                                     "return",
+                                     "short",
+                                     "signed",
+                                     "sizeof",
+                                     "static",
+                                     "static_assert",
+                                     "static_cast",
+                                     "struct",
+                                     "switch",
+                                     "template",
+                                     "this",
+                                     "thread_local",
+                                     "throw",
+                                     "true",
+                                     "try",
+                                     "typedef",
+                                     "typeid",
+                                     "typename",
+                                     "union",
+                                     "unsigned",
+                                     "using",
+                                     "virtual",
+                                     "void",
+                                     "volatile",
+                                     "wchar_t",
+                                     "while",
+                                     "xor",
+                                     "xor_eq"};
+
+// Identifiers the generated model defines itself or relies on.
+constexpr const char* kModelNames[] = {
+    // entry points, globals and classes of the model
+    "main", "sc_main", "Top", "top1", "argc", "argv", "prio", "parked", "i_ubc", "i_rw",
+    "i_channel", "Dh_channel", "terminate", "exit_simulation", "get_sc_time", "go_wait",
+    "pid_timing_delay", "loc_pid_fid_timing_delay", "MAX_PROCESSES", "MAX_FUNCTIONS", "PerfStats",
+    "pie", "bus", "transducer", "std", "kiv_rtos", "KIV_RTOS", "UBC",
+    // timing callbacks
+    "waitfor", "startidle", "endidle", "startcomm", "endcomm", "countsync", "startarb", "endarb",
+    "wait_ubc_data_transfer", "wait_arb", "wait_fifo_check", "wait_fifo_rw", "update_bus_access",
+    // macros of ubc.h
+    "MAX_P", "ADDR_NONE", "TS_DELAY", "UBC_ERROR", "UBC_SEND", "UBC_RECV", "UBC_INITIATOR",
+    "UBC_RESETTER", "UBC_EITHER", "UBC_READ", "UBC_WRITE", "UBC_REMOTE_SEND", "UBC_REMOTE_RECV",
+    "UBC_REMOTE_WRITE", "UBC_REMOTE_READ", "UBC_BURST_SEND", "UBC_BURST_RECV", "UBC_BURST_READ",
+    "UBC_BURST_WRITE", "TEST_AND_SET", "RESET",
+    // the C preprocessor's own
+    "defined", "SC"};
+
+constexpr const char* kLibrarySymbols[] = {
+#include "libc_symbols.inc"
+};
+
+bool in(const char* const* begin, const char* const* end, const std::string& name) {
+  return std::any_of(begin, end, [&](const char* entry) { return name == entry; });
+}
+
+}  // namespace
+
+bool is_c_identifier(const char* text) {
+  if (text == nullptr || text[0] == '\0') return false;
+  if (std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (u > 127 || !(std::isalnum(u) || u == '_')) return false;
+  }
+  return true;
+}
+
+std::string reserved_reason(const std::string& name) {
+  if (in(std::begin(kKeywords), std::end(kKeywords), name)) return "a C or C++ keyword";
+  if (name.rfind("sc_", 0) == 0 || name.rfind("SC_", 0) == 0) return "SystemC's prefix";
+  if (name.rfind("__", 0) == 0 ||
+      (name.size() > 1 && name[0] == '_' && std::isupper(static_cast<unsigned char>(name[1]))))
+    return "reserved for the compiler";
+  if (in(std::begin(kModelNames), std::end(kModelNames), name))
+    return "a name of the generated model";
+  if (in(std::begin(kLibrarySymbols), std::end(kLibrarySymbols), name))
+    return "a symbol of the C or math library";
+  return "";
+}
+
+}  // namespace dorvik

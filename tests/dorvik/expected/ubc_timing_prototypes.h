@@ -1,0 +1,10 @@
+extern "C" void waitfor(int pid, int fid, int delay);
+extern "C" void startidle(int pid);
+extern "C" void endidle(int pid);
+extern "C" void startcomm(int pid);
+extern "C" void endcomm(int pid);
+extern "C" void countsync(const char * busid, int pid);
+extern "C" void startarb(int pid);
+extern "C" void endarb(int pid);
+extern void wait_ubc_data_transfer(int delay, const char * busid, bool count,int pid);
+extern void wait_arb(int delay, const char * busid, int pid);

@@ -1,0 +1,342 @@
+// End-to-end runs of the dorvik program on small designs: its command line,
+// the model tree and files it writes, what it prints and its exit status.
+// Expected outputs are in expected/ (written from the file formats, with
+// @DIR@ for the run's directory and @DB@ for the test database), patterns
+// for FileCheck beside this file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = DORVIK_TEST_DATA;
+const std::string kExpected = DORVIK_TEST_EXPECTED;
+const std::string kChecks = DORVIK_TEST_CHECKS;
+const std::string kDb = kData + "/db";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+struct Outcome {
+  std::string out;
+  int status = -1;  // the exit status, or 128 + the signal that ended the run
+};
+
+// Environment changes of a run: a value to set, or nullopt to unset.
+using Env = std::map<std::string, std::optional<std::string>>;
+
+// Runs `program` with `args` in `dir`, standard output captured, standard
+// error into dir/stderr.txt.
+Outcome run_program(const std::string& program, const std::vector<std::string>& args,
+                    const fs::path& dir, const Env& env) {
+  int pipefd[2];
+  EXPECT_EQ(pipe(pipefd), 0);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], STDOUT_FILENO);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    for (const auto& [name, value] : env) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(98);
+  }
+  close(pipefd[1]);
+  Outcome outcome;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) outcome.out.append(buf, n);
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+class DorvikRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dorvik_run_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml"})
+      fs::copy_file(kData + "/" + file, dir_ / file);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // dorvik with the test database and SystemC path unless `env` changes them.
+  Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
+    env.emplace("KIV_DB_ROOT", kDb);
+    env.emplace("KIV_SYSTEMC", "/usr");
+    Outcome outcome = run_program(DORVIK, args, cwd.empty() ? dir_ : cwd, env);
+    replace_all(outcome.out, dir_.string(), "@DIR@");
+    replace_all(outcome.out, kDb, "@DB@");
+    return outcome;
+  }
+
+  // FileCheck's verdict on `file` against `checks` with `prefixes`.
+  void file_check(const fs::path& file, const std::string& checks, const std::string& prefixes) {
+    const Outcome check = run_program(
+        FILECHECK,
+        {kChecks + "/" + checks, "--check-prefixes=" + prefixes, "--input-file=" + file.string()},
+        dir_, {});
+    EXPECT_EQ(check.status, 0) << file << " against " << checks << ":\n"
+                               << read_file(dir_ / "stderr.txt");
+  }
+
+  // Generated files left as temporaries below `model`.
+  std::vector<std::string> temporaries(const fs::path& model) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(model)) {
+      if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
+    }
+    return found;
+  }
+
+  fs::path dir_;
+};
+
+struct CommandCase {
+  std::vector<std::string> args;
+  const char* out;
+};
+
+TEST_F(DorvikRun, CommandLineErrorsEndTheRunBeforeAnythingIsWritten) {
+  std::ofstream(dir_ / "broken.vyt") << "<DESIGN name = \"soc\">\n<PE>\n</DESIGN>\n";
+  const CommandCase cases[] = {
+      {{}, "Error: need arguments\n"},
+      {{"missing.vyt"}, "File does not exist\n"},
+      {{"missing.vyt", "-x"}, "File does not exist\n"},
+      {{"."}, "Error: cannot read design file .\n"},
+      {{"soc.vyt", "-x"}, "error in your option. your option is -x\n"},
+      {{"soc.vyt", "ta"}, "cannot open XML file\n"},
+      {{"soc.vyt", "ta", "-pp"}, "error in option\n"},
+      {{"soc.vyt", "ta", "-pp", "my-design_param.xml"}, "error in option\n"},
+      {{"soc.vyt", "-pp", "sub-dir/soc_param.xml", "ta"}, "error in option\n"},
+      {{"soc.vyt", "ta", "-pp", "absent_param.xml"}, "cannot open XML file\n"},
+      {{"broken.vyt"}, "Error in .vyt file\nPlease check your .vyt file\n"},
+  };
+  for (const CommandCase& c : cases) {
+    const Outcome outcome = run(c.args);
+    std::string args;
+    for (const std::string& arg : c.args) args += " " + arg;
+    EXPECT_EQ(outcome.out, c.out) << "dorvik" << args;
+    EXPECT_EQ(outcome.status, 1) << "dorvik" << args;
+    EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM")) << "dorvik" << args;
+    EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM")) << "dorvik" << args;
+  }
+}
+
+TEST_F(DorvikRun, FunctionalModel) {
+  // "-pp" without "ta": the parameter file is never opened.
+  const Outcome outcome = run({"soc.vyt", "-pp", "absent_param.xml"});
+  EXPECT_EQ(outcome.out, read_file(kExpected + "/soc_functional.out"));
+  EXPECT_EQ(outcome.status, 0);
+  const fs::path model = dir_ / "soc_functional_TLM";
+  EXPECT_TRUE(fs::is_directory(model / "bin"));
+  EXPECT_EQ(read_file(model / "incs/tlm.h"), read_file(kExpected + "/soc_tlm.h"));
+  const std::string ubc_h = read_file(model / "incs/ubc.h");
+  const std::string head = read_file(kExpected + "/soc_ubc_head.h");
+  EXPECT_EQ(ubc_h.substr(0, head.size()), head);
+  EXPECT_EQ(ubc_h.substr(ubc_h.size() - 11), "};\n\n#endif\n");
+  file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
+  file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  EXPECT_EQ(temporaries(model), std::vector<std::string>{});
+
+  // A second run writes the same bytes.
+  const std::string tlm_cc = read_file(model / "srcs/tlm.cc");
+  EXPECT_EQ(run({"soc.vyt"}).status, 0);
+  EXPECT_EQ(read_file(model / "srcs/tlm.cc"), tlm_cc);
+  EXPECT_EQ(read_file(model / "incs/ubc.h"), ubc_h);
+}
+
+TEST_F(DorvikRun, TimedModel) {
+  // Options in any order; a later "-pp" replaces an earlier one.
+  const Outcome outcome = run({"soc.vyt", "-pp", "absent_param.xml", "-pp", "soc_param.xml", "ta"});
+  EXPECT_EQ(outcome.out, read_file(kExpected + "/soc_timed.out"));
+  EXPECT_EQ(outcome.status, 0);
+  const fs::path model = dir_ / "soc_timed_TLM";
+  EXPECT_EQ(read_file(model / "incs/tlm.h"), read_file(kExpected + "/soc_tlm.h"));
+  std::string head = read_file(kExpected + "/soc_ubc_head.h");
+  head.insert(std::string("#ifndef UBC\n#define UBC\n\n").size(),
+              read_file(kExpected + "/ubc_timing_prototypes.h"));
+  EXPECT_EQ(read_file(model / "incs/ubc.h").substr(0, head.size()), head);
+  file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK,TIMED");
+  file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+}
+
+TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
+  const Outcome outcome = run({"hw.vyt", "ta", "-pp", "hw_param.xml"});
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  const fs::path model = dir_ / "hw_timed_TLM";
+  EXPECT_EQ(read_file(model / "incs/tlm.h"), "\n");
+  file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
+  const std::string ubc_h = read_file(model / "incs/ubc.h");
+  EXPECT_NE(ubc_h.find("#define P_ID_k\t(unsigned int) 0\n"), std::string::npos);
+  EXPECT_NE(ubc_h.find("\n//other macros\n#define MAX_P\t1//max number of processes\n"),
+            std::string::npos);
+}
+
+TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {
+  fs::create_directories(dir_ / "soc_timed_TLM/cpuA/p0/c_files");
+  std::ofstream(dir_ / "soc_timed_TLM/cpuA/p0/c_files/p0.c") << "int p0(void) { return 0; }\n";
+  const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("Generating Timed TLM\nPath to SystemC libraries = /usr\n"
+                             "Could not create new output directory\nOutput directory:"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_TRUE(fs::exists(dir_ / "soc_timed_TLM/cpuA/p0/c_files/p0.c"));
+}
+
+TEST_F(DorvikRun, FunctionalRunReplacesTheOldModelButFollowsNoLink) {
+  fs::create_directories(dir_ / "soc_functional_TLM/srcs/old");
+  std::ofstream(dir_ / "soc_functional_TLM/stale.txt") << "stale\n";
+  EXPECT_EQ(run({"soc.vyt"}).status, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM/stale.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM/srcs/old"));
+
+  fs::remove_all(dir_ / "soc_functional_TLM");
+  fs::create_directories(dir_ / "elsewhere");
+  std::ofstream(dir_ / "elsewhere/keep.txt") << "keep\n";
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "soc_functional_TLM");
+  EXPECT_EQ(run({"soc.vyt"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "elsewhere/keep.txt"));
+  EXPECT_FALSE(fs::is_symlink(dir_ / "soc_functional_TLM"));
+  EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/srcs/tlm.cc"));
+}
+
+TEST_F(DorvikRun, InvalidDesignRemovesAndWritesNothing) {
+  fs::create_directories(dir_ / "soc_functional_TLM");
+  std::ofstream(dir_ / "soc_functional_TLM/keep.txt") << "keep\n";
+  std::string design = read_file(dir_ / "soc.vyt");
+  replace_all(design, "<CONN pe = \"hwB\" bus = \"c\"", "<CONN pe = \"hwB\" bus = \"nobus\"");
+  replace_all(design, "fifo_size = \"100\"", "fifo_size = \"0x64\"");
+  std::ofstream(dir_ / "soc.vyt") << design;
+  const Outcome outcome = run({"soc.vyt"});
+  EXPECT_EQ(outcome.out,
+            "Initializing\n"
+            "Generating functional TLM with no timing annotation\n"
+            "Path to SystemC libraries = /usr\n"
+            "ERROR: CONN 2 in DESIGN \"soc\", attribute bus: names no bus\n"
+            "ERROR: CHFIFO \"f1\", attribute fifo_size: not a decimal number from 1 to "
+            "2147483647\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/keep.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM/srcs"));
+}
+
+TEST_F(DorvikRun, FileThatCannotBeWrittenLeavesTheOldFilesAndNoTemporaries) {
+  ASSERT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
+  const fs::path model = dir_ / "soc_timed_TLM";
+  std::ofstream(model / "srcs/tlm.cc") << "old\n";
+  fs::remove(model / "incs/tlm.h");
+  fs::create_directories(model / "incs/tlm.h/in_the_way");
+  const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  EXPECT_EQ(outcome.status, 1);
+  const std::string last_line =
+      "Error: could not write file @DIR@/soc_timed_TLM/incs/tlm.h: Is a directory\n";
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - std::min(outcome.out.size(), last_line.size())),
+            last_line)
+      << outcome.out;
+  EXPECT_EQ(read_file(model / "srcs/tlm.cc"), "old\n");
+  EXPECT_EQ(temporaries(model), std::vector<std::string>{});
+}
+
+TEST_F(DorvikRun, DatabaseRoot) {
+  if (fs::exists(KIV_DB_DEFAULT_FILE)) GTEST_SKIP() << KIV_DB_DEFAULT_FILE << " exists here";
+  const std::string unset_lines =
+      "Environment variable KIV_DB_ROOT is not set\nUsing default value\nInitializing\n"
+      "Generating functional TLM with no timing annotation\nPath to SystemC libraries = /usr\n"
+      "Fail to load KIV DB :: " KIV_DB_DEFAULT_FILE "\n";
+  for (const std::optional<std::string>& value :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
+    const Outcome outcome = run({"soc.vyt"}, {{"KIV_DB_ROOT", value}});
+    EXPECT_EQ(outcome.out, unset_lines);
+    EXPECT_EQ(outcome.status, 1);
+  }
+  // A relative root names a directory below the start directory.
+  fs::copy(kDb, dir_ / "mydb", fs::copy_options::recursive);
+  const Outcome outcome = run({"soc.vyt"}, {{"KIV_DB_ROOT", "mydb"}});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("\n    file:@DIR@/mydb/kiv.qob\n"), std::string::npos) << outcome.out;
+}
+
+TEST_F(DorvikRun, KivSystemcUnsetLeavesThePathEmpty) {
+  const Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("\nPath to SystemC libraries = \nOutput directory:"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("\nTLM Generation done\n"), std::string::npos) << outcome.out;
+}
+
+TEST_F(DorvikRun, LongPaths) {
+  // A start directory deeper than 100 characters and a design path longer
+  // than 1000.
+  const std::string part(200, 'd');
+  const fs::path start = dir_ / part;
+  fs::path design_dir;
+  for (int i = 0; i < 6; ++i) design_dir /= part + std::to_string(i);
+  fs::create_directories(start / design_dir);
+  fs::copy_file(dir_ / "soc.vyt", start / design_dir / "soc.vyt");
+  const std::string design_path = (design_dir / "soc.vyt").string();
+  ASSERT_GT(design_path.size(), 1000u);
+  const Outcome outcome = run({design_path}, {}, start);
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_TRUE(fs::exists(start / "soc_functional_TLM/srcs/tlm.cc"));
+}
+
+TEST_F(DorvikRun, CrashEndsWithTheSignalAndATrace) {
+  const Outcome outcome =
+      run({"soc.vyt"}, {{"LD_PRELOAD", MKDIR_FAULT}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+  EXPECT_EQ(outcome.status, 128 + SIGSEGV);
+  EXPECT_NE(outcome.out.find("Segmentation fault detected.\nSaving 'dump.log\nStack trace:\n"),
+            std::string::npos)
+      << outcome.out;
+  const std::string dump = read_file(dir_ / "dump.log");
+  EXPECT_NE(dump.find("mkdir"), std::string::npos) << dump;
+  // Lines printed before the crash are not lost.
+  EXPECT_EQ(outcome.out.rfind("Initializing\n", 0), 0u) << outcome.out;
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The validation pass: one small design per rule with the exact lines it
+// gives, valid designs that pass silently, and the checks of the bus models
+// against a small component database.
+#include "validate.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design_text.h"
+
+namespace {
+
+using dorvik_test::read_design;
+using Lines = std::vector<std::string>;
+
+struct Case {
+  const char* what;
+  const char* design;
+  Lines lines;
+  bool timed = false;
+};
+
+// A bus with what the rules need; cases add to or change the rest.
+#define BUS_B "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n</BUS>\n"
+#define PE_P(leaf) "<PE name = \"p\">\n<LEAF name = \"" leaf "\">\n</LEAF>\n</PE>\n"
+
+const Case kCases[] = {
+    {"a design without a name",
+     "<DESIGN>\n</DESIGN>\n",
+     {"ERROR: DESIGN 1, attribute name: missing"}},
+    {"a design name that is no identifier",
+     "<DESIGN name = \"my-soc\">\n</DESIGN>\n",
+     {"ERROR: DESIGN \"my-soc\", attribute name: not a C identifier"}},
+    {"a PE without a name",
+     "<DESIGN name = \"d\">\n<PE name = \"a\">\n</PE>\n<PE>\n</PE>\n</DESIGN>\n",
+     {"ERROR: PE 2 in DESIGN \"d\", attribute name: missing"}},
+    {"a name starting with a digit",
+     "<DESIGN name = \"d\">\n<PE name = \"1pe\">\n</PE>\n</DESIGN>\n",
+     {"ERROR: PE \"1pe\", attribute name: not a C identifier"}},
+    {"a keyword",
+     "<DESIGN name = \"d\">\n" PE_P("class") "</DESIGN>\n",
+     {"ERROR: LEAF \"class\", attribute name: reserved (a C or C++ keyword)"}},
+    {"an alternative token",
+     "<DESIGN name = \"d\">\n" PE_P("bitand") "</DESIGN>\n",
+     {"ERROR: LEAF \"bitand\", attribute name: reserved (a C or C++ keyword)"}},
+    {"a C library function",
+     "<DESIGN name = \"d\">\n" PE_P("write") "</DESIGN>\n",
+     {"ERROR: LEAF \"write\", attribute name: reserved (a symbol of the C or math library)"}},
+    {"a math library function",
+     "<DESIGN name = \"d\">\n" PE_P("sqrt") "</DESIGN>\n",
+     {"ERROR: LEAF \"sqrt\", attribute name: reserved (a symbol of the C or math library)"}},
+    {"SystemC's prefix",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<MEMORY name = "
+     "\"sc_mem\">\n</MEMORY>\n</PE>\n</DESIGN>\n",
+     {"ERROR: MEMORY \"sc_mem\", attribute name: reserved (SystemC's prefix)"}},
+    {"underscore and capital",
+     "<DESIGN name = \"d\">\n<BUS name = \"_Bus\" category = \"BUS\" type = "
+     "\"W32\">\n</BUS>\n</DESIGN>\n",
+     {"ERROR: BUS \"_Bus\", attribute name: reserved (reserved for the compiler)"}},
+    {"a global of the model",
+     "<DESIGN name = \"d\">\n<TX name = \"Top\">\n</TX>\n</DESIGN>\n",
+     {"ERROR: TX \"Top\", attribute name: reserved (a name of the generated model)"}},
+    {"a leaf inside a HIER",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = \"x "
+     "y\">\n</LEAF>\n</HIER>\n</PE>\n</DESIGN>\n",
+     {"ERROR: LEAF \"x y\", attribute name: not a C identifier"}},
+    {"two kinds with one name",
+     "<DESIGN name = \"d\">\n" PE_P("p") "</DESIGN>\n",
+     {"ERROR: LEAF \"p\", attribute name: also the name of PE \"p\""}},
+    {"two channel functions with one name",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<INTERFACE name = \"out\" send = \"xfer\"/>\n<INTERFACE name = \"in\" receive = \"xfer\"/>\n"
+     "</LEAF>\n</PE>\n</DESIGN>\n",
+     {"ERROR: INTERFACE \"in\", attribute receive: also the name of INTERFACE \"out\""}},
+    {"a channel function named like an element",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<INTERFACE blocking_read = \"p\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
+     {"ERROR: INTERFACE 1 in LEAF \"a\", attribute blocking_read: also the name of PE \"p\""}},
+    {"a channel function of the C library",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<INTERFACE name = \"i\" send = \"send\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
+     {"ERROR: INTERFACE \"i\", attribute send: reserved (a symbol of the C or math library)"}},
+    {"a bus type that is no identifier",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = "
+     "\"W-32\">\n</BUS>\n</DESIGN>\n",
+     {"ERROR: BUS \"b\", attribute type: not a C identifier"}},
+    {"a bus without category",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" type = \"W32\">\n</BUS>\n</DESIGN>\n",
+     {std::string(41, '*'), "DB Error: Bus category attribute missing.", std::string(41, '*')}},
+    {"a bus without type",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\">\n</BUS>\n</DESIGN>\n",
+     {"ERROR: BUS \"b\", attribute type: missing"}},
+    {"address pairs that are not two names",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
+     "<CHP2PENTRY name = \"c\" pair = \"a  b\"/>\n<CHP2PENTRY pair = \"a\"/>\n"
+     "<CHFIFOENTRY name = \"f\"/>\n</ADDRTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: CHP2PENTRY \"c\", attribute pair: not two C identifiers with one blank between",
+      "ERROR: CHP2PENTRY 2 in ADDRTABLE 1 in BUS \"b\", attribute pair: not two C identifiers with "
+      "one blank between",
+      "ERROR: CHFIFOENTRY \"f\", attribute pair: missing"}},
+    {"memory entries and packet entries of the first tables",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
+     "<MEMENTRY name = \"m-1\" lowaddr = \"010\"/>\n<MEMENTRY name = \"m2\" lowaddr = "
+     "\"4294967296\"/>\n"
+     "<MEMENTRY name = \"m3\" lowaddr = \"0x1FFFF\"/>\n<MEMENTRY name = \"m4\" lowaddr = "
+     "\"4294967295\"/>\n"
+     "<MEMENTRY name = \"m5\"/>\n</ADDRTABLE>\n<PKTTABLE>\n"
+     "<PKTENTRY chname = \"c.1\"/>\n<PKTENTRY chname = \"c2\" pktsizing = \"FIXED\" pktsize = "
+     "\"64\"/>\n"
+     "<PKTENTRY chname = \"c3\" pktsizing = \"COMPILE_TIME\"/>\n"
+     "<PKTENTRY chname = \"c4\" pktsizing = \"COMPILE_TIME\" pktsize = \"-4\"/>\n"
+     "<PKTENTRY chname = \"c5\" pktsizing = \"RUNTIME\"/>\n</PKTTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: MEMENTRY \"m-1\", attribute name: not a C identifier",
+      "ERROR: MEMENTRY \"m-1\", attribute lowaddr: not a decimal or 0x constant below 2^32",
+      "ERROR: MEMENTRY \"m2\", attribute lowaddr: not a decimal or 0x constant below 2^32",
+      "ERROR: MEMENTRY \"m5\", attribute lowaddr: missing",
+      "ERROR: PKTENTRY 1 in PKTTABLE 1 in BUS \"b\", attribute chname: not a C identifier",
+      "ERROR: PKTENTRY 2 in PKTTABLE 1 in BUS \"b\", attribute pktsizing: not RUNTIME or "
+      "COMPILE_TIME",
+      "ERROR: PKTENTRY 3 in PKTTABLE 1 in BUS \"b\", attribute pktsize: missing (needed by "
+      "COMPILE_TIME)",
+      "ERROR: PKTENTRY 4 in PKTTABLE 1 in BUS \"b\", attribute pktsize: not a positive decimal "
+      "number"}},
+    {"FIFO addresses",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
+     "<CHFIFOENTRY name = \"f\" pair = \"a b\" lowaddr = \"0x123456789\"/>\n"
+     "<CHFIFOENTRY name = \"f\" pair = \"a b\" lowaddr = \"0xfffffff7\"/>\n"
+     "<CHFIFOENTRY name = \"f\" pair = \"a b\" lowaddr = \"0xfffffff6\"/>\n"
+     "<CHFIFOENTRY name = \"f\" pair = \"a b\" lowaddr = \"xyz\"/>\n"
+     "<CHFIFOENTRY name = \"notafifo\" pair = \"a b\" lowaddr = \"xyz\"/>\n"
+     "</ADDRTABLE>\n</BUS>\n"
+     "<CHFIFO name = \"f\" fifo_size = \"16\" implementation = \"LOCAL\"/>\n</DESIGN>\n",
+     {"ERROR: CHFIFOENTRY \"f\", attribute lowaddr: not a hexadecimal address of at most 8 digits",
+      "ERROR: CHFIFOENTRY \"f\", attribute lowaddr: the FIFO's data would start past 0xffffffff",
+      "ERROR: CHFIFOENTRY \"f\", attribute lowaddr: not a hexadecimal address of at most 8 "
+      "digits"}},
+    {"connections",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n</PE>\n<TX name = \"t\">\n</TX>\n" BUS_B
+     "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"t\" bus = \"b\"/>\n"
+     "<CONN pe = \"q\" bus = \"c\"/>\n<CONN/>\n</DESIGN>\n",
+     {"ERROR: CONN 3 in DESIGN \"d\", attribute pe: names no PE or transducer",
+      "ERROR: CONN 3 in DESIGN \"d\", attribute bus: names no bus",
+      "ERROR: CONN 4 in DESIGN \"d\", attribute pe: missing",
+      "ERROR: CONN 4 in DESIGN \"d\", attribute bus: missing"}},
+    {"routed point-to-point channels",
+     "<DESIGN name = \"d\">\n<CHP2P name = \"c1\" proc1 = \"a\" routes = \"r\"/>\n"
+     "<CHP2P name = \"c2\" proc1 = \"a\" proc2 = \"b\" routes = \"nowhere\"/>\n"
+     "<CHP2P name = \"c3\"/>\n<ROUTE name = \"r\"/>\n</DESIGN>\n",
+     {"ERROR: CHP2P \"c1\", attribute proc2: missing (needed on a route)",
+      "ERROR: CHP2P \"c2\", attribute routes: names no route"}},
+    {"FIFO implementations and sizes",
+     "<DESIGN name = \"d\">\n"
+     "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"SHARED\"/>\n"
+     "<CHFIFO name = \"f2\"/>\n"
+     "<CHFIFO name = \"f3\" fifo_size = \"012\" implementation = \"TX\"/>\n"
+     "<CHFIFO name = \"f4\" fifo_size = \"0\" implementation = \"TX\"/>\n"
+     "<CHFIFO name = \"f5\" fifo_size = \"2147483648\" implementation = \"TX\"/>\n"
+     "<CHFIFO name = \"f6\" fifo_size = \"9\" implementation = \"SM\"/>\n"
+     "<CHFIFO name = \"f7\" fifo_size = \"10\" implementation = \"SM\"/>\n"
+     "<CHFIFO name = \"f8\" fifo_size = \"2147483647\" implementation = \"LOCAL\"/>\n"
+     "<CHFIFO name = \"f9\" fifo_size = \"9\" implementation = \"LOCAL\" route = \"nowhere\"/>\n"
+     "</DESIGN>\n",
+     {"ERROR: CHFIFO \"f1\", attribute implementation: not LOCAL, WRITER_PE, READER_PE, SM or TX",
+      "ERROR: CHFIFO \"f2\", attribute implementation: missing",
+      "ERROR: CHFIFO \"f2\", attribute fifo_size: missing",
+      "ERROR: CHFIFO \"f3\", attribute fifo_size: not a decimal number from 1 to 2147483647",
+      "ERROR: CHFIFO \"f4\", attribute fifo_size: not a decimal number from 1 to 2147483647",
+      "ERROR: CHFIFO \"f5\", attribute fifo_size: not a decimal number from 1 to 2147483647",
+      "ERROR: CHFIFO \"f6\", attribute fifo_size: below 10, the least an SM FIFO needs",
+      "ERROR: CHFIFO \"f9\", attribute route: names no route"}},
+    {"ends a routed FIFO needs",
+     "<DESIGN name = \"d\">\n<ROUTE name = \"r\" busses = \"b\"/>\n"
+     "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"WRITER_PE\" route = \"r\"/>\n"
+     "<CHFIFO name = \"f2\" fifo_size = \"16\" implementation = \"READER_PE\" route = \"r\" "
+     "writer_proc = \"w\" reader_proc = \"x\"/>\n"
+     "<CHFIFO name = \"f3\" fifo_size = \"16\" implementation = \"TX\" route = \"r\" reader_proc = "
+     "\"x\"/>\n"
+     "<CHFIFO name = \"f4\" fifo_size = \"16\" implementation = \"TX\"/>\n"
+     "<CHFIFO name = \"f5\" fifo_size = \"16\" implementation = \"LOCAL\" route = \"r\"/>\n"
+     "</DESIGN>\n",
+     {"ERROR: CHFIFO \"f1\", attribute reader_proc: missing (needed by a WRITER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f1\", attribute fifo_manager: missing (needed by a WRITER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)"}},
+    {"a timed model with a process inside a HIER",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
+     "\"deep\">\n</LEAF>\n"
+     "</HIER>\n</PE>\n</DESIGN>\n",
+     {"ERROR: LEAF \"deep\", attribute name: a process inside a HIER cannot be in a timed model"},
+     true},
+    {"the same design, functional",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
+     "\"deep\">\n</LEAF>\n"
+     "</HIER>\n</PE>\n</DESIGN>\n",
+     {}},
+};
+
+TEST(Validation, EachRuleGivesItsLine) {
+  for (const Case& c : kCases) {
+    auto design = read_design(c.design);
+    EXPECT_EQ(dorvik::check_design(design.get(), c.timed), c.lines) << c.what;
+  }
+}
+
+TEST(Validation, TheTestDesignsPass) {
+  for (const char* file : {"soc.vyt"}) {
+    std::ifstream in(std::string(DORVIK_TEST_DATA) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto design = read_design(text.str());
+    EXPECT_EQ(dorvik::check_design(design.get(), false), Lines{}) << file;
+    EXPECT_EQ(dorvik::check_design(design.get(), true), Lines{}) << file;
+  }
+}
+
+const char* kBusModels =
+    "<DESIGN name = \"d\">\n"
+    "<BUS name = \"b1\" category = \"BUS\" type = \"W32\">\n</BUS>\n"
+    "<BUS name = \"b2\" category = \"BUS\" type = \"NOWIDTH\">\n</BUS>\n"
+    "<BUS name = \"b3\" category = \"BUS\" type = \"NODEFAULT\">\n</BUS>\n"
+    "<BUS name = \"b4\" category = \"BUS\" type = \"ABSENT\">\n</BUS>\n"
+    "<BUS name = \"b5\" category = \"BUS\" type = \"W32\">\n</BUS>\n"
+    "</DESIGN>\n";
+
+TEST(Validation, BusModelsAreFoundReadOnceAndChecked) {
+  const std::string db = std::string(DORVIK_TEST_DATA) + "/db";
+  auto design = read_design(kBusModels);
+  for (bool timed : {false, true}) {
+    dorvik::BusModels models;
+    ASSERT_TRUE(models.load(db + "/kiv.qob"));
+    Lines lines;
+    Lines expected = {"ERROR: bus model file \"" + db +
+                          "/comm/bus/nowidth/estimation.qob\" of BUS \"b2\", attribute "
+                          "data_bus_width: missing",
+                      "db error:invalid filename"};
+    if (timed)
+      expected.insert(expected.begin() + 1,
+                      "ERROR: bus model file \"" + db +
+                          "/comm/bus/nodefault/estimation.qob\" of BUS \"b3\", attribute "
+                          "default_master: missing");
+    EXPECT_EQ(models.read_all(design.get(), timed, lines), static_cast<int>(expected.size()));
+    EXPECT_EQ(lines, expected);
+    vyt::bus* b1 = design->get_bus_idx(0);
+    vyt::bus* b5 = design->get_bus_idx(4);
+    EXPECT_STREQ(models.model_of(b1)->get_data_bus_width(), "32");
+    EXPECT_EQ(models.model_of(b1), models.model_of(b5));
+  }
+}
+
+TEST(Validation, DatabaseThatDoesNotLoadEndsTheRun) {
+  auto design = read_design("<DESIGN name = \"d\">\n</DESIGN>\n");
+  dorvik::BusModels models;
+  EXPECT_EXIT((dorvik_test::stdout_to_stderr(),
+               dorvik::validate(design.get(), false, "/nonexistent/kiv.qob", models)),
+              testing::ExitedWithCode(1), "^Fail to load KIV DB :: /nonexistent/kiv.qob\n$");
+}
+
+}  // namespace
