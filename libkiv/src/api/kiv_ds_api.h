@@ -1,0 +1,100 @@
+// The design object: one open design with its tree, its API objects per
+// element kind, its error handler and the working directory in which its
+// process sources are edited. The process's current directory follows the
+// working directory.
+#ifndef KIV_API_KIV_DS_API_H
+#define KIV_API_KIV_DS_API_H
+
+#include <string>
+
+#include "errorHandler.h"
+#include "kivList.h"
+#include "kiv_api_fwd.h"
+#include "kiv_constants.h"
+#include "kiv_errors.h"
+
+namespace vyt {
+class design;
+}
+
+class design {
+ public:
+  // Makes an empty design (board "DEVBOARD") with a fresh working directory
+  // $HOME/.kiv_temp/.tmp_untitled_<n>_srcs (the first n not taken), which
+  // becomes the current directory; makes it d_ptr and installs the crash
+  // handler that saves d_ptr's tree. When a directory cannot be made, the
+  // current directory stays where it was and nothing is reported.
+  design();
+  // Releases the lists, the tree and the handler; the working directory
+  // stays on disk. Clears d_ptr when it names this design.
+  ~design();
+  design(const design&) = delete;
+  design& operator=(const design&) = delete;
+
+  // Moves to the parent of the working directory and removes the working
+  // directory with everything in it, when its name is one this API makes
+  // (.tmp_<name>_srcs). The object stays usable.
+  void closeDesign();
+
+  // Design options: the setters store a copy ("" unsets, null is ignored),
+  // the getters return the tree's own text or null.
+  void set_design_name(char* name);
+  char* get_design_name();
+  void set_global_file(char* file);
+  char* get_global_file();
+  void set_board_type(char* board);
+  char* get_board_type();
+  void set_tlm_compile_options(char* options);
+  char* get_tlm_compile_options();
+  void set_tlm_link_options(char* options);
+  char* get_tlm_link_options();
+  void set_tlm_sim_options(char* options);
+  char* get_tlm_sim_options();
+  void set_tlm_postsim_cmd(char* command);
+  char* get_tlm_postsim_cmd();
+
+  // KIV_SYSTEMC_INCS and KIV_SYSTEMC_LIBS of the process, which programs it
+  // starts later inherit. A null path unsets the variable. Always 0.
+  int set_systemC_include_path(char* path);
+  char* get_systemC_include_path();
+  int set_systemC_libraries_path(char* path);
+  char* get_systemC_libraries_path();
+
+  // A new list (owned by the caller) of the ten interface kinds.
+  kivList<char>* getInterfaceTypeList();
+  // The messages of the last reporting call (owned by the handler).
+  kivList<char>* getErrorMsg();
+  // The design tree, owned by this object; not offered to scripts.
+  vyt::design* getTreeDS();
+
+  // Version line of design files.
+  // The API's version, "0.1.0b".
+  char* getAPIVersion();
+  // A new string (delete[]) with the version of the file's first line, or
+  // "NONE" when the file cannot be read or has no version line.
+  char* getFileVersion(char* filename);
+  // 0 when the file has this API's version; otherwise reports and returns
+  // 13 (no version line, or no readable file) or 40 (another version).
+  int checkFileVersion(char* filename);
+
+  errorHandler* errhandler;
+  // Absolute path of the working directory.
+  std::string currentPath;
+
+ private:
+  vyt::design* _kiv_design;
+  kivList<pe>* pe_list;
+  kivList<bus>* bus_list;
+  kivList<conn>* conn_list;
+  kivList<tx>* tx_list;
+  kivList<chp2p>* chp2p_list;
+  kivList<chmem>* chmem_list;
+  kivList<chfifo>* chfifo_list;
+  kivList<route>* route_list;
+};
+
+// The design constructed last (null once it is destroyed): the crash
+// handler saves its tree.
+extern design* d_ptr;
+
+#endif  // KIV_API_KIV_DS_API_H
