@@ -4,9 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include "kiv_api_fwd.h"
+
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace vyt {
+class port;
+}
+
+// Every instance the design API uses compiles whole, on declared types only.
+template class kivList<pe>;
+template class kivList<proc>;
+template class kivList<bus>;
+template class kivList<conn>;
+template class kivList<tx>;
+template class kivList<chp2p>;
+template class kivList<chmem>;
+template class kivList<chfifo>;
+template class kivList<route>;
+template class kivList<char>;
+template class kivList<int>;
+template class kivList<partn>;
+template class kivList<interface>;
+template class kivList<port>;
+template class kivList<range>;
+template class kivList<vyt::port>;
 
 namespace {
 
