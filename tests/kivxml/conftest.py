@@ -58,9 +58,11 @@ class PyRunner:
                 env[name] = value
         return env
 
-    def start(self, code, home=None, extra_env=None, timeout=60):
-        """Runs the code and returns the finished process, whatever its status."""
-        script = PRELUDE + textwrap.dedent(code) + f"\nprint({END_MARKER!r})\n"
+    def start(self, code, home=None, extra_env=None, timeout=60, helpers=""):
+        """Runs the code (after the helpers' definitions, each dedented on its
+        own) and returns the finished process, whatever its status."""
+        script = (PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(code) +
+                  f"\nprint({END_MARKER!r})\n")
         return subprocess.run(
             [sys.executable, "-c", script],
             cwd=self.cwd,
@@ -72,9 +74,9 @@ class PyRunner:
             timeout=timeout,
         )
 
-    def __call__(self, code, home=None, extra_env=None):
+    def __call__(self, code, home=None, extra_env=None, helpers=""):
         """Runs the code; fails unless it ran to its end cleanly. Returns its output."""
-        result = self.start(code, home, extra_env)
+        result = self.start(code, home, extra_env, helpers=helpers)
         out = result.stdout
         assert result.returncode == 0, f"status {result.returncode}:\n{out}"
         assert END_MARKER in out, f"the run did not reach its end:\n{out}"

@@ -1,8 +1,8 @@
 #include "errorHandler.h"
 
-#include <cstring>
 #include <string>
 
+#include "api_strings.h"
 #include "kiv_errors.h"
 
 namespace {
@@ -148,9 +148,7 @@ void errorHandler::createError(int code, kivList<char>* names) {
 }
 
 void errorHandler::writeMsg(const char* text) {
-  if (text == nullptr) text = "";
-  char* copy = new char[std::strlen(text) + 1];
-  std::strcpy(copy, text);
+  char* copy = copy_string(text != nullptr ? text : "");
   if (message->append(copy) != KIVLIST_ERROR_BASE) delete[] copy;
 }
 

@@ -2,7 +2,8 @@
 // element pointers in which every item may also carry a string id.
 //
 // The list never owns its elements; it owns its items and their id copies.
-// It holds at most MAX_KIVLIST_SIZE items and has no cursor: every walk
+// It holds at most its capacity of items (MAX_KIVLIST_SIZE unless the owner
+// asks for more) and has no cursor: every walk
 // starts again from the front, so any number of walks may be under way.
 // Elements are compared by identity (pointer equality) in every instance,
 // kivList<char> included; ids are compared by their text.
@@ -22,7 +23,7 @@ const int MAX_KIVLIST_SIZE = 100;
 
 // Result codes of append, insert, destroy and clear.
 const int KIVLIST_ERROR_BASE = 0;           // success
-const int KIVLIST_ERROR_OVERFLOW_LIST = 1;  // the list already holds 100 items
+const int KIVLIST_ERROR_OVERFLOW_LIST = 1;  // the list is full
 const int KIVLIST_ERROR_OUT_OF_BOUND = 2;   // insert outside 0 to size
 const int KIVLIST_ERROR_NOT_FOUND = 3;      // destroy of an element not held
 
@@ -61,7 +62,8 @@ class kivListItem {
 template <class T>
 class kivList {
  public:
-  kivList() = default;
+  // An empty list that holds at most `capacity` items.
+  explicit kivList(int capacity = MAX_KIVLIST_SIZE) : cap(capacity) {}
   kivList(const kivList&) = delete;
   kivList& operator=(const kivList&) = delete;
   ~kivList() {
@@ -77,7 +79,7 @@ class kivList {
   // Adds an item for x (which may be null) at the end; 1 when full.
   int append(T* x) { return append(x, nullptr); }
   int append(T* x, const char* id) {
-    if (n >= MAX_KIVLIST_SIZE) return KIVLIST_ERROR_OVERFLOW_LIST;
+    if (n >= cap) return KIVLIST_ERROR_OVERFLOW_LIST;
     link_last(new kivListItem<T>(x, id));
     return KIVLIST_ERROR_BASE;
   }
@@ -88,7 +90,7 @@ class kivList {
   int insert(T* x, int pos) { return insert(x, nullptr, pos); }
   int insert(T* x, const char* id, int pos) {
     if (x == nullptr) return KIVLIST_ERROR_BASE;
-    if (n >= MAX_KIVLIST_SIZE) return KIVLIST_ERROR_OVERFLOW_LIST;
+    if (n >= cap) return KIVLIST_ERROR_OVERFLOW_LIST;
     if (pos < 0 || pos > n) return KIVLIST_ERROR_OUT_OF_BOUND;
     kivListItem<T>* item = new kivListItem<T>(x, id);
     if (pos == n) {
@@ -104,10 +106,11 @@ class kivList {
     return KIVLIST_ERROR_BASE;
   }
 
-  // A new list (owned by the caller) with this list's non-null elements and
-  // id copies in order; empty when the first element is null.
+  // A new list (owned by the caller, of the same capacity) with this list's
+  // non-null elements and id copies in order; empty when the first element
+  // is null.
   kivList* getCopy() {
-    kivList* copy = new kivList;
+    kivList* copy = new kivList(cap);
     if (f == nullptr || f->elem == nullptr) return copy;
     for (kivListItem<T>* item = f; item != nullptr; item = item->next) {
       if (item->elem != nullptr) copy->append(item->elem, item->getID());
@@ -180,10 +183,11 @@ class kivList {
     return size_of(gl) >= n && all_held_by(gl);
   }
 
-  // A new list (owned by the caller, no ids): this list's elements in order,
-  // then those of other that this list does not hold, at most 100.
+  // A new list (owned by the caller, no ids, of the larger capacity): this
+  // list's elements in order, then those of other that this list does not
+  // hold, as many as the capacity takes.
   kivList* lunion(kivList* other) {
-    kivList* u = new kivList;
+    kivList* u = new kivList(other != nullptr && other->cap > cap ? other->cap : cap);
     for (kivListItem<T>* item = f; item != nullptr; item = item->next) u->append(item->elem);
     if (other != nullptr) {
       for (kivListItem<T>* item = other->f; item != nullptr; item = item->next) {
@@ -203,6 +207,7 @@ class kivList {
   }
 
   int kivListSize() { return n; }
+  int capacity() const { return cap; }
 
  private:
   static int size_of(kivList* gl) { return gl != nullptr ? gl->n : 0; }
@@ -243,7 +248,8 @@ class kivList {
 
   kivListItem<T>* l = nullptr;  // last item
   kivListItem<T>* f = nullptr;  // first item
-  int n = 0;                    // number of items, 0 to MAX_KIVLIST_SIZE
+  int n = 0;                    // number of items, 0 to cap
+  int cap;                      // most items the list takes
 };
 
 // Reads t from s through a string stream with the manipulator f (std::dec or

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "api_strings.h"
 #include "crash_trace.h"
 #include "design_elements.h"
 #include "design_files.h"
 #include "kivfs.h"
+#include "names.h"
 
 design* d_ptr = nullptr;
 
@@ -63,7 +65,7 @@ void set_or_unset(const char* variable, const char* value) {
 design::design()
     : errhandler(new errorHandler),
       _kiv_design(new vyt::design),
-      pe_list(new kivList<pe>),
+      pe_list(new kivList<pe>(kiv_names::kMaxPerOwner)),
       bus_list(new kivList<bus>),
       conn_list(new kivList<conn>),
       tx_list(new kivList<tx>),
@@ -93,6 +95,7 @@ design::design()
 }
 
 design::~design() {
+  delete_pe_objects();
   delete pe_list;
   delete bus_list;
   delete conn_list;
@@ -158,10 +161,7 @@ vyt::design* design::getTreeDS() { return _kiv_design; }
 char* design::getAPIVersion() { return const_cast<char*>(KIV_API_VERSION); }
 
 char* design::getFileVersion(char* filename) {
-  const std::string version = read_file_version(filename);
-  char* copy = new char[version.size() + 1];
-  std::memcpy(copy, version.c_str(), version.size() + 1);
-  return copy;
+  return copy_string(read_file_version(filename).c_str());
 }
 
 int design::checkFileVersion(char* filename) {

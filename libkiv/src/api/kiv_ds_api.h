@@ -77,11 +77,33 @@ class design {
   // 13 (no version line, or no readable file) or 40 (another version).
   int checkFileVersion(char* filename);
 
+  // PEs.
+  // The first PE of that name; null for null or none.
+  pe* getPE(char* pe_name);
+  // The design's own list of PEs.
+  kivList<pe>* getPEList();
+  // Adds a PE at position 0/0 with its directory in the working directory:
+  // the short form without category and memory flag (a memory "main_mem"
+  // for type "MEMORY"), the long form with both ("main_mem" when ismem).
+  // 5 without name, 6 without type, 3 for a name taken, 14 for a name that
+  // is no C identifier, a value with a double quote, or a 201st PE.
+  int addPE(char* pe_name, char* pe_type);
+  int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
+
+  // Connections (built with the buses; until then a design has none).
+  conn* getConn(char* pe_tx_name, char* port_if_name);
+  int delConn(char* pe_name, char* port_name);
+  int eraseConn(char* pe_name, char* port_name);
+
   errorHandler* errhandler;
   // Absolute path of the working directory.
   std::string currentPath;
 
  private:
+  int add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_memory, bool full_form);
+  // Deletes the PE objects with their ports (the tree goes separately).
+  void delete_pe_objects();
+
   vyt::design* _kiv_design;
   kivList<pe>* pe_list;
   kivList<bus>* bus_list;

@@ -31,6 +31,11 @@ class design {
   kivList<char>* getInterfaceTypeList();
   kivList<char>* getErrorMsg();
 
+  pe* getPE(char* pe_name);
+  kivList<pe>* getPEList();
+  int addPE(char* pe_name, char* pe_type);
+  int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
+
   char* getAPIVersion();
   char* getFileVersion(char* filename);
   int checkFileVersion(char* filename);

@@ -43,4 +43,5 @@
 %include "constants.i"
 %include "lists.i"
 %include "design.i"
+%include "pe.i"
 %include "db.i"

@@ -1,0 +1,81 @@
+// The design's PEs: adding, finding and listing them.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "design_elements.h"
+#include "kiv_ds_api.h"
+#include "names.h"
+#include "pe.h"
+#include "port.h"
+
+pe* design::getPE(char* pe_name) {
+  if (pe_name == nullptr) return nullptr;
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    pe* candidate = pe_list->get(i);
+    if (candidate->get_name() != nullptr && std::strcmp(candidate->get_name(), pe_name) == 0) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+kivList<pe>* design::getPEList() { return pe_list; }
+
+int design::addPE(char* pe_name, char* pe_type) {
+  const bool memory = pe_type != nullptr && std::strcmp(pe_type, "MEMORY") == 0;
+  return add_pe(pe_name, nullptr, pe_type, memory, false);
+}
+
+int design::addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem) {
+  return add_pe(pe_name, pe_category, pe_type, ismem, true);
+}
+
+int design::add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_memory,
+                   bool full_form) {
+  if (pe_name == nullptr || pe_name[0] == '\0') return errhandler->singleError(KIV_ERROR_NULL_PENAME);
+  if (pe_type == nullptr || pe_type[0] == '\0') return errhandler->singleError(KIV_ERROR_NULL_PETYPE);
+  if (!kiv_names::is_c_identifier(pe_name)) {
+    return kiv_names::report_invalid_name(errhandler, "PE", pe_name);
+  }
+  if (kiv_names::has_double_quote(pe_type)) return kiv_names::report_quoted_value(errhandler, "type");
+  if (kiv_names::has_double_quote(pe_category)) {
+    return kiv_names::report_quoted_value(errhandler, "category");
+  }
+  if (getPE(pe_name) != nullptr) return errhandler->singleError(KIV_ERROR_EXIST_PE);
+  if (pe_list->kivListSize() >= kiv_names::kMaxPerOwner) {
+    return kiv_names::report_full(errhandler, "PE", pe_name, "the design", "PEs");
+  }
+
+  vyt::pe* element = new vyt::pe;
+  element->set_name(pe_name);
+  if (full_form) {
+    element->set_category(pe_category);
+    element->set_ismem(with_memory ? "1" : "0");
+  }
+  element->set_type(pe_type);
+  element->set_xpos("0");
+  element->set_ypos("0");
+  if (with_memory) {
+    vyt::memory* main_mem = new vyt::memory;
+    main_mem->set_name("main_mem");
+    element->add_memory_element(main_mem);
+  }
+  pe* made = new pe;
+  made->setTreeDS(element);
+  made->setParent(this);
+  pe_list->append(made);
+  _kiv_design->add_pe_element(element);
+  mkdir((currentPath + "/" + pe_name).c_str(), 0755);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void design::delete_pe_objects() {
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    pe* item = pe_list->get(i);
+    kivList<port>* ports = item->getPortList();
+    for (int j = 0; j < ports->kivListSize(); ++j) delete ports->get(j);
+    delete item;
+  }
+}

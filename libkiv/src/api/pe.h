@@ -1,0 +1,121 @@
+// A processing element of a design as the API sees it: the PE element in the
+// design tree holds every attribute; this object keeps the PE's process and
+// port objects and keeps tree, objects and working copy consistent.
+//
+// An object without element or design (made alone by a script) answers
+// every call with null, 0, "NONE" or KIV_ERROR_INVALID_ARG and changes
+// nothing. Failures are reported as a single error on the owning design's
+// handler and returned.
+#ifndef KIV_API_PE_H
+#define KIV_API_PE_H
+
+#include "kivList.h"
+#include "kiv_api_fwd.h"
+
+class errorHandler;
+
+namespace vyt {
+class pe;
+class rtos;
+}
+
+class pe {
+ public:
+  pe();
+  // Frees the lists, not the process and port objects in them.
+  ~pe();
+  pe(const pe&) = delete;
+  pe& operator=(const pe&) = delete;
+
+  design* getParent();
+  void setParent(design* d);
+  vyt::pe* getTreeDS();
+  void setTreeDS(vyt::pe* element);
+
+  char* get_name();
+  // Renames the PE in the tree, its ports' connections and on disk. Null,
+  // empty, the current name and memory PEs change nothing; another PE's name
+  // gives 3, a name that is no C identifier 14.
+  void set_name(char* pe_name);
+  char* get_type();
+  void set_type(char* type);
+
+  // Attribute pass-through: getters return the tree's text, setters store a
+  // copy and return 0 ("" unsets; a value with a double quote gives 14).
+  char* get_db_category();
+  char* get_implementation_type();
+  int set_implementation_type(char* value);
+  char* get_synthesis_tool();
+  int set_synthesis_tool(char* value);
+  char* get_IPname();
+  int set_IPname(char* value);
+  char* get_SynthOpt();
+  int set_SynthOpt(char* value);
+  char* get_icachesize();
+  int set_icachesize(char* value);
+  char* get_dcachesize();
+  int set_dcachesize(char* value);
+  // "MEM" for a memory PE, else "PE".
+  char* get_db_component();
+  int set_debug(bool on);
+  bool get_debug();
+
+  // Position on the editor's canvas, as decimal text in the tree.
+  int set_xy(int x, int y);
+  int set_xpos(int x);
+  int set_ypos(int y);
+  // 12 (x and y unchanged) unless both coordinates are set.
+  int get_xy(int* x, int* y);
+  int get_xpos();
+  int get_ypos();
+
+  // RTOS settings: the PE's first RTOS element.
+  int set_rtos(bool on);
+  bool get_rtos();
+  // A new list with the one RTOS type offered.
+  kivList<char>* getRtosTypes();
+  // New strings (delete[]), or null without RTOS or value.
+  char* getSelectedType();
+  char* getTimeSlice();
+  char* getSchedulingPolicy();
+  // 62 ("Rtos needed in PE: <pe>") without RTOS.
+  int setRtosType(char* type);
+  int setTimeSlice(char* slice);
+  int setSchedulingPolicy(char* policy);
+
+  // Priority of a process: its entry's number when the PE's RTOS schedules
+  // by priority, else 0. The setter writes it whatever the policy; 36 when
+  // the process has no entry.
+  int get_procprio(char* procname);
+  int set_procprio(char* procname, int number);
+
+  // Ports: one CONN element each in the design tree.
+  int addPort(char* port_name);
+  int addPort(port* port_object);
+  int deletePort(char* port_name);
+  int deletePort(port* port_object);
+  kivList<port>* getPortList();
+  // A new list of new strings (delete[]).
+  kivList<char>* getPortNames();
+  port* getPort(char* port_name);
+  conn* getConn(char* port_name);
+  // A new string (delete[]): <type>_PORT_<n> with the smallest free n.
+  char* generate_new_port_name();
+
+  kivList<proc>* getProcList();
+
+ private:
+  // Reports code on the owning design's handler, when there is one.
+  int report(int code);
+  // Checks a value for the tree: 14 (reported) when it holds a double quote.
+  int check_value(const char* value, const char* attribute);
+  errorHandler* handler();
+  vyt::rtos* first_rtos();
+
+  design* parent;
+  vyt::pe* _kiv_pe;
+  kivList<proc>* proc_list;
+  kivList<port>* port_list;
+};
+
+#endif  // KIV_API_PE_H

@@ -1,0 +1,13 @@
+#include "pending_links.h"
+
+#include "kiv_ds_api.h"
+
+namespace pending_links {
+
+void rename_pe_in_links(design*, const char*, const char*) {}
+
+}  // namespace pending_links
+
+conn* design::getConn(char*, char*) { return nullptr; }
+int design::delConn(char*, char*) { return KIV_ERROR_NO_ERROR; }
+int design::eraseConn(char*, char*) { return KIV_ERROR_NO_ERROR; }

@@ -1,0 +1,120 @@
+// PEs and ports built through the design object in C++: the design file the
+// tree makes afterwards, compared byte for byte with a hand-written one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "design_elements.h"
+#include "design_files.h"
+#include "kiv_ds_api.h"
+#include "pe.h"
+#include "port.h"
+#include "reader_test_support.h"
+#include "scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each design lives in the scratch directory: HOME points there, and the
+// current directory comes back when the test ends.
+class DesignPE : public kiv_test::ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    saved_cwd_ = fs::current_path();
+    const char* home = getenv("HOME");
+    saved_home_ = home != nullptr ? home : "";
+    setenv("HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    setenv("HOME", saved_home_.c_str(), 1);
+    ScratchDir::TearDown();
+  }
+  static char* s(const char* text) { return const_cast<char*>(text); }
+
+  fs::path saved_cwd_;
+  std::string saved_home_;
+};
+
+TEST_F(DesignPE, TreeOfPEsAndPortsAsWritten) {
+  design d;
+  ASSERT_EQ(d.addPE(s("cpu"), s("PROCESSOR"), s("SOFTCPU"), false), 0);
+  ASSERT_EQ(d.addPE(s("mem0"), s("SRAM"), s("MEMORY"), true), 0);
+  ASSERT_EQ(d.addPE(s("hw"), s("CUSTOMHW")), 0);
+  ASSERT_EQ(d.addPE(s("m1"), s("MEMORY")), 0);
+
+  pe* cpu = d.getPE(s("cpu"));
+  ASSERT_NE(cpu, nullptr);
+  EXPECT_EQ(cpu->setTimeSlice(s("10")), KIV_ERROR_NO_RTOS_PRESENT);
+  EXPECT_EQ(cpu->set_rtos(true), 0);
+  EXPECT_EQ(cpu->set_rtos(true), 0);  // still one RTOS
+  EXPECT_EQ(cpu->setRtosType(s("tinykernel")), 0);
+  EXPECT_EQ(cpu->setTimeSlice(s("10")), 0);
+  EXPECT_EQ(cpu->set_debug(true), 0);
+  EXPECT_EQ(cpu->set_xy(-3, 7), 0);
+  EXPECT_EQ(cpu->set_icachesize(s("4096")), 0);
+  EXPECT_EQ(cpu->set_dcachesize(s("say \"hi\"")), KIV_ERROR_INVALID_ARG);
+  EXPECT_EQ(cpu->addPort(s("cpu_p0")), 0);
+  EXPECT_EQ(cpu->addPort(s("cpu_p1")), 0);
+  EXPECT_EQ(d.getPE(s("hw"))->addPort(s("hw_p0")), 0);
+  EXPECT_EQ(cpu->deletePort(s("cpu_p0")), 0);
+
+  // Renaming reaches the ports' connections; memory PEs keep their names.
+  d.getPE(s("hw"))->set_name(s("accel"));
+  d.getPE(s("mem0"))->set_name(s("renamed"));
+  ASSERT_NE(d.getPE(s("accel")), nullptr);
+  EXPECT_TRUE(fs::is_directory(d.currentPath + "/accel"));
+  EXPECT_FALSE(fs::exists(d.currentPath + "/hw"));
+
+  const fs::path file = dir_ / "pe_design.vyt";
+  ASSERT_TRUE(write_design_file(d.getTreeDS(), file.string()));
+  EXPECT_EQ(kiv_test::read_file(file.string()),
+            kiv_test::read_file(std::string(KIV_TEST_DATA) + "/api/pe_design.vyt"));
+}
+
+TEST_F(DesignPE, PositionNeedsBothCoordinates) {
+  design d;
+  ASSERT_EQ(d.addPE(s("cpu"), s("SOFTCPU")), 0);
+  pe* cpu = d.getPE(s("cpu"));
+  int x = 11, y = 22;
+  cpu->getTreeDS()->set_ypos(nullptr);  // as a hand-written file may leave it
+  EXPECT_EQ(cpu->get_xy(&x, &y), KIV_ERROR_NOEXIST_XYPOS);
+  EXPECT_EQ(x, 11);
+  EXPECT_EQ(y, 22);
+  EXPECT_STREQ(d.getErrorMsg()->first(), "Error: 12");
+  EXPECT_EQ(cpu->get_ypos(), 0);
+  EXPECT_EQ(cpu->set_xy(-3, 7), 0);
+  EXPECT_EQ(cpu->get_xy(&x, &y), 0);
+  EXPECT_EQ(x, -3);
+  EXPECT_EQ(y, 7);
+}
+
+TEST_F(DesignPE, ProcessPriorityCountsUnderPriorityScheduling) {
+  design d;
+  ASSERT_EQ(d.addPE(s("cpu"), s("SOFTCPU")), 0);
+  pe* cpu = d.getPE(s("cpu"));
+  vyt::prioentry* entry = new vyt::prioentry;
+  entry->set_procname("p");
+  entry->set_prionumber("5");
+  cpu->getTreeDS()->add_prioentry_element(entry);
+  EXPECT_EQ(cpu->get_procprio(s("p")), 0);  // no RTOS
+  cpu->set_rtos(true);
+  EXPECT_EQ(cpu->get_procprio(s("p")), 0);  // round robin
+  for (const char* policy : {"Priority", "PRIORITY", "priority"}) {
+    cpu->setSchedulingPolicy(s(policy));
+    EXPECT_EQ(cpu->get_procprio(s("p")), 5) << policy;
+  }
+  EXPECT_EQ(cpu->set_procprio(s("p"), 9), 0);
+  EXPECT_EQ(cpu->get_procprio(s("p")), 9);
+  EXPECT_EQ(cpu->get_procprio(s("q")), 0);
+  cpu->setSchedulingPolicy(s("RR"));
+  EXPECT_EQ(cpu->get_procprio(s("p")), 0);
+  EXPECT_EQ(cpu->set_procprio(s("p"), 2), 0);  // written whatever the policy
+  EXPECT_STREQ(entry->get_prionumber(), "2");
+}
+
+}  // namespace
