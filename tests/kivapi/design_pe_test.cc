@@ -11,6 +11,8 @@
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "port.h"
+#include "proc.h"
+#include "interface.h"
 #include "reader_test_support.h"
 #include "scratch_dir.h"
 
@@ -74,6 +76,89 @@ TEST_F(DesignPE, TreeOfPEsAndPortsAsWritten) {
   ASSERT_TRUE(write_design_file(d.getTreeDS(), file.string()));
   EXPECT_EQ(kiv_test::read_file(file.string()),
             kiv_test::read_file(std::string(KIV_TEST_DATA) + "/api/pe_design.vyt"));
+}
+
+// A list of file entries; the list keeps pointers to the literals.
+kivList<char>* entries(std::initializer_list<const char*> texts) {
+  kivList<char>* list = new kivList<char>;
+  for (const char* text : texts) list->append(const_cast<char*>(text));
+  return list;
+}
+
+TEST_F(DesignPE, TreeOfProcessesAsWritten) {
+  design d;
+  ASSERT_EQ(d.addPE(s("cpu"), s("SOFTCPU")), 0);
+  pe* cpu = d.getPE(s("cpu"));
+  for (const char* name : {"prod", "cons", "tmp"}) ASSERT_EQ(cpu->addProc(s(name)), 0);
+  EXPECT_EQ(cpu->delProc(s("tmp")), 0);
+  proc* prod = cpu->getProc(s("prod"));
+  kivList<char>* c = entries({"/abs/src/main.c /abs/src/util.c"});
+  kivList<char>* h = entries({"/abs/a.h"});
+  EXPECT_EQ(prod->add_cfiles(c), 0);
+  EXPECT_EQ(prod->add_hfiles(h), 0);
+  delete c;
+  delete h;
+  EXPECT_EQ(prod->set_copts(s("-O2")), 0);
+  EXPECT_EQ(prod->addInterface(s("out_if"), s("Send")), 0);
+  EXPECT_EQ(prod->getInterface(s("out_if"))->setTypeValue(s("Send"), s("send_data")), 0);
+
+  // Anchors: a port per channel end; a port left without anchor goes.
+  prod->addAnchor(s("ch1"), s("S"));
+  prod->addAnchor(s("ch1 ch2"), s("SR"));
+  char* type = prod->getAnchorType(s("ch1"));
+  EXPECT_STREQ(type, "S");
+  delete[] type;
+  EXPECT_STREQ(prod->getAnchorType(s("ch3")), "NONE");
+  kivList<char>* anchors = prod->getAnchorList();
+  ASSERT_NE(anchors, nullptr);
+  EXPECT_EQ(anchors->kivListSize(), 3);
+  for (int i = 0; i < anchors->kivListSize(); ++i) delete[] anchors->get(i);
+  delete anchors;
+  EXPECT_FALSE(prod->delAnchor(s("ch9")));
+  EXPECT_TRUE(prod->delAnchor(s("ch1")));
+  EXPECT_TRUE(prod->hasAnchor("ch2"));
+  EXPECT_FALSE(prod->hasAnchor("ch1"));
+
+  // A rename reaches priorities and channel elements.
+  EXPECT_EQ(cpu->set_procprio(s("cons"), 3), 0);
+  vyt::chp2p* channel = new vyt::chp2p;
+  channel->set_name("c");
+  channel->set_proc1("prod");
+  channel->set_proc2("cons");
+  d.getTreeDS()->add_chp2p_element(channel);
+  cpu->getProc(s("cons"))->set_proc_name(s("consumer"));
+  EXPECT_TRUE(fs::is_directory(d.currentPath + "/cpu/consumer/c_files"));
+  EXPECT_EQ(fs::read_symlink(d.currentPath + "/cpu/prod/c_files/util.c"), "/abs/src/util.c");
+
+  const fs::path file = dir_ / "proc_design.vyt";
+  ASSERT_TRUE(write_design_file(d.getTreeDS(), file.string()));
+  EXPECT_EQ(kiv_test::read_file(file.string()),
+            kiv_test::read_file(std::string(KIV_TEST_DATA) + "/api/proc_design.vyt"));
+}
+
+TEST_F(DesignPE, ProcessesOfAHierarchyAreDeletedThere) {
+  design d;
+  ASSERT_EQ(d.addPE(s("cpu"), s("SOFTCPU")), 0);
+  pe* cpu = d.getPE(s("cpu"));
+  // As a read design holds them: leaves under a hier element only.
+  vyt::hier* hier = new vyt::hier;
+  for (const char* name : {"a", "b"}) {
+    vyt::leaf* leaf = new vyt::leaf;
+    leaf->set_name(name);
+    hier->add_leaf_element(leaf);
+    proc* p = new proc;
+    p->setTreeDS(leaf);
+    p->setParent(cpu);
+    cpu->addProc(p);
+  }
+  cpu->getTreeDS()->add_hier_element(hier);
+  EXPECT_EQ(cpu->delProc(s("b")), 0);
+  ASSERT_NE(hier->get_leaf_idx(0), nullptr);
+  EXPECT_STREQ(hier->get_leaf_idx(0)->get_name(), "a");
+  EXPECT_EQ(hier->get_leaf_idx(1), nullptr);
+  EXPECT_EQ(d.getPEofProc(s("a")), cpu->get_name());
+  EXPECT_EQ(cpu->addProc(static_cast<char*>(nullptr)), KIV_ERROR_INVALID_ARG);
+  EXPECT_STREQ(d.getErrorMsg()->first(), "Error: 14");
 }
 
 TEST_F(DesignPE, PositionNeedsBothCoordinates) {

@@ -4,7 +4,7 @@ Every scenario gets its own process with a fresh temporary HOME and working
 directory: the design API moves the current directory and installs a crash
 handler, so scenarios must not share an interpreter. Code passed to the
 runner uses absolute paths only (the API moves the cwd) and sees the module
-as `k` and the modules os and sys.
+as `k`, the modules os and sys, and the helpers of PRELUDE.
 
 Settings come from the environment that CTest gives:
   KIVXML_MODULE_DIR  directory holding the built _kivxml module
@@ -20,7 +20,39 @@ import textwrap
 import pytest
 
 END_MARKER = "KIVXML-RUN-COMPLETE"
-PRELUDE = "import os, sys\nimport _kivxml as k\n"
+PRELUDE = """\
+import os, sys
+import _kivxml as k
+
+def messages(d):
+    \"\"\"The design's messages of the last reporting call.\"\"\"
+    l = k.design_getErrorMsg(d)
+    return [k.kivCharList_get(l, i) for i in range(k.kivCharList_kivListSize(l))]
+
+def items(l, cls="kivCharList"):
+    \"\"\"The elements of a list of class cls, by index; None for None.\"\"\"
+    if l is None:
+        return None
+    size = getattr(k, cls + "_kivListSize")(l)
+    return [getattr(k, cls + "_get")(l, i) for i in range(size)]
+
+keep = []
+
+def chars(*texts):
+    \"\"\"A new kivCharList of texts; the texts are kept alive with it.\"\"\"
+    l = k.new_kivCharList()
+    keep.extend(texts)
+    for t in texts:
+        k.kivCharList_append(l, t)
+    return l
+
+def design_with_cpu():
+    \"\"\"A new design with the processor PE cpu, and that PE.\"\"\"
+    d = k.new_design()
+    assert k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False) == 0
+    return d, k.design_getPE(d, "cpu")
+
+"""
 
 
 def setting(name):

@@ -1,6 +1,5 @@
 """The design object: working directories, options, SystemC paths, the
 version check and its messages, and homes a shell would misread."""
-import os
 
 
 def test_working_directories_are_numbered_and_reused(run_py):

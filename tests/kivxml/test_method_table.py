@@ -182,30 +182,29 @@ ITERATOR_METHODS = [
 ]
 
 PENDING_CLASSES = [
-    "proc", "bus", "tx", "chp2p", "chmem", "chfifo", "conn", "partn", "route",
-    "interface", "range", "addr_space",
+    "bus", "tx", "chp2p", "chmem", "chfifo", "conn", "partn", "route",
+    "range", "addr_space",
 ]
 PENDING_METHODS = {
     "pe": [
-        'getProc', 'addProc', 'delProc', 'addMem', 'addInternalMem', 'addExposedMem', 'delMem',
+        'addMem', 'addInternalMem', 'addExposedMem', 'delMem',
         'getMem', 'setMemName', 'getMemSize', 'setMemSize', 'getMemLow', 'setMemLow',
         'getMemHigh', 'getMemList', 'getIntMemList', 'getExpMemList', 'setMemLocation',
         'getMemLocation', 'getLocalChannels',
     ],
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'delPE', 'moveProc',
-        'getPEofProc', 'getPEofMem', 'getAllProcs', 'getAllMems', 'getMemList', 'getBus',
-        'getBusList', 'addBus', 'delBus', 'getConn', 'getConnList', 'addConn', 'delConn',
-        'getConnectedPes', 'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem',
-        'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',
-        'addChmem', 'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute',
-        'unSetChp2pRoute', 'unset_chp2p_route', 'delChmem', 'setChmemRoute',
-        'unSetChmemRoute', 'unset_chmem_route', 'findRoutesp2p', 'findRoutesmem',
-        'del_chfifo', 'find_routes_chfifo', 'display_chfifo_mapping_types',
-        'display_mapping_type', 'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route',
-        'un_set_chfifo_route', 'unset_chfifo_route', 'show_chfifo_routes',
-        'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
-        'dump_everything',
+        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'moveProc',
+        'getPEofMem', 'getAllMems', 'getMemList', 'getBus', 'getBusList', 'addBus',
+        'delBus', 'getConn', 'getConnList', 'addConn', 'delConn', 'getConnectedPes',
+        'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem', 'get_chfifo',
+        'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p', 'addChmem',
+        'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute', 'unSetChp2pRoute',
+        'unset_chp2p_route', 'delChmem', 'setChmemRoute', 'unSetChmemRoute',
+        'unset_chmem_route', 'findRoutesp2p', 'findRoutesmem', 'del_chfifo',
+        'find_routes_chfifo', 'display_chfifo_mapping_types', 'display_mapping_type',
+        'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route', 'un_set_chfifo_route',
+        'unset_chfifo_route', 'show_chfifo_routes', 'get_sync_enabled', 'genRoutes',
+        'getRoute', 'getRouteList', 'addRoute', 'delRoute', 'dump_everything',
     ],
 }
 

@@ -1,29 +1,11 @@
 """PEs and their ports through the module: creation with its refusals,
 attributes, position, RTOS settings, ports, renaming, limits, and objects
 made alone."""
-import os
-
-# Helpers every scenario of this file starts with.
-HELPERS = """
-def messages(d):
-    l = k.design_getErrorMsg(d)
-    return [k.kivCharList_get(l, i) for i in range(k.kivCharList_kivListSize(l))]
-
-def design_with_cpu():
-    d = k.new_design()
-    assert k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False) == 0
-    return d, k.design_getPE(d, "cpu")
-
-def names(l, cls="kivCharList"):
-    size = getattr(k, cls + "_kivListSize")(l)
-    return [getattr(k, cls + "_get")(l, i) for i in range(size)]
-"""
 
 
 def test_adding_pes_and_the_refusals(run_py):
     out = run_py(
-        helpers=HELPERS,
-        code="""
+        """
         d = k.new_design()
         wd = os.getcwd()
         assert k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False) == 0
@@ -37,7 +19,7 @@ def test_adding_pes_and_the_refusals(run_py):
         mem0 = k.design_getPE(d, "mem0")
         print(k.pe_get_db_component(mem0), k.pe_get_db_category(k.design_getPE(d, "m1")),
               k.pe_get_db_component(k.design_getPE(d, "m1")))
-        print([k.pe_get_name(p) for p in names(k.design_getPEList(d), "kivPEList")])
+        print([k.pe_get_name(p) for p in items(k.design_getPEList(d), "kivPEList")])
         assert k.design_getPE(d, "nope") is None and k.design_getPE(d, None) is None
 
         for args in [(None, "SOFTCPU"), ("", "SOFTCPU"), ("x", None), ("x", ""),
@@ -72,8 +54,7 @@ def test_adding_pes_and_the_refusals(run_py):
 
 def test_attributes_position_and_rtos(run_py):
     out = run_py(
-        helpers=HELPERS,
-        code="""
+        """
         d, cpu = design_with_cpu()
         for name in ["implementation_type", "synthesis_tool", "IPname", "SynthOpt",
                      "icachesize", "dcachesize"]:
@@ -102,7 +83,7 @@ def test_attributes_position_and_rtos(run_py):
         print(k.pe_get_rtos(cpu), k.pe_getSchedulingPolicy(cpu), k.pe_getSelectedType(cpu))
         print(k.pe_setTimeSlice(cpu, "10"), k.pe_getTimeSlice(cpu))
         print(k.pe_setRtosType(cpu, "tinykernel"), k.pe_getSelectedType(cpu))
-        print(names(k.pe_getRtosTypes(cpu)))
+        print(items(k.pe_getRtosTypes(cpu)))
         print(k.pe_set_procprio(cpu, "p", 3), messages(d), k.pe_get_procprio(cpu, "p"))
         print(k.pe_set_rtos(cpu, False), k.pe_get_rtos(cpu), k.pe_getSchedulingPolicy(cpu))
         """
@@ -125,8 +106,7 @@ def test_attributes_position_and_rtos(run_py):
 
 def test_ports(run_py):
     out = run_py(
-        helpers=HELPERS,
-        code="""
+        """
         d, cpu = design_with_cpu()
         print(k.pe_generate_new_port_name(cpu))
         for name in ["SOFTCPU_PORT_0", "SOFTCPU_PORT_2"]:
@@ -135,7 +115,7 @@ def test_ports(run_py):
         print(k.pe_addPort(cpu, "SOFTCPU_PORT_0"), messages(d))
         print(k.pe_addPort(cpu, None), messages(d))
         print(k.pe_addPort(cpu, "a b"), messages(d))
-        print(names(k.pe_getPortNames(cpu)))
+        print(items(k.pe_getPortNames(cpu)))
         p = k.pe_getPort(cpu, "SOFTCPU_PORT_2")
         print(k.port_get_port_name(p), k.port_get_parent_type(p),
               k.pe_get_name(k.port_get_parent_pe(p)), k.port_get_parent_tx(p),
@@ -148,7 +128,7 @@ def test_ports(run_py):
         print(k.pe_getConn(cpu, "SOFTCPU_PORT_2"))
         print(k.pe_deletePort(cpu, "absent"), messages(d))
         print(k.pe_deletePort(cpu, None), messages(d))
-        print(k.pe_deletePort(cpu, p), names(k.pe_getPortNames(cpu)))
+        print(k.pe_deletePort(cpu, p), items(k.pe_getPortNames(cpu)))
         print(k.pe_deletePort(cpu, "SOFTCPU_PORT_0"), k.kivPortList_kivListSize(k.pe_getPortList(cpu)))
         """
     )
@@ -175,8 +155,7 @@ def test_ports(run_py):
 
 def test_renaming(run_py):
     out = run_py(
-        helpers=HELPERS,
-        code="""
+        """
         d = k.new_design()
         wd = os.getcwd()
         for name, kind in [("cpu", "SOFTCPU"), ("dsp", "SOFTCPU"), ("mem", "MEMORY")]:
@@ -212,8 +191,7 @@ def test_renaming(run_py):
 
 def test_limits(run_py):
     out = run_py(
-        helpers=HELPERS,
-        code="""
+        """
         d = k.new_design()
         print(all(k.design_addPE(d, f"pe{i}", "SOFTCPU") == 0 for i in range(200)))
         print(k.design_addPE(d, "pe200", "SOFTCPU"), messages(d))

@@ -9,3 +9,25 @@ char* copy_string(const char* text) {
   std::memcpy(copy, text, size);
   return copy;
 }
+
+std::vector<std::string> split_blanks(const char* text) {
+  std::vector<std::string> tokens;
+  if (text == nullptr) return tokens;
+  std::string token;
+  for (const char* c = text;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+      if (*c == '\0') break;
+    } else {
+      token += *c;
+    }
+  }
+  return tokens;
+}
+
+std::string join_blanks(const std::vector<std::string>& tokens) {
+  std::string text;
+  for (const std::string& token : tokens) text += (text.empty() ? "" : " ") + token;
+  return text;
+}

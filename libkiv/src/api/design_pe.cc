@@ -1,14 +1,18 @@
-// The design's PEs: adding, finding and listing them.
+// The design's PEs: adding, finding, listing and deleting them, and the
+// processes they run.
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "api_strings.h"
 #include "design_elements.h"
+#include "kivfs.h"
 #include "kiv_ds_api.h"
 #include "names.h"
 #include "pe.h"
 #include "port.h"
+#include "proc.h"
 
 pe* design::getPE(char* pe_name) {
   if (pe_name == nullptr) return nullptr;
@@ -71,11 +75,73 @@ int design::add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_me
   return KIV_ERROR_NO_ERROR;
 }
 
+int design::delPE(char* pe_name) {
+  pe* target = getPE(pe_name);
+  if (target == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_PE);
+  // pe_name may be the element's own string: keep a copy while it goes.
+  const std::string name = pe_name;
+  delPEDep(target);
+  pe_list->destroy(target);
+  delete target;
+  for (int i = 0; vyt::pe* element = _kiv_design->get_pe_idx(i); ++i) {
+    if (element->get_name() != nullptr && name == element->get_name()) {
+      _kiv_design->del_pe_element(i);
+      break;
+    }
+  }
+  kivfs::remove_tree(currentPath + "/" + name);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void design::delPEDep(pe* doomed) {
+  // Processes and ports, last first, by their own names (the memories go
+  // with the PE's element).
+  kivList<proc>* procs = doomed->getProcList();
+  while (procs->kivListSize() > 0) {
+    std::string name = procs->last()->get_proc_name() ? procs->last()->get_proc_name() : "";
+    if (doomed->delProc(&name[0]) != KIV_ERROR_NO_ERROR) break;
+  }
+  kivList<port>* ports = doomed->getPortList();
+  while (ports->kivListSize() > 0) {
+    if (doomed->deletePort(ports->last()) != KIV_ERROR_NO_ERROR) break;
+  }
+}
+
+proc* design::getProc(char* proc_name) {
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    if (proc* found = pe_list->get(i)->getProc(proc_name)) return found;
+  }
+  return nullptr;
+}
+
+char* design::getPEofProc(char* proc_name) {
+  proc* found = getProc(proc_name);
+  return found != nullptr ? found->getParent()->get_name() : nullptr;
+}
+
+kivList<char>* design::getAllProcs() {
+  int total = 0;
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    total += pe_list->get(i)->getProcList()->kivListSize();
+  }
+  // A list built for the caller is never cut.
+  kivList<char>* names = new kivList<char>(total > MAX_KIVLIST_SIZE ? total : MAX_KIVLIST_SIZE);
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    kivList<proc>* procs = pe_list->get(i)->getProcList();
+    for (int j = 0; j < procs->kivListSize(); ++j) {
+      names->append(copy_string(procs->get(j)->get_proc_name()));
+    }
+  }
+  return names;
+}
+
 void design::delete_pe_objects() {
   for (int i = 0; i < pe_list->kivListSize(); ++i) {
     pe* item = pe_list->get(i);
     kivList<port>* ports = item->getPortList();
     for (int j = 0; j < ports->kivListSize(); ++j) delete ports->get(j);
+    kivList<proc>* procs = item->getProcList();
+    for (int j = 0; j < procs->kivListSize(); ++j) delete procs->get(j);
     delete item;
   }
 }

@@ -90,6 +90,16 @@ class design {
   int addPE(char* pe_name, char* pe_type);
   int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
 
+  // Deletes the PE with its processes, ports, connections and directory.
+  // 7 for none of the name.
+  int delPE(char* pe_name);
+  // Processes over the whole design: the first match in PE order.
+  proc* getProc(char* proc_name);
+  // The name of the PE running the process; null for none.
+  char* getPEofProc(char* proc_name);
+  // A new list of new strings: every process name, PE by PE.
+  kivList<char>* getAllProcs();
+
   // Connections (built with the buses; until then a design has none).
   conn* getConn(char* pe_tx_name, char* port_if_name);
   int delConn(char* pe_name, char* port_name);
@@ -101,6 +111,8 @@ class design {
 
  private:
   int add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_memory, bool full_form);
+  // Removes what depends on a PE about to be deleted.
+  void delPEDep(pe* doomed);
   // Deletes the PE objects with their ports (the tree goes separately).
   void delete_pe_objects();
 

@@ -16,6 +16,8 @@
 #include "names.h"
 #include "pending_links.h"
 #include "port.h"
+#include "proc.h"
+#include "kivfs.h"
 
 namespace {
 
@@ -328,3 +330,75 @@ char* pe::generate_new_port_name() {
 }
 
 kivList<proc>* pe::getProcList() { return proc_list; }
+
+proc* pe::getProc(char* proc_name) {
+  if (proc_name == nullptr) return nullptr;
+  for (int i = 0; i < proc_list->kivListSize(); ++i) {
+    if (same(proc_list->get(i)->get_proc_name(), proc_name)) return proc_list->get(i);
+  }
+  return nullptr;
+}
+
+int pe::addProc(char* proc_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || proc_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  if (!kiv_names::is_c_identifier(proc_name)) {
+    return kiv_names::report_invalid_name(handler(), "process", proc_name);
+  }
+  if (getProc(proc_name) != nullptr) return report(KIV_ERROR_EXIST_PROC);
+  if (proc_list->kivListSize() >= kiv_names::kMaxPerOwner) {
+    return kiv_names::report_full(handler(), "process", proc_name,
+                                  std::string("PE \"") + get_name() + "\"", "processes");
+  }
+  vyt::leaf* leaf = new vyt::leaf;
+  leaf->set_name(proc_name);
+  proc* made = new proc;
+  made->setTreeDS(leaf);
+  made->setParent(this);
+  proc_list->append(made);
+  _kiv_pe->add_leaf_element(leaf);
+  vyt::prioentry* entry = new vyt::prioentry;
+  entry->set_procname(proc_name);
+  entry->set_prionumber("0");
+  _kiv_pe->add_prioentry_element(entry);
+  pending_links::add_proc_to_buses(this, proc_name);
+  const std::string dir = made->directory();
+  for (const char* sub : {"/c_files", "/h_files", "/v_files"}) kivfs::mkdir_p(dir + sub);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void pe::addProc(proc* _proc) {
+  if (_proc != nullptr) proc_list->append(_proc);
+}
+
+int pe::delProc(char* proc_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || proc_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  proc* target = getProc(proc_name);
+  if (target == nullptr) return report(KIV_ERROR_NOEXIST_PROC);
+  // proc_name may be the leaf's own string: keep a copy while it goes.
+  const std::string name = proc_name;
+  const std::string dir = target->directory();
+  delProcDep(target);
+  proc_list->destroy(target);
+  delete target;
+  // The leaf sits under the PE, or (in a read design) under its first hier.
+  vyt::hier* hier = _kiv_pe->get_leaf_idx(0) == nullptr ? _kiv_pe->get_hier_idx(0) : nullptr;
+  for (int i = 0;; ++i) {
+    vyt::leaf* leaf = hier != nullptr ? hier->get_leaf_idx(i) : _kiv_pe->get_leaf_idx(i);
+    if (leaf == nullptr) break;
+    if (same(leaf->get_name(), name.c_str())) {
+      if (hier != nullptr) hier->del_leaf_element(i); else _kiv_pe->del_leaf_element(i);
+      break;
+    }
+  }
+  for (int i = 0; vyt::prioentry* entry = _kiv_pe->get_prioentry_idx(i);) {
+    if (same(entry->get_procname(), name.c_str())) _kiv_pe->del_prioentry_element(i); else ++i;
+  }
+  if (!dir.empty()) kivfs::remove_tree(dir);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void pe::delProcDep(proc* deleted) { pending_links::delProcDep(deleted); }

@@ -102,7 +102,21 @@ class pe {
   // A new string (delete[]): <type>_PORT_<n> with the smallest free n.
   char* generate_new_port_name();
 
+  // Processes.
+  // The first process of that name; null for null or none.
+  proc* getProc(char* proc_name);
   kivList<proc>* getProcList();
+  // Makes a process with its leaf, priority entry "0" and its directory
+  // with c_files, h_files and v_files. 14 for a null name, a name that is
+  // no C identifier or the 201st process; 24 for a name taken on this PE.
+  int addProc(char* proc_name);
+  // Appends an existing process object; a null one is ignored.
+  void addProc(proc* _proc);
+  // Deletes the process with its dependencies, its leaf, its priority
+  // entries and its directory (links removed, never followed). 14 for a
+  // null name, 25 for none of the name.
+  int delProc(char* proc_name);
+  void delProcDep(proc* deleted);
 
  private:
   // Reports code on the owning design's handler, when there is one.

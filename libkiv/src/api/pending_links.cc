@@ -6,6 +6,14 @@ namespace pending_links {
 
 void rename_pe_in_links(design*, const char*, const char*) {}
 
+void add_proc_to_buses(pe*, const char*) {}
+
+kivList<char>* channels_of_interface(interface*) { return new kivList<char>; }
+
+void rename_proc_in_links(design*, const char*, const char*) {}
+
+void delProcDep(proc*) {}
+
 }  // namespace pending_links
 
 conn* design::getConn(char*, char*) { return nullptr; }

@@ -9,13 +9,33 @@
 #ifndef KIV_API_PENDING_LINKS_H
 #define KIV_API_PENDING_LINKS_H
 
+#include "kivList.h"
+
 class design;
+class interface;
+class pe;
+class proc;
 
 namespace pending_links {
 
 // Steps of renaming a PE that touch connection objects, bus arbitration
 // tables (part 3) and routes with the channels that use them (part 4).
 void rename_pe_in_links(design* d, const char* old_name, const char* new_name);
+
+// A new process's entries in the address tables of the buses its PE is
+// connected to (part 3).
+void add_proc_to_buses(pe* owner, const char* proc_name);
+
+// Names of the channels attached to an interface (part 4): a new list.
+kivList<char>* channels_of_interface(interface* attached);
+
+// Steps of renaming a process that touch transducer requests and bus
+// tables (part 3).
+void rename_proc_in_links(design* d, const char* old_name, const char* new_name);
+
+// Dependency update of a deleted process: its channels and bus address
+// entries (part 5).
+void delProcDep(proc* deleted);
 
 }  // namespace pending_links
 

@@ -35,6 +35,9 @@ class design {
   kivList<pe>* getPEList();
   int addPE(char* pe_name, char* pe_type);
   int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
+  int delPE(char* pe_name);
+  char* getPEofProc(char* proc_name);
+  kivList<char>* getAllProcs();
 
   char* getAPIVersion();
   char* getFileVersion(char* filename);

@@ -44,4 +44,5 @@
 %include "lists.i"
 %include "design.i"
 %include "pe.i"
+%include "proc.i"
 %include "db.i"

@@ -67,7 +67,11 @@ class pe {
   void set_name(char* pe_name);
   char* get_type();
   void set_type(char* type);
+  proc* getProc(char* proc_name);
   kivList<proc>* getProcList();
+  int addProc(char* proc_name);
+  void addProc(proc* _proc);
+  int delProc(char* proc_name);
   int addPort(char* port_name);
   int addPort(port* port_object);
   int deletePort(char* port_name);
