@@ -19,6 +19,11 @@ def test_crash_saves_the_open_design(run_py):
         d = k.new_design()
         k.design_set_design_name(d, "crashed")
         k.design_set_tlm_sim_options(d, "-t 10")
+        k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False)
+        cpu = k.design_getPE(d, "cpu")
+        k.pe_addProc(cpu, "worker")
+        k.pe_addInternalMem(cpu, "scratch")
+        k.pe_setMemSize(cpu, "scratch", "1024")
         os.chdir({str(where)!r})
         print("before the crash", flush=True)
         """)
@@ -42,6 +47,11 @@ def test_crash_saves_the_open_design(run_py):
     assert 'name = "crashed"' in check.stdout
     assert 'board = "DEVBOARD"' in check.stdout
     assert 'tlm_sim_options = "-t 10"' in check.stdout
+    assert '<PE name = "cpu" category = "PROCESSOR" type = "SOFTCPU"' in check.stdout
+    assert '<MEMORY name = "scratch" size = "1024" location = "INTERNAL" lowaddr = "0" ' \
+        'highaddr = "0x3ff">' in check.stdout
+    assert '<LEAF name = "worker">' in check.stdout
+    assert '<PRIOENTRY procname = "worker" prionumber = "0"/>' in check.stdout
     assert sorted(os.listdir(where)) == ["dump.log", "dump.vyt"]
 
 

@@ -186,25 +186,20 @@ PENDING_CLASSES = [
     "range", "addr_space",
 ]
 PENDING_METHODS = {
-    "pe": [
-        'addMem', 'addInternalMem', 'addExposedMem', 'delMem',
-        'getMem', 'setMemName', 'getMemSize', 'setMemSize', 'getMemLow', 'setMemLow',
-        'getMemHigh', 'getMemList', 'getIntMemList', 'getExpMemList', 'setMemLocation',
-        'getMemLocation', 'getLocalChannels',
-    ],
+    "pe": ['getLocalChannels'],
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'moveProc',
-        'getPEofMem', 'getAllMems', 'getMemList', 'getBus', 'getBusList', 'addBus',
-        'delBus', 'getConn', 'getConnList', 'addConn', 'delConn', 'getConnectedPes',
-        'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem', 'get_chfifo',
-        'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p', 'addChmem',
-        'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute', 'unSetChp2pRoute',
-        'unset_chp2p_route', 'delChmem', 'setChmemRoute', 'unSetChmemRoute',
-        'unset_chmem_route', 'findRoutesp2p', 'findRoutesmem', 'del_chfifo',
-        'find_routes_chfifo', 'display_chfifo_mapping_types', 'display_mapping_type',
-        'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route', 'un_set_chfifo_route',
-        'unset_chfifo_route', 'show_chfifo_routes', 'get_sync_enabled', 'genRoutes',
-        'getRoute', 'getRouteList', 'addRoute', 'delRoute', 'dump_everything',
+        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'moveProc', 'getBus',
+        'getBusList', 'addBus', 'delBus', 'getConn', 'getConnList', 'addConn', 'delConn',
+        'getConnectedPes', 'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem',
+        'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',
+        'addChmem', 'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute',
+        'unSetChp2pRoute', 'unset_chp2p_route', 'delChmem', 'setChmemRoute',
+        'unSetChmemRoute', 'unset_chmem_route', 'findRoutesp2p', 'findRoutesmem',
+        'del_chfifo', 'find_routes_chfifo', 'display_chfifo_mapping_types',
+        'display_mapping_type', 'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route',
+        'un_set_chfifo_route', 'unset_chfifo_route', 'show_chfifo_routes',
+        'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
+        'dump_everything',
     ],
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "api_strings.h"
 #include "design_elements.h"
@@ -94,12 +95,15 @@ int design::delPE(char* pe_name) {
 }
 
 void design::delPEDep(pe* doomed) {
-  // Processes and ports, last first, by their own names (the memories go
-  // with the PE's element).
+  // Processes (last first), memories and ports, by their own names.
   kivList<proc>* procs = doomed->getProcList();
   while (procs->kivListSize() > 0) {
     std::string name = procs->last()->get_proc_name() ? procs->last()->get_proc_name() : "";
     if (doomed->delProc(&name[0]) != KIV_ERROR_NO_ERROR) break;
+  }
+  for (vyt::memory* m; (m = doomed->getTreeDS()->get_memory_idx(0)) != nullptr;) {
+    std::string name = m->get_name() ? m->get_name() : "";
+    if (doomed->delMem(&name[0]) != KIV_ERROR_NO_ERROR) break;
   }
   kivList<port>* ports = doomed->getPortList();
   while (ports->kivListSize() > 0) {
@@ -133,6 +137,44 @@ kivList<char>* design::getAllProcs() {
     }
   }
   return names;
+}
+
+char* design::getPEofMem(char* mem_name) {
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    if (pe_list->get(i)->find_memory(mem_name) != nullptr) return pe_list->get(i)->get_name();
+  }
+  return nullptr;
+}
+
+vyt::memory* design::getMem(char* mem_name) {
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    if (vyt::memory* found = pe_list->get(i)->find_memory(mem_name)) return found;
+  }
+  return nullptr;
+}
+
+kivList<char>* design::getAllMems() { return memories_at(nullptr); }
+
+kivList<char>* design::getMemList(char* type) {
+  return type != nullptr ? memories_at(type) : new kivList<char>;
+}
+
+kivList<char>* design::memories_at(const char* location) {
+  std::vector<char*> names;
+  for (int i = 0; i < pe_list->kivListSize(); ++i) {
+    vyt::pe* element = pe_list->get(i)->getTreeDS();
+    for (int j = 0; vyt::memory* m = element->get_memory_idx(j); ++j) {
+      if (location == nullptr ||
+          (m->get_location() != nullptr && std::strcmp(m->get_location(), location) == 0)) {
+        names.push_back(m->get_name());
+      }
+    }
+  }
+  // A list built for the caller is never cut.
+  const int size = static_cast<int>(names.size());
+  kivList<char>* list = new kivList<char>(size > MAX_KIVLIST_SIZE ? size : MAX_KIVLIST_SIZE);
+  for (char* name : names) list->append(name);
+  return list;
 }
 
 void design::delete_pe_objects() {

@@ -15,6 +15,7 @@
 
 namespace vyt {
 class design;
+class memory;
 }
 
 class design {
@@ -99,6 +100,13 @@ class design {
   char* getPEofProc(char* proc_name);
   // A new list of new strings: every process name, PE by PE.
   kivList<char>* getAllProcs();
+  // Memories over the whole design: the first match in PE order.
+  char* getPEofMem(char* mem_name);
+  vyt::memory* getMem(char* mem_name);
+  // New lists of the tree's names of all memories, PE by PE; of those at a
+  // location ("INTERNAL" or "EXTERNAL"; none for null).
+  kivList<char>* getAllMems();
+  kivList<char>* getMemList(char* type);
 
   // Connections (built with the buses; until then a design has none).
   conn* getConn(char* pe_tx_name, char* port_if_name);
@@ -111,6 +119,8 @@ class design {
 
  private:
   int add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_memory, bool full_form);
+  // A new list of the memory names of every PE at location (any for null).
+  kivList<char>* memories_at(const char* location);
   // Removes what depends on a PE about to be deleted.
   void delPEDep(pe* doomed);
   // Deletes the PE objects with their ports (the tree goes separately).

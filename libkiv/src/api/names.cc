@@ -45,6 +45,10 @@ int report_quoted_value(errorHandler* handler, const char* attribute) {
                 std::string("Invalid value for ") + attribute + ": contains a double quote");
 }
 
+int report_refusal(errorHandler* handler, const std::string& reason) {
+  return report(handler, reason);
+}
+
 int report_full(errorHandler* handler, const char* kind, const char* name,
                 const std::string& owner, const char* kinds) {
   return report(handler, std::string("Cannot add ") + kind + " \"" + (name ? name : "") +

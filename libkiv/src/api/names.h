@@ -27,6 +27,8 @@ bool has_double_quote(const char* text);
 int report_invalid_name(errorHandler* handler, const char* kind, const char* name);
 //   Invalid value for <attribute>: contains a double quote
 int report_quoted_value(errorHandler* handler, const char* attribute);
+//   <reason> as given
+int report_refusal(errorHandler* handler, const std::string& reason);
 //   Cannot add <kind> "<name>": <owner> already holds 200 <kinds>
 int report_full(errorHandler* handler, const char* kind, const char* name,
                 const std::string& owner, const char* kinds);

@@ -17,6 +17,7 @@ class errorHandler;
 namespace vyt {
 class pe;
 class rtos;
+class memory;
 }
 
 class pe {
@@ -89,6 +90,33 @@ class pe {
   int get_procprio(char* procname);
   int set_procprio(char* procname, int number);
 
+  // Memories: the PE element's MEMORY children, by name. Names are C
+  // identifiers, unique within the PE (14 otherwise, also for the 201st).
+  int addInternalMem(char* name);
+  int addExposedMem(char* name);
+  int addMem(char* name);
+  // 33 for none of the name.
+  int delMem(char* name);
+  // The memory's own name, or null.
+  char* getMem(char* name);
+  int setMemName(char* oldname, char* newname);
+  char* getMemSize(char* mem_name);
+  char* getMemLow(char* mem_name);
+  char* getMemHigh(char* mem_name);
+  // size: decimal or 0x-hexadecimal; the range becomes 0 to size - 1.
+  int setMemSize(char* mem_name, char* size);
+  // addr: hexadecimal, "0x" optional; the range moves to start there.
+  int setMemLow(char* mem_name, char* addr);
+  // New lists of the tree's names: all, internal, external memories.
+  kivList<char>* getMemList();
+  kivList<char>* getIntMemList();
+  kivList<char>* getExpMemList();
+  // "INTERNAL" or "EXTERNAL" (14 otherwise).
+  int setMemLocation(char* mem_name, char* location);
+  // The location, or "NONE" when the PE has no memory of that name.
+  char* getMemLocation(char* mem_name);
+  vyt::memory* find_memory(const char* name);
+
   // Ports: one CONN element each in the design tree.
   int addPort(char* port_name);
   int addPort(port* port_object);
@@ -125,6 +153,8 @@ class pe {
   int check_value(const char* value, const char* attribute);
   errorHandler* handler();
   vyt::rtos* first_rtos();
+  int add_memory(char* name, const char* location);
+  kivList<char>* memories_at(const char* location);
 
   design* parent;
   vyt::pe* _kiv_pe;

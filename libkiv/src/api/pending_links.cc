@@ -8,6 +8,11 @@ void rename_pe_in_links(design*, const char*, const char*) {}
 
 void add_proc_to_buses(pe*, const char*) {}
 
+void add_memory_entry(pe*, vyt::memory*) {}
+void remove_memory_entry(pe*, const char*) {}
+void rename_memory_in_links(pe*, const char*, const char*) {}
+void delete_memory_channels(pe*, const char*) {}
+
 kivList<char>* channels_of_interface(interface*) { return new kivList<char>; }
 
 void rename_proc_in_links(design*, const char*, const char*) {}

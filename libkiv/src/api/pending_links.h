@@ -16,6 +16,10 @@ class interface;
 class pe;
 class proc;
 
+namespace vyt {
+class memory;
+}
+
 namespace pending_links {
 
 // Steps of renaming a PE that touch connection objects, bus arbitration
@@ -25,6 +29,18 @@ void rename_pe_in_links(design* d, const char* old_name, const char* new_name);
 // A new process's entries in the address tables of the buses its PE is
 // connected to (part 3).
 void add_proc_to_buses(pe* owner, const char* proc_name);
+
+// The address-table entry of an external memory on the bus of its PE, made
+// when the bus has none of that name; and its removal (part 3).
+void add_memory_entry(pe* owner, vyt::memory* memory);
+void remove_memory_entry(pe* owner, const char* mem_name);
+
+// A renamed memory in the memory channels (part 4) and its bus entry
+// (part 3).
+void rename_memory_in_links(pe* owner, const char* old_name, const char* new_name);
+
+// Deletes the memory channels that serve the memory from this PE (part 4).
+void delete_memory_channels(pe* owner, const char* mem_name);
 
 // Names of the channels attached to an interface (part 4): a new list.
 kivList<char>* channels_of_interface(interface* attached);

@@ -38,6 +38,9 @@ class design {
   int delPE(char* pe_name);
   char* getPEofProc(char* proc_name);
   kivList<char>* getAllProcs();
+  char* getPEofMem(char* mem_name);
+  kivList<char>* getAllMems();
+  kivList<char>* getMemList(char* type);
 
   char* getAPIVersion();
   char* getFileVersion(char* filename);
