@@ -186,7 +186,6 @@ PENDING_CLASSES = [
     "range", "addr_space",
 ]
 PENDING_METHODS = {
-    "pe": ['getLocalChannels'],
     "design": [
         'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'moveProc', 'getBus',
         'getBusList', 'addBus', 'delBus', 'getConn', 'getConnList', 'addConn', 'delConn',

@@ -31,3 +31,30 @@ std::string join_blanks(const std::vector<std::string>& tokens) {
   for (const std::string& token : tokens) text += (text.empty() ? "" : " ") + token;
   return text;
 }
+
+namespace {
+
+char* joined(char* base, const char* separator, const char* add) {
+  if (base == nullptr) return copy_string(add != nullptr ? add : "");
+  const std::string text = std::string(base) + separator + (add != nullptr ? add : "");
+  delete[] base;
+  return copy_string(text.c_str());
+}
+
+}  // namespace
+
+char* addString(char* base, const char* add) { return joined(base, " ", add); }
+
+char* addStringRoute(char* base, const char* add) { return joined(base, "->", add); }
+
+bool stringPresent(const char* base, const char* test) {
+  if (base == nullptr || test == nullptr) return false;
+  for (const std::string& token : split_blanks(base)) {
+    if (token == test) return true;
+  }
+  return false;
+}
+
+bool startsDigit(const char* text) {
+  return text != nullptr && text[0] >= '0' && text[0] <= '9';
+}

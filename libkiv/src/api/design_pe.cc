@@ -177,6 +177,69 @@ kivList<char>* design::memories_at(const char* location) {
   return list;
 }
 
+namespace {
+
+// The blank-separated words of text, each equal to from replaced by to,
+// joined by single blanks.
+std::string replace_word(const char* text, const std::string& from, const std::string& to) {
+  std::vector<std::string> words = split_blanks(text);
+  for (std::string& word : words) {
+    if (word == from) word = to;
+  }
+  return join_blanks(words);
+}
+
+bool equals(const char* text, const std::string& value) { return text != nullptr && value == text; }
+
+}  // namespace
+
+void design::rename_txif(char* newname, char* oldname) {
+  if (newname == nullptr || oldname == nullptr) return;
+  // oldname may be the interface's own stored name.
+  const std::string old_name = oldname;
+  const std::string new_name = newname;
+  for (int t = 0; vyt::tx* tx = _kiv_design->get_tx_idx(t); ++t) {
+    for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i) {
+      if (!equals(txif->get_name(), old_name)) continue;
+      txif->set_name(new_name.c_str());
+      for (int r = 0; vyt::txreq* request = txif->get_txreq_idx(r); ++r) {
+        const char* name = request->get_name();
+        const char* tail = name != nullptr ? std::strstr(name, "_req_") : nullptr;
+        if (tail != nullptr) request->set_name((new_name + tail).c_str());
+      }
+      break;
+    }
+  }
+  for (int b = 0; vyt::bus* bus = _kiv_design->get_bus_idx(b); ++b) {
+    if (vyt::synctable* table = bus->get_synctable_idx(0)) {
+      for (int i = 0; vyt::syncentry* entry = table->get_syncentry_idx(i); ++i) {
+        if (equals(entry->get_initiator(), old_name)) entry->set_initiator(new_name.c_str());
+        if (equals(entry->get_resettor(), old_name)) entry->set_resettor(new_name.c_str());
+      }
+    }
+    if (vyt::addrtable* table = bus->get_addrtable_idx(0)) {
+      for (int i = 0; vyt::chp2pentry* entry = table->get_chp2pentry_idx(i); ++i) {
+        if (entry->get_pair() != nullptr) {
+          entry->set_pair(replace_word(entry->get_pair(), old_name, new_name).c_str());
+        }
+      }
+      for (int i = 0; vyt::chfifoentry* entry = table->get_chfifoentry_idx(i); ++i) {
+        if (entry->get_pair() != nullptr) {
+          entry->set_pair(replace_word(entry->get_pair(), old_name, new_name).c_str());
+        }
+      }
+      for (int i = 0; vyt::txentry* entry = table->get_txentry_idx(i); ++i) {
+        if (entry->get_name() != nullptr) {
+          entry->set_name(replace_word(entry->get_name(), old_name, new_name).c_str());
+        }
+      }
+    }
+  }
+  for (int c = 0; vyt::conn* element = _kiv_design->get_conn_idx(c); ++c) {
+    if (equals(element->get_port(), old_name)) element->set_port(new_name.c_str());
+  }
+}
+
 void design::delete_pe_objects() {
   for (int i = 0; i < pe_list->kivListSize(); ++i) {
     pe* item = pe_list->get(i);

@@ -108,6 +108,10 @@ class design {
   kivList<char>* getAllMems();
   kivList<char>* getMemList(char* type);
 
+  // Renames a transducer interface in the transducers, their requests, the
+  // buses' synchronisation and address tables and the connections.
+  void rename_txif(char* newname, char* oldname);
+
   // Connections (built with the buses; until then a design has none).
   conn* getConn(char* pe_tx_name, char* port_if_name);
   int delConn(char* pe_name, char* port_name);

@@ -117,6 +117,25 @@ class pe {
   char* getMemLocation(char* mem_name);
   vyt::memory* find_memory(const char* name);
 
+  // Channels seen from the PE, through its processes' anchors.
+  // A new list of the tree's names of the channels of a kind
+  // (KIV_P2P_CHANNEL, KIV_P2M_CHANNEL, KIV_FIFO_CHANNEL) whose route starts
+  // and ends at this PE; empty for another kind.
+  kivList<char>* getLocalChannels(int type);
+  // True when a process anchors ch_name, or a memory port's anchor is it.
+  bool hasCh(char* ch_name);
+  // The first process anchoring ch_name (other than aprocess), or null.
+  proc* findProc(char* ch_name);
+  proc* findNextProc(char* ch_name, proc* aprocess);
+  // True when a process port anchored exactly at ch_name has type "S".
+  bool isChSend(char* ch_name);
+  // Removes a deleted channel from the processes' anchors (and, for memory
+  // and FIFO channels, the memory port and the FIFO manager process).
+  void delChp2p(char* ch_name);
+  void delChmem(char* ch_name);
+  void delChfifo(char* ch_name);
+  void del_chfifo(char* ch_name);
+
   // Ports: one CONN element each in the design tree.
   int addPort(char* port_name);
   int addPort(port* port_object);

@@ -13,6 +13,9 @@ void remove_memory_entry(pe*, const char*) {}
 void rename_memory_in_links(pe*, const char*, const char*) {}
 void delete_memory_channels(pe*, const char*) {}
 
+const char* memory_of_chmem(design*, const char*) { return nullptr; }
+std::string fifo_manager_on_pe(design*, const char*) { return ""; }
+
 kivList<char>* channels_of_interface(interface*) { return new kivList<char>; }
 
 void rename_proc_in_links(design*, const char*, const char*) {}

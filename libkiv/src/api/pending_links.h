@@ -9,6 +9,8 @@
 #ifndef KIV_API_PENDING_LINKS_H
 #define KIV_API_PENDING_LINKS_H
 
+#include <string>
+
 #include "kivList.h"
 
 class design;
@@ -41,6 +43,12 @@ void rename_memory_in_links(pe* owner, const char* old_name, const char* new_nam
 
 // Deletes the memory channels that serve the memory from this PE (part 4).
 void delete_memory_channels(pe* owner, const char* mem_name);
+
+// The memory named by a memory channel (part 4); null without channels.
+const char* memory_of_chmem(design* d, const char* ch_name);
+// The FIFO manager process of a FIFO channel mapped to its writer's or
+// reader's PE (part 4); "" without channels.
+std::string fifo_manager_on_pe(design* d, const char* ch_name);
 
 // Names of the channels attached to an interface (part 4): a new list.
 kivList<char>* channels_of_interface(interface* attached);

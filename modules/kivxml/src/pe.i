@@ -99,6 +99,7 @@ class pe {
   kivList<char>* getExpMemList();
   int setMemLocation(char* mem_name, char* location);
   char* getMemLocation(char* mem_name);
+  kivList<char>* getLocalChannels(int type);
   char* getTimeSlice();
   int setTimeSlice(char* slice);
   char* getSchedulingPolicy();
