@@ -20,26 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each design lives in the scratch directory: HOME points there, and the
-// current directory comes back when the test ends.
-class DesignPE : public kiv_test::ScratchDir {
+// Each design lives in the scratch directory, which is HOME.
+class DesignPE : public kiv_test::ScratchHome {
  protected:
-  void SetUp() override {
-    ScratchDir::SetUp();
-    saved_cwd_ = fs::current_path();
-    const char* home = getenv("HOME");
-    saved_home_ = home != nullptr ? home : "";
-    setenv("HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    fs::current_path(saved_cwd_);
-    setenv("HOME", saved_home_.c_str(), 1);
-    ScratchDir::TearDown();
-  }
   static char* s(const char* text) { return const_cast<char*>(text); }
-
-  fs::path saved_cwd_;
-  std::string saved_home_;
 };
 
 TEST_F(DesignPE, TreeOfPEsAndPortsAsWritten) {

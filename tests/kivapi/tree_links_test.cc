@@ -4,8 +4,6 @@
 // hand, as a read design file would hold them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,6 @@
 #include "pe.h"
 #include "proc.h"
 #include "scratch_dir.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,22 +25,16 @@ std::vector<std::string> texts(kivList<char>* list) {
   return out;
 }
 
-class TreeLinks : public kiv_test::ScratchDir {
+class TreeLinks : public kiv_test::ScratchHome {
  protected:
   void SetUp() override {
-    ScratchDir::SetUp();
-    saved_cwd_ = fs::current_path();
-    const char* home = getenv("HOME");
-    saved_home_ = home != nullptr ? home : "";
-    setenv("HOME", dir_.c_str(), 1);
+    ScratchHome::SetUp();
     d_ = new design;
     tree_ = d_->getTreeDS();
   }
   void TearDown() override {
     delete d_;
-    fs::current_path(saved_cwd_);
-    setenv("HOME", saved_home_.c_str(), 1);
-    ScratchDir::TearDown();
+    ScratchHome::TearDown();
   }
   void add_route(const char* name, const char* src, const char* dest) {
     vyt::route* route = new vyt::route;
@@ -62,8 +52,6 @@ class TreeLinks : public kiv_test::ScratchDir {
 
   design* d_ = nullptr;
   vyt::design* tree_ = nullptr;
-  fs::path saved_cwd_;
-  std::string saved_home_;
 };
 
 TEST_F(TreeLinks, ChannelsSeenFromAPE) {

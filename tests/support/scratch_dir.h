@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,6 +26,31 @@ class ScratchDir : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
+};
+
+// A scratch directory that is also HOME for the test (a design object makes
+// its working directory there); HOME and the current directory come back
+// when the test ends.
+class ScratchHome : public ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    saved_cwd_ = std::filesystem::current_path();
+    const char* home = getenv("HOME");
+    had_home_ = home != nullptr;
+    saved_home_ = had_home_ ? home : "";
+    setenv("HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_cwd_);
+    if (had_home_) setenv("HOME", saved_home_.c_str(), 1); else unsetenv("HOME");
+    ScratchDir::TearDown();
+  }
+
+ private:
+  std::filesystem::path saved_cwd_;
+  std::string saved_home_;
+  bool had_home_ = false;
 };
 
 }  // namespace kiv_test
