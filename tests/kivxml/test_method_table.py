@@ -187,7 +187,7 @@ PENDING_CLASSES = [
 ]
 PENDING_METHODS = {
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'moveProc', 'getBus',
+        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getBus',
         'getBusList', 'addBus', 'delBus', 'getConn', 'getConnList', 'addConn', 'delConn',
         'getConnectedPes', 'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem',
         'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',

@@ -254,3 +254,69 @@ def test_objects_made_alone(run_py):
         "[None, None, None, 14, 'NONE']",
         "alone f",
     ]
+
+
+def test_moving_a_process(run_py):
+    out = run_py(
+        """
+        d, cpu = design_with_cpu()
+        wd = os.getcwd()
+        assert k.design_addPE(d, "dsp", "PROCESSOR", "SOFTCPU", False) == 0
+        assert k.design_addPE(d, "mem0", "SRAM", "MEMORY", True) == 0
+        dsp = k.design_getPE(d, "dsp")
+        k.pe_addProc(cpu, "p")
+        p = k.pe_getProc(cpu, "p")
+        src = wd + "/../src"
+        os.makedirs(src)
+        for name in ["main.c", "main.h", "tb.v"]:
+            open(src + "/" + name, "w").write("bytes of " + name)
+        k.proc_add_cfiles(p, chars(src + "/main.c"))
+        k.proc_add_hfiles(p, chars(src + "/main.h"))
+        k.proc_add_vfiles(p, chars(src + "/tb.v"))
+        k.proc_set_copts(p, "-O2")
+        k.proc_addInterface(p, "io", "Send/Receive")
+        io = k.proc_getInterface(p, "io")
+        k.interface_setTypeValue(io, "Send", "put")
+        k.interface_setTypeValue(io, "blocking_read", "get")
+
+        # Refusals change nothing.
+        print(k.design_moveProc(d, "p", "cpu", "nope"), messages(d))
+        print(k.design_moveProc(d, "zz", "cpu", "dsp"), messages(d))
+        print(k.design_moveProc(d, "main_mem", "cpu", "dsp"), k.design_getPEofProc(d, "p"))
+        print(k.design_moveProc(d, "p", "cpu", "cpu"), k.design_getPEofProc(d, "p"),
+              sorted(os.listdir(wd + "/cpu/p/c_files")))
+        k.pe_addProc(dsp, "p")
+        print(k.design_moveProc(d, "p", "cpu", "dsp"), messages(d))
+        k.pe_delProc(dsp, "p")
+
+        print(k.design_moveProc(d, "p", "cpu", "dsp"), k.design_getPEofProc(d, "p"),
+              sorted(os.listdir(wd + "/cpu")))
+        moved = k.pe_getProc(dsp, "p")
+        files = wd + "/dsp/p/"
+        print(items(k.proc_get_cfiles(moved)), items(k.proc_get_hfiles(moved)),
+              k.proc_get_vfiles(moved), k.proc_get_copts(moved))
+        for sub, name in [("c_files", "main.c"), ("h_files", "main.h"), ("v_files", "tb.v")]:
+            path = files + sub + "/" + name
+            print(name, os.path.islink(path), open(path).read())
+        io = k.proc_getInterface(moved, "io")
+        print(k.interface_getType(io), k.interface_getTypeValue(io, "Send"),
+              k.interface_getTypeValue(io, "blocking_read"), k.interface_getTypeValue(io, "Read"))
+        print(k.pe_get_procprio(dsp, "p"), items(k.design_getAllProcs(d)))
+        print(sorted(os.listdir(src)))
+        """
+    )
+    assert out.splitlines() == [
+        "7 ['Error: 7']",
+        "25 ['Error: 25']",
+        "0 cpu",
+        "0 cpu ['main.c']",
+        "24 ['Error: 24']",
+        "0 dsp []",
+        "['main.c'] ['main.h'] None None",
+        "main.c False bytes of main.c",
+        "main.h False bytes of main.h",
+        "tb.v False bytes of tb.v",
+        "Send/Receive put get None",
+        "0 ['p']",
+        "['main.c', 'main.h', 'tb.v']",
+    ]

@@ -14,6 +14,9 @@
 #include "pe.h"
 #include "port.h"
 #include "proc.h"
+#include "interface.h"
+#include "pending_links.h"
+#include "utils.h"
 
 pe* design::getPE(char* pe_name) {
   if (pe_name == nullptr) return nullptr;
@@ -137,6 +140,52 @@ kivList<char>* design::getAllProcs() {
     }
   }
   return names;
+}
+
+int design::moveProc(char* proc_name, char* source, char* target) {
+  pe* from = getPE(source);
+  pe* to = getPE(target);
+  if (from == nullptr || to == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_PE);
+  if (from == to || proc_name == nullptr) return KIV_ERROR_NO_ERROR;
+  kivList<char>* memories = getAllMems();
+  bool is_memory = false;
+  for (int i = 0; i < memories->kivListSize(); ++i) {
+    is_memory = is_memory || std::strcmp(memories->get(i), proc_name) == 0;
+  }
+  delete memories;
+  if (is_memory) return KIV_ERROR_NO_ERROR;
+  proc* moving = from->getProc(proc_name);
+  if (moving == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_PROC);
+  // Every check comes before the first change: a target that runs the name
+  // already (the processes would merge) or is full refuses.
+  if (to->getProc(proc_name) != nullptr) return errhandler->singleError(KIV_ERROR_EXIST_PROC);
+  if (to->getProcList()->kivListSize() >= kiv_names::kMaxPerOwner) {
+    return kiv_names::report_full(errhandler, "process", proc_name,
+                                  std::string("PE \"") + to->get_name() + "\"", "processes");
+  }
+  // proc_name may be the moving leaf's own string.
+  std::string name = proc_name;
+  const int made = to->addProc(&name[0]);
+  if (made != KIV_ERROR_NO_ERROR) return made;
+  proc* moved = to->getProc(&name[0]);
+  moved->getTreeDS()->set_cfiles(moving->getTreeDS()->get_cfiles());
+  moved->getTreeDS()->set_hfiles(moving->getTreeDS()->get_hfiles());
+  // The sources arrive as regular files: links are copied through.
+  copydir(moving->directory().c_str(), moved->directory().c_str());
+  kivList<interface>* interfaces = moving->getInterfaceList();
+  for (int i = 0; i < interfaces->kivListSize(); ++i) {
+    interface* from_if = interfaces->get(i);
+    moved->addInterface(from_if->getName(), from_if->getType());
+    interface* to_if = moved->getInterface(from_if->getName());
+    if (to_if == nullptr) continue;
+    for (const char* key : {KIV_SEND_STR, KIV_RECEIVE_STR, KIV_R_STR, KIV_W_STR, KIV_FIFO_CH_NBR,
+                            KIV_FIFO_CH_BR, KIV_FIFO_CH_NBW, KIV_FIFO_CH_BW}) {
+      to_if->setTypeValue(const_cast<char*>(key), from_if->getTypeValue(const_cast<char*>(key)));
+    }
+  }
+  pending_links::move_channels(this, name.c_str(), from, to);
+  from->delProc(&name[0]);
+  return KIV_ERROR_NO_ERROR;
 }
 
 char* design::getPEofMem(char* mem_name) {

@@ -100,6 +100,12 @@ class design {
   char* getPEofProc(char* proc_name);
   // A new list of new strings: every process name, PE by PE.
   kivList<char>* getAllProcs();
+  // Moves a process with its C and header lists, its files (links arrive as
+  // the files they point to), its interfaces and its channels to another
+  // PE. 7 for an unknown PE, 25 for no such process on the source, 24 when
+  // the target runs one of the name, 14 when it is full; a memory's name
+  // and source equal to target change nothing (0).
+  int moveProc(char* proc_name, char* source, char* target);
   // Memories over the whole design: the first match in PE order.
   char* getPEofMem(char* mem_name);
   vyt::memory* getMem(char* mem_name);

@@ -16,6 +16,8 @@ void delete_memory_channels(pe*, const char*) {}
 const char* memory_of_chmem(design*, const char*) { return nullptr; }
 std::string fifo_manager_on_pe(design*, const char*) { return ""; }
 
+void move_channels(design*, const char*, pe*, pe*) {}
+
 kivList<char>* channels_of_interface(interface*) { return new kivList<char>; }
 
 void rename_proc_in_links(design*, const char*, const char*) {}

@@ -50,6 +50,10 @@ const char* memory_of_chmem(design* d, const char* ch_name);
 // reader's PE (part 4); "" without channels.
 std::string fifo_manager_on_pe(design* d, const char* ch_name);
 
+// Re-creates the channels of a process moved from one PE to another with
+// their new ends (part 4).
+void move_channels(design* d, const char* proc_name, pe* source, pe* target);
+
 // Names of the channels attached to an interface (part 4): a new list.
 kivList<char>* channels_of_interface(interface* attached);
 

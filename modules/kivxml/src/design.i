@@ -36,6 +36,7 @@ class design {
   int addPE(char* pe_name, char* pe_type);
   int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
   int delPE(char* pe_name);
+  int moveProc(char* proc_name, char* source, char* target);
   char* getPEofProc(char* proc_name);
   kivList<char>* getAllProcs();
   char* getPEofMem(char* mem_name);
