@@ -98,6 +98,11 @@ TEST_F(DesignPE, TreeOfProcessesAsWritten) {
   EXPECT_EQ(anchors->kivListSize(), 3);
   for (int i = 0; i < anchors->kivListSize(); ++i) delete[] anchors->get(i);
   delete anchors;
+  kivList<vyt::port>* ports = prod->getPortList();
+  EXPECT_EQ(ports->kivListSize(), 2);
+  EXPECT_STREQ(ports->get(1)->get_anchor(), "ch1 ch2");
+  delete ports;
+  EXPECT_EQ(prod->get_bus_name(), nullptr);  // no connection
   EXPECT_FALSE(prod->delAnchor(s("ch9")));
   EXPECT_TRUE(prod->delAnchor(s("ch1")));
   EXPECT_TRUE(prod->hasAnchor("ch2"));

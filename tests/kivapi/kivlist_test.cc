@@ -176,6 +176,23 @@ TEST(KivList, HoldsAtMostHundredItems) {
   delete both;
 }
 
+TEST(KivList, CapacityChosenByTheOwner) {
+  std::vector<int> values(201);
+  List big(200);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(big.append(&values[i]), KIVLIST_ERROR_BASE);
+  EXPECT_EQ(big.append(&values[200]), KIVLIST_ERROR_OVERFLOW_LIST);
+  List* copy = big.getCopy();
+  EXPECT_EQ(copy->capacity(), 200);
+  EXPECT_EQ(copy->kivListSize(), 200);
+  delete copy;
+  List small;
+  EXPECT_EQ(small.capacity(), MAX_KIVLIST_SIZE);
+  List* both = small.lunion(&big);
+  EXPECT_EQ(both->capacity(), 200);
+  EXPECT_EQ(both->kivListSize(), 200);
+  delete both;
+}
+
 TEST(KivList, UnionKeepsOrderAndDropsIds) {
   char one[] = "one";
   List left, right;

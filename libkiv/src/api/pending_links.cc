@@ -18,6 +18,8 @@ std::string fifo_manager_on_pe(design*, const char*) { return ""; }
 
 void move_channels(design*, const char*, pe*, pe*) {}
 
+char* bus_of_pe(pe*) { return nullptr; }
+
 kivList<char>* channels_of_interface(interface*) { return new kivList<char>; }
 
 void rename_proc_in_links(design*, const char*, const char*) {}

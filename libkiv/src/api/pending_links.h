@@ -54,6 +54,9 @@ std::string fifo_manager_on_pe(design* d, const char* ch_name);
 // their new ends (part 4).
 void move_channels(design* d, const char* proc_name, pe* source, pe* target);
 
+// The bus of the first connection object of the PE (part 3): null.
+char* bus_of_pe(pe* owner);
+
 // Names of the channels attached to an interface (part 4): a new list.
 kivList<char>* channels_of_interface(interface* attached);
 

@@ -255,6 +255,16 @@ char* proc::getFullPath(char* filename) {
   return nullptr;
 }
 
+char* proc::get_bus_name() { return pending_links::bus_of_pe(parent); }
+
+kivList<vyt::port>* proc::getPortList() {
+  int count = 0;
+  while (_kiv_leaf != nullptr && _kiv_leaf->get_port_idx(count) != nullptr) ++count;
+  kivList<vyt::port>* ports = new kivList<vyt::port>(count > MAX_KIVLIST_SIZE ? count : MAX_KIVLIST_SIZE);
+  for (int i = 0; i < count; ++i) ports->append(_kiv_leaf->get_port_idx(i));
+  return ports;
+}
+
 kivList<char>* proc::getAnchorList() {
   if (_kiv_leaf == nullptr) return nullptr;
   std::vector<std::string> anchors;

@@ -75,6 +75,11 @@ class proc {
   // the first list (C, header, V) that holds it; null when none does.
   char* getFullPath(char* filename);
 
+  // The bus of the PE's first connection, or null.
+  char* get_bus_name();
+  // A new list of the leaf's port elements.
+  kivList<vyt::port>* getPortList();
+
   // Anchors: the channel names in the `anchor` attributes of the leaf ports.
   // A new list of new strings; null when there is none.
   kivList<char>* getAnchorList();
