@@ -49,6 +49,15 @@ TEST_F(DesignPE, TreeOfPEsAndPortsAsWritten) {
   EXPECT_EQ(d.getPE(s("hw"))->addPort(s("hw_p0")), 0);
   EXPECT_EQ(cpu->deletePort(s("cpu_p0")), 0);
 
+  // A PE deleted with everything it holds leaves no trace in the tree.
+  ASSERT_EQ(d.addPE(s("tmp"), s("SOFTCPU")), 0);
+  pe* tmp = d.getPE(s("tmp"));
+  EXPECT_EQ(tmp->addProc(s("worker")), 0);
+  EXPECT_EQ(tmp->addPort(s("tmp_p0")), 0);
+  EXPECT_EQ(tmp->addInternalMem(s("buf")), 0);
+  EXPECT_EQ(d.delPE(s("tmp")), 0);
+  EXPECT_FALSE(fs::exists(d.currentPath + "/tmp"));
+
   // Renaming reaches the ports' connections; memory PEs keep their names.
   d.getPE(s("hw"))->set_name(s("accel"));
   d.getPE(s("mem0"))->set_name(s("renamed"));
@@ -107,6 +116,12 @@ TEST_F(DesignPE, TreeOfProcessesAsWritten) {
   EXPECT_TRUE(prod->delAnchor(s("ch1")));
   EXPECT_TRUE(prod->hasAnchor("ch2"));
   EXPECT_FALSE(prod->hasAnchor("ch1"));
+
+  EXPECT_EQ(cpu->addInternalMem(s("scratch")), 0);
+  EXPECT_EQ(cpu->addExposedMem(s("gone")), 0);
+  EXPECT_EQ(cpu->setMemSize(s("scratch"), s("1024")), 0);
+  EXPECT_EQ(cpu->setMemLow(s("scratch"), s("0x1000")), 0);
+  EXPECT_EQ(cpu->delMem(s("gone")), 0);
 
   // A rename reaches priorities and channel elements.
   EXPECT_EQ(cpu->set_procprio(s("cons"), 3), 0);
