@@ -1,0 +1,154 @@
+// The design object: one open design with its tree, its API objects per
+// element kind, its error handler and the working directory in which its
+// process sources are edited. The process's current directory follows the
+// working directory.
+#ifndef KIV_API_KIV_DS_API_H
+#define KIV_API_KIV_DS_API_H
+
+#include <string>
+
+#include "errorHandler.h"
+#include "kivList.h"
+#include "kiv_api_fwd.h"
+#include "kiv_constants.h"
+#include "kiv_errors.h"
+
+namespace vyt {
+class design;
+class memory;
+}
+
+class design {
+ public:
+  // Makes an empty design (board "DEVBOARD") with a fresh working directory
+  // $HOME/.kiv_temp/.tmp_untitled_<n>_srcs (the first n not taken), which
+  // becomes the current directory; makes it d_ptr and installs the crash
+  // handler that saves d_ptr's tree. When a directory cannot be made, the
+  // current directory stays where it was and nothing is reported.
+  design();
+  // Releases the lists, the tree and the handler; the working directory
+  // stays on disk. Clears d_ptr when it names this design.
+  ~design();
+  design(const design&) = delete;
+  design& operator=(const design&) = delete;
+
+  // Moves to the parent of the working directory and removes the working
+  // directory with everything in it, when its name is one this API makes
+  // (.tmp_<name>_srcs). The object stays usable.
+  void closeDesign();
+
+  // Design options: the setters store a copy ("" unsets, null is ignored),
+  // the getters return the tree's own text or null.
+  void set_design_name(char* name);
+  char* get_design_name();
+  void set_global_file(char* file);
+  char* get_global_file();
+  void set_board_type(char* board);
+  char* get_board_type();
+  void set_tlm_compile_options(char* options);
+  char* get_tlm_compile_options();
+  void set_tlm_link_options(char* options);
+  char* get_tlm_link_options();
+  void set_tlm_sim_options(char* options);
+  char* get_tlm_sim_options();
+  void set_tlm_postsim_cmd(char* command);
+  char* get_tlm_postsim_cmd();
+
+  // KIV_SYSTEMC_INCS and KIV_SYSTEMC_LIBS of the process, which programs it
+  // starts later inherit. A null path unsets the variable. Always 0.
+  int set_systemC_include_path(char* path);
+  char* get_systemC_include_path();
+  int set_systemC_libraries_path(char* path);
+  char* get_systemC_libraries_path();
+
+  // A new list (owned by the caller) of the ten interface kinds.
+  kivList<char>* getInterfaceTypeList();
+  // The messages of the last reporting call (owned by the handler).
+  kivList<char>* getErrorMsg();
+  // The design tree, owned by this object; not offered to scripts.
+  vyt::design* getTreeDS();
+
+  // Version line of design files.
+  // The API's version, "0.1.0b".
+  char* getAPIVersion();
+  // A new string (delete[]) with the version of the file's first line, or
+  // "NONE" when the file cannot be read or has no version line.
+  char* getFileVersion(char* filename);
+  // 0 when the file has this API's version; otherwise reports and returns
+  // 13 (no version line, or no readable file) or 40 (another version).
+  int checkFileVersion(char* filename);
+
+  // PEs.
+  // The first PE of that name; null for null or none.
+  pe* getPE(char* pe_name);
+  // The design's own list of PEs.
+  kivList<pe>* getPEList();
+  // Adds a PE at position 0/0 with its directory in the working directory:
+  // the short form without category and memory flag (a memory "main_mem"
+  // for type "MEMORY"), the long form with both ("main_mem" when ismem).
+  // 5 without name, 6 without type, 3 for a name taken, 14 for a name that
+  // is no C identifier, a value with a double quote, or a 201st PE.
+  int addPE(char* pe_name, char* pe_type);
+  int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
+
+  // Deletes the PE with its processes, ports, connections and directory.
+  // 7 for none of the name.
+  int delPE(char* pe_name);
+  // Processes over the whole design: the first match in PE order.
+  proc* getProc(char* proc_name);
+  // The name of the PE running the process; null for none.
+  char* getPEofProc(char* proc_name);
+  // A new list of new strings: every process name, PE by PE.
+  kivList<char>* getAllProcs();
+  // Moves a process with its C and header lists, its files (links arrive as
+  // the files they point to), its interfaces and its channels to another
+  // PE. 7 for an unknown PE, 25 for no such process on the source, 24 when
+  // the target runs one of the name, 14 when it is full; a memory's name
+  // and source equal to target change nothing (0).
+  int moveProc(char* proc_name, char* source, char* target);
+  // Memories over the whole design: the first match in PE order.
+  char* getPEofMem(char* mem_name);
+  vyt::memory* getMem(char* mem_name);
+  // New lists of the tree's names of all memories, PE by PE; of those at a
+  // location ("INTERNAL" or "EXTERNAL"; none for null).
+  kivList<char>* getAllMems();
+  kivList<char>* getMemList(char* type);
+
+  // Renames a transducer interface in the transducers, their requests, the
+  // buses' synchronisation and address tables and the connections.
+  void rename_txif(char* newname, char* oldname);
+
+  // Connections (built with the buses; until then a design has none).
+  conn* getConn(char* pe_tx_name, char* port_if_name);
+  int delConn(char* pe_name, char* port_name);
+  int eraseConn(char* pe_name, char* port_name);
+
+  errorHandler* errhandler;
+  // Absolute path of the working directory.
+  std::string currentPath;
+
+ private:
+  int add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_memory, bool full_form);
+  // A new list of the memory names of every PE at location (any for null).
+  kivList<char>* memories_at(const char* location);
+  // Removes what depends on a PE about to be deleted.
+  void delPEDep(pe* doomed);
+  // Deletes the PE objects with their ports (the tree goes separately).
+  void delete_pe_objects();
+
+  vyt::design* _kiv_design;
+  kivList<pe>* pe_list;
+  kivList<bus>* bus_list;
+  kivList<conn>* conn_list;
+  kivList<tx>* tx_list;
+  kivList<chp2p>* chp2p_list;
+  kivList<chmem>* chmem_list;
+  kivList<chfifo>* chfifo_list;
+  kivList<route>* route_list;
+};
+
+// The design constructed last (null once it is destroyed): the crash
+// handler saves its tree.
+extern design* d_ptr;
+
+#endif  // KIV_API_KIV_DS_API_H

@@ -1,0 +1,404 @@
+#include "pe.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "api_strings.h"
+#include "design_elements.h"
+#include "kiv_constants.h"
+#include "kiv_ds_api.h"
+#include "kiv_errors.h"
+#include "names.h"
+#include "pending_links.h"
+#include "port.h"
+#include "proc.h"
+#include "kivfs.h"
+
+namespace {
+
+bool same(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+int decimal(const char* text) { return text != nullptr ? std::atoi(text) : 0; }
+
+int count_conn_elements(vyt::design* tree) {
+  int n = 0;
+  while (tree->get_conn_idx(n) != nullptr) ++n;
+  return n;
+}
+
+}  // namespace
+
+pe::pe()
+    : parent(nullptr),
+      _kiv_pe(nullptr),
+      proc_list(new kivList<proc>(kiv_names::kMaxPerOwner)),
+      port_list(new kivList<port>(kiv_names::kMaxPerOwner)) {}
+
+pe::~pe() {
+  delete proc_list;
+  delete port_list;
+}
+
+design* pe::getParent() { return parent; }
+void pe::setParent(design* d) { parent = d; }
+vyt::pe* pe::getTreeDS() { return _kiv_pe; }
+void pe::setTreeDS(vyt::pe* element) { _kiv_pe = element; }
+
+errorHandler* pe::handler() { return parent != nullptr ? parent->errhandler : nullptr; }
+
+int pe::report(int code) {
+  return parent != nullptr ? parent->errhandler->singleError(code) : code;
+}
+
+int pe::check_value(const char* value, const char* attribute) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  if (kiv_names::has_double_quote(value)) return kiv_names::report_quoted_value(handler(), attribute);
+  return KIV_ERROR_NO_ERROR;
+}
+
+char* pe::get_name() { return _kiv_pe != nullptr ? _kiv_pe->get_name() : nullptr; }
+
+void pe::set_name(char* pe_name) {
+  if (_kiv_pe == nullptr || pe_name == nullptr || pe_name[0] == '\0') return;
+  const std::string old_name = _kiv_pe->get_name() != nullptr ? _kiv_pe->get_name() : "";
+  if (old_name == pe_name || same(_kiv_pe->get_type(), "MEMORY")) return;
+  if (!kiv_names::is_c_identifier(pe_name)) {
+    kiv_names::report_invalid_name(handler(), "PE", pe_name);
+    return;
+  }
+  if (parent == nullptr) {
+    _kiv_pe->set_name(pe_name);
+    return;
+  }
+  if (parent->getPE(pe_name) != nullptr) {
+    report(KIV_ERROR_EXIST_PE);
+    return;
+  }
+  const std::string new_name = pe_name;  // pe_name may be a string of the tree
+  pending_links::rename_pe_in_links(parent, old_name.c_str(), new_name.c_str());
+  // The ports' connection elements name the PE too.
+  for (int i = 0; i < port_list->kivListSize(); ++i) {
+    port_list->get(i)->_kiv_conn->set_pe(new_name.c_str());
+  }
+  _kiv_pe->set_name(new_name.c_str());
+  const std::string dir = parent->currentPath + "/";
+  rename((dir + old_name).c_str(), (dir + new_name).c_str());
+}
+
+char* pe::get_type() { return _kiv_pe != nullptr ? _kiv_pe->get_type() : nullptr; }
+
+void pe::set_type(char* type) {
+  if (check_value(type, "type") == KIV_ERROR_NO_ERROR) _kiv_pe->set_type(type);
+}
+
+char* pe::get_db_category() { return _kiv_pe != nullptr ? _kiv_pe->get_category() : nullptr; }
+
+// Getter and setter of one attribute that the PE only passes through.
+#define KIV_PE_ATTRIBUTE(api_name, attribute)                                      \
+  char* pe::get_##api_name() {                                                     \
+    return _kiv_pe != nullptr ? _kiv_pe->get_##attribute() : nullptr;              \
+  }                                                                                \
+  int pe::set_##api_name(char* value) {                                            \
+    const int code = check_value(value, #attribute);                               \
+    if (code == KIV_ERROR_NO_ERROR) _kiv_pe->set_##attribute(value);               \
+    return code;                                                                   \
+  }
+
+KIV_PE_ATTRIBUTE(implementation_type, implementation_type)
+KIV_PE_ATTRIBUTE(synthesis_tool, synthesis_tool)
+KIV_PE_ATTRIBUTE(IPname, ipname)
+KIV_PE_ATTRIBUTE(SynthOpt, synth_opt)
+KIV_PE_ATTRIBUTE(icachesize, icachesize)
+KIV_PE_ATTRIBUTE(dcachesize, dcachesize)
+#undef KIV_PE_ATTRIBUTE
+
+char* pe::get_db_component() {
+  static char mem[] = "MEM", processing[] = "PE", none[] = "NONE";
+  if (_kiv_pe == nullptr) return none;
+  const char* ismem = _kiv_pe->get_ismem();
+  return ismem != nullptr && std::strcmp(ismem, "0") != 0 ? mem : processing;
+}
+
+int pe::set_debug(bool on) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_pe->set_debug(on ? KIV_YES : KIV_NO);
+  return KIV_ERROR_NO_ERROR;
+}
+
+bool pe::get_debug() { return _kiv_pe != nullptr && same(_kiv_pe->get_debug(), KIV_YES); }
+
+int pe::set_xy(int x, int y) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  set_xpos(x);
+  return set_ypos(y);
+}
+
+int pe::set_xpos(int x) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_pe->set_xpos(std::to_string(x).c_str());
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::set_ypos(int y) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_pe->set_ypos(std::to_string(y).c_str());
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::get_xy(int* x, int* y) {
+  if (_kiv_pe == nullptr || x == nullptr || y == nullptr) return KIV_ERROR_INVALID_ARG;
+  if (_kiv_pe->get_xpos() == nullptr || _kiv_pe->get_ypos() == nullptr) {
+    return report(KIV_ERROR_NOEXIST_XYPOS);
+  }
+  *x = decimal(_kiv_pe->get_xpos());
+  *y = decimal(_kiv_pe->get_ypos());
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::get_xpos() { return _kiv_pe != nullptr ? decimal(_kiv_pe->get_xpos()) : 0; }
+int pe::get_ypos() { return _kiv_pe != nullptr ? decimal(_kiv_pe->get_ypos()) : 0; }
+
+vyt::rtos* pe::first_rtos() { return _kiv_pe != nullptr ? _kiv_pe->get_rtos_idx(0) : nullptr; }
+
+int pe::set_rtos(bool on) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  if (!on) {
+    if (first_rtos() != nullptr) _kiv_pe->del_rtos_element(0);
+  } else if (first_rtos() == nullptr) {
+    vyt::rtos* rtos = new vyt::rtos;
+    rtos->set_name((std::string("rtos_") + (get_name() ? get_name() : "")).c_str());
+    rtos->set_schedpolicy(KIV_ROUND_ROBIN);
+    _kiv_pe->add_rtos_element(rtos);
+  }
+  return KIV_ERROR_NO_ERROR;
+}
+
+bool pe::get_rtos() { return first_rtos() != nullptr; }
+
+kivList<char>* pe::getRtosTypes() {
+  static char tinykernel[] = "tinykernel";
+  kivList<char>* types = new kivList<char>;
+  types->append(tinykernel);
+  return types;
+}
+
+char* pe::getSelectedType() { return first_rtos() ? copy_string(first_rtos()->get_type()) : nullptr; }
+char* pe::getTimeSlice() { return first_rtos() ? copy_string(first_rtos()->get_timeslice()) : nullptr; }
+char* pe::getSchedulingPolicy() {
+  return first_rtos() ? copy_string(first_rtos()->get_schedpolicy()) : nullptr;
+}
+
+// Setter of one attribute of the PE's RTOS; 62 naming the PE without one.
+#define KIV_RTOS_SETTER(api_name, attribute)                                   \
+  int pe::api_name(char* value) {                                              \
+    int code = check_value(value, #attribute);                                 \
+    if (code != KIV_ERROR_NO_ERROR) return code;                               \
+    if (first_rtos() == nullptr) {                                             \
+      if (parent == nullptr) return KIV_ERROR_NO_RTOS_PRESENT;                 \
+      kivList<char> names;                                                     \
+      names.append(get_name());                                                \
+      parent->errhandler->init();                                              \
+      parent->errhandler->createError(KIV_ERROR_NO_RTOS_PRESENT, &names);      \
+      return KIV_ERROR_NO_RTOS_PRESENT;                                        \
+    }                                                                          \
+    first_rtos()->set_##attribute(value);                                      \
+    return KIV_ERROR_NO_ERROR;                                                 \
+  }
+
+KIV_RTOS_SETTER(setRtosType, type)
+KIV_RTOS_SETTER(setTimeSlice, timeslice)
+KIV_RTOS_SETTER(setSchedulingPolicy, schedpolicy)
+#undef KIV_RTOS_SETTER
+
+int pe::get_procprio(char* procname) {
+  vyt::rtos* rtos = first_rtos();
+  if (rtos == nullptr || rtos->get_schedpolicy() == nullptr ||
+      strcasecmp(rtos->get_schedpolicy(), "PRIORITY") != 0) {
+    return 0;
+  }
+  for (int i = 0; vyt::prioentry* entry = _kiv_pe->get_prioentry_idx(i); ++i) {
+    if (same(entry->get_procname(), procname)) return decimal(entry->get_prionumber());
+  }
+  return 0;
+}
+
+int pe::set_procprio(char* procname, int number) {
+  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
+  for (int i = 0; vyt::prioentry* entry = _kiv_pe->get_prioentry_idx(i); ++i) {
+    if (same(entry->get_procname(), procname)) {
+      entry->set_prionumber(std::to_string(number).c_str());
+      return KIV_ERROR_NO_ERROR;
+    }
+  }
+  return report(KIV_ERROR_NOEXIST_PRIOENTRY);
+}
+
+int pe::addPort(char* port_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || port_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  if (!kiv_names::is_c_identifier(port_name)) {
+    return kiv_names::report_invalid_name(handler(), "port", port_name);
+  }
+  if (getPort(port_name) != nullptr) return report(KIV_ERROR_PORT_EXISTS);
+  vyt::design* tree = parent->getTreeDS();
+  if (count_conn_elements(tree) >= kiv_names::kMaxPerOwner) {
+    return kiv_names::report_full(handler(), "port", port_name, "the design", "ports");
+  }
+  port* made = new port(port_name, 1, this, nullptr, KIV_PORT_NONE, KIV_PORTDIR_NONE);
+  made->_kiv_conn->set_pe(get_name());
+  made->_kiv_conn->set_port(port_name);
+  tree->add_conn_element(made->_kiv_conn);
+  port_list->append(made);
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::addPort(port* port_object) {
+  if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  port_list->append(port_object);
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::deletePort(char* port_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || port_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  port* target = getPort(port_name);
+  if (target == nullptr) return report(KIV_ERROR_PORT_NOT_FOUND);
+  if (parent->getConn(get_name(), port_name) != nullptr) {
+    if (parent->delConn(get_name(), port_name) != KIV_ERROR_NO_ERROR) {
+      return report(KIV_ERROR_CONN_NOT_DELETED);
+    }
+    parent->eraseConn(get_name(), port_name);
+  }
+  if (port_list->destroy(target) != KIVLIST_ERROR_BASE) return report(KIV_ERROR_PORT_NOT_DELETED);
+  vyt::design* tree = parent->getTreeDS();
+  for (int i = 0; vyt::conn* element = tree->get_conn_idx(i); ++i) {
+    if (same(element->get_pe(), target->_kiv_conn->get_pe()) &&
+        same(element->get_port(), target->_kiv_conn->get_port())) {
+      tree->del_conn_element(i);
+      break;
+    }
+  }
+  delete target;
+  return KIV_ERROR_NO_ERROR;
+}
+
+int pe::deletePort(port* port_object) {
+  if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // The name is the port's own: keep a copy while the port goes.
+  std::string name = port_object->get_port_name() ? port_object->get_port_name() : "";
+  return deletePort(&name[0]);
+}
+
+kivList<port>* pe::getPortList() { return port_list; }
+
+kivList<char>* pe::getPortNames() {
+  kivList<char>* names = new kivList<char>(kiv_names::kMaxPerOwner);
+  for (int i = 0; i < port_list->kivListSize(); ++i) {
+    names->append(copy_string(port_list->get(i)->get_port_name()));
+  }
+  return names;
+}
+
+port* pe::getPort(char* port_name) {
+  if (port_name == nullptr) return nullptr;
+  for (int i = 0; i < port_list->kivListSize(); ++i) {
+    if (same(port_list->get(i)->get_port_name(), port_name)) return port_list->get(i);
+  }
+  return nullptr;
+}
+
+conn* pe::getConn(char* port_name) {
+  if (parent == nullptr || _kiv_pe == nullptr || port_name == nullptr) return nullptr;
+  return parent->getConn(get_name(), port_name);
+}
+
+char* pe::generate_new_port_name() {
+  const std::string prefix = std::string(get_type() ? get_type() : "") + "_PORT_";
+  for (int n = 0;; ++n) {
+    std::string name = prefix + std::to_string(n);
+    if (getPort(&name[0]) == nullptr) return copy_string(name.c_str());
+  }
+}
+
+kivList<proc>* pe::getProcList() { return proc_list; }
+
+proc* pe::getProc(char* proc_name) {
+  if (proc_name == nullptr) return nullptr;
+  for (int i = 0; i < proc_list->kivListSize(); ++i) {
+    if (same(proc_list->get(i)->get_proc_name(), proc_name)) return proc_list->get(i);
+  }
+  return nullptr;
+}
+
+int pe::addProc(char* proc_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || proc_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  if (!kiv_names::is_c_identifier(proc_name)) {
+    return kiv_names::report_invalid_name(handler(), "process", proc_name);
+  }
+  if (getProc(proc_name) != nullptr) return report(KIV_ERROR_EXIST_PROC);
+  if (proc_list->kivListSize() >= kiv_names::kMaxPerOwner) {
+    return kiv_names::report_full(handler(), "process", proc_name,
+                                  std::string("PE \"") + get_name() + "\"", "processes");
+  }
+  vyt::leaf* leaf = new vyt::leaf;
+  leaf->set_name(proc_name);
+  proc* made = new proc;
+  made->setTreeDS(leaf);
+  made->setParent(this);
+  proc_list->append(made);
+  _kiv_pe->add_leaf_element(leaf);
+  vyt::prioentry* entry = new vyt::prioentry;
+  entry->set_procname(proc_name);
+  entry->set_prionumber("0");
+  _kiv_pe->add_prioentry_element(entry);
+  pending_links::add_proc_to_buses(this, proc_name);
+  const std::string dir = made->directory();
+  for (const char* sub : {"/c_files", "/h_files", "/v_files"}) kivfs::mkdir_p(dir + sub);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void pe::addProc(proc* _proc) {
+  if (_proc != nullptr) proc_list->append(_proc);
+}
+
+int pe::delProc(char* proc_name) {
+  if (_kiv_pe == nullptr || parent == nullptr || proc_name == nullptr) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
+  proc* target = getProc(proc_name);
+  if (target == nullptr) return report(KIV_ERROR_NOEXIST_PROC);
+  // proc_name may be the leaf's own string: keep a copy while it goes.
+  const std::string name = proc_name;
+  const std::string dir = target->directory();
+  delProcDep(target);
+  proc_list->destroy(target);
+  delete target;
+  // The leaf sits under the PE, or (in a read design) under its first hier.
+  vyt::hier* hier = _kiv_pe->get_leaf_idx(0) == nullptr ? _kiv_pe->get_hier_idx(0) : nullptr;
+  for (int i = 0;; ++i) {
+    vyt::leaf* leaf = hier != nullptr ? hier->get_leaf_idx(i) : _kiv_pe->get_leaf_idx(i);
+    if (leaf == nullptr) break;
+    if (same(leaf->get_name(), name.c_str())) {
+      if (hier != nullptr) hier->del_leaf_element(i); else _kiv_pe->del_leaf_element(i);
+      break;
+    }
+  }
+  for (int i = 0; vyt::prioentry* entry = _kiv_pe->get_prioentry_idx(i);) {
+    if (same(entry->get_procname(), name.c_str())) _kiv_pe->del_prioentry_element(i); else ++i;
+  }
+  if (!dir.empty()) kivfs::remove_tree(dir);
+  return KIV_ERROR_NO_ERROR;
+}
+
+void pe::delProcDep(proc* deleted) { pending_links::delProcDep(deleted); }

@@ -1,0 +1,49 @@
+// The design object.
+%newobject design::getFileVersion;
+
+class design {
+ public:
+  design();
+  ~design();
+
+  void closeDesign();
+
+  void set_design_name(char* name);
+  char* get_design_name();
+  void set_global_file(char* file);
+  char* get_global_file();
+  void set_board_type(char* board);
+  char* get_board_type();
+  void set_tlm_compile_options(char* options);
+  char* get_tlm_compile_options();
+  void set_tlm_link_options(char* options);
+  char* get_tlm_link_options();
+  void set_tlm_sim_options(char* options);
+  char* get_tlm_sim_options();
+  void set_tlm_postsim_cmd(char* command);
+  char* get_tlm_postsim_cmd();
+
+  int set_systemC_include_path(char* path);
+  char* get_systemC_include_path();
+  int set_systemC_libraries_path(char* path);
+  char* get_systemC_libraries_path();
+
+  kivList<char>* getInterfaceTypeList();
+  kivList<char>* getErrorMsg();
+
+  pe* getPE(char* pe_name);
+  kivList<pe>* getPEList();
+  int addPE(char* pe_name, char* pe_type);
+  int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
+  int delPE(char* pe_name);
+  int moveProc(char* proc_name, char* source, char* target);
+  char* getPEofProc(char* proc_name);
+  kivList<char>* getAllProcs();
+  char* getPEofMem(char* mem_name);
+  kivList<char>* getAllMems();
+  kivList<char>* getMemList(char* type);
+
+  char* getAPIVersion();
+  char* getFileVersion(char* filename);
+  int checkFileVersion(char* filename);
+};
