@@ -57,19 +57,32 @@ inline std::unique_ptr<kiv_pum::procunitmodel> parse_pum(const ModelText& text) 
 }
 
 // A processing-unit model file and the timing model of its first PROCUNIT.
-struct TestModel {
-  explicit TestModel(const std::string& text)
+template <class Model>
+struct TestModelOf {
+  explicit TestModelOf(const std::string& text)
       : file(parse_pum(text)), model(file->get_procunit_idx(0)) {}
-  explicit TestModel(const ModelText& text) : TestModel(text.str()) {}
+  explicit TestModelOf(const ModelText& text) : TestModelOf(text.str()) {}
   // With the operation table built.
-  ProcUnitModel& with_op_table() {
+  Model& with_op_table() {
     model.setup_op_table(model.get_proc_unit());
+    return model;
+  }
+  // Configured for a PE without caches (what it prints is dropped).
+  Model& configured(int busId = 0) {
+    pe = std::make_unique<vyt::pe>();
+    std::cout.flush();
+    testing::internal::CaptureStdout();
+    model.setup_proc_unit_conf(pe.get(), busId);
+    std::cout.flush();
+    testing::internal::GetCapturedStdout();
     return model;
   }
 
   std::unique_ptr<kiv_pum::procunitmodel> file;
-  ProcUnitModel model;
+  Model model;
+  std::unique_ptr<vyt::pe> pe;
 };
+using TestModel = TestModelOf<ProcUnitModel>;
 
 // A PE with the given cache sizes (null: none).
 inline std::unique_ptr<vyt::pe> pe_with(const char* icachesize, const char* dcachesize) {

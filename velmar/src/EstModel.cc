@@ -77,10 +77,9 @@ ProcUnitModel::ProcUnitModel(kiv_pum::procunit* procUnit) : _procUnit(procUnit) 
   if (procUnit == nullptr) end_run(INVALID_MODEL_MSG);
 }
 
-ProcUnitModel::~ProcUnitModel() {
-  if (dfg_list == nullptr) return;
-  for (auto* i = dfg_list->first_item(); i != nullptr; i = i->next) delete i->elem;
-}
+ProcUnitModel::~ProcUnitModel() { release_segments(); }
+
+unsigned ProcUnitModel::estimate(Graph<llvm::Instruction>*) { return 0; }
 
 void ProcUnitModel::setup_proc_unit_conf(vyt::pe* pe, int id) {
   procConf = pe;

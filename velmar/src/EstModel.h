@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "GList.h"
@@ -16,6 +17,7 @@
 
 namespace llvm {
 class BasicBlock;
+class Function;
 class Instruction;
 }  // namespace llvm
 
@@ -71,7 +73,15 @@ class OpTabEntry {
   std::map<std::string, OpCodeStgs> _opCodeStgs;
 };
 
-class OperStat;  // an operation in flight (InstSched.h)
+// An operation the scheduler issues: its instruction, the cycles it still
+// spends in its current stage, and its table row (shared with the table).
+class OperStat {
+ public:
+  llvm::Instruction* inst = nullptr;
+  unsigned timer = 0;
+  const OpCodeStgs* _opCodeStgs = nullptr;
+  unsigned position = 0;  // of the instruction in its segment
+};
 
 // Functional units of one type in a stage; `quantity` is the number free now.
 class _FuncUnit {
@@ -186,6 +196,40 @@ class ProcUnitModel {
   // True when the operation table has an entry for the opcode.
   bool has_entry(int opcode) const { return opTable.count(opcode) != 0; }
 
+  // Estimates every segment of the block and inserts, per segment, a call of
+  // `waitfor` (procID, funcID, cycles) after its last instruction, or before
+  // it when that is a terminator. Ends the run on an error of the model.
+  virtual void annotate(llvm::BasicBlock* bb, llvm::Function* waitfor, unsigned& procID,
+                        unsigned& funcID, llvm::Function* busAccess);
+  // The cycles of one segment; 0 here, the schedulers override it.
+  virtual unsigned estimate(Graph<llvm::Instruction>* segment);
+
+  // Cuts the block into segments (a call is a segment of its own) with their
+  // dependence graphs; keeps them as dfg_list, releasing the previous block's.
+  GList<Graph<llvm::Instruction>>* gen_dfg(llvm::BasicBlock* bb);
+  // True when B depends on the earlier instruction A.
+  static bool exist_dep(const llvm::Instruction* A, const llvm::Instruction* B);
+  // Clears the running state before a segment is estimated: the cycle count,
+  // the committed sets and every stage's operations (not the unit quantities).
+  void clr_arch_state();
+
+  // The table row of an instruction: its opcode's row for its value key,
+  // else the opcode's DEFAULT row.
+  const OpCodeStgs& qry_oper_stat(llvm::Instruction* inst);
+  // A new operation for the instruction (timer 0), owned by the running estimate.
+  OperStat* gen_oper_stat(llvm::Instruction* inst);
+  // Issues the operation into the first stage of pipeline ithPipeline; false
+  // when the unit it needs there is not free.
+  bool feed_operation(unsigned ithPipeline, OperStat* op);
+  // Advances every pipeline by one cycle and counts it.
+  void adv_one_cycle();
+  void set_op_stg(PipeStage& stage, OperStat* op, const std::string& fuName, unsigned opCycles);
+  void release_fu(PipeStage& stage, const std::string& fuName, const OperStat* op);
+  static bool can_proceed(const PipeStage& stage) { return stage._opList.empty(); }
+
+  unsigned get_cycles() const { return cycles; }
+  GList<Graph<llvm::Instruction>>* get_dfg_list() const { return dfg_list.get(); }
+
   kiv_pum::procunit* get_proc_unit() const { return _procUnit; }
   const std::map<int, OpTabEntry>& get_op_table() const { return opTable; }
   const std::vector<PipeLine>& get_pipelines() const { return _pipelines; }
@@ -199,7 +243,8 @@ class ProcUnitModel {
   std::map<int, OpTabEntry> opTable;
   std::vector<PipeLine> _pipelines;
   std::set<std::string> varCommitted;
-  std::set<const llvm::Instruction*> instCommitted;
+  // Instructions that left the last stage, by their position in the segment.
+  std::map<unsigned, llvm::Instruction*> instCommitted;
   std::unique_ptr<MemoryModel> _memModel;
   std::unique_ptr<BranchModel> _brModel;
   std::unique_ptr<GList<Graph<llvm::Instruction>>> dfg_list;  // owns its segments
@@ -208,7 +253,34 @@ class ProcUnitModel {
   int busId = 0;
   llvm::BasicBlock* iBasicBlock = nullptr;
 
+  // The estimate's bookkeeping: positions of the segment's instructions, and
+  // the operations it made, released when it ends.
+  void begin_estimate(Graph<llvm::Instruction>& segment);
+  void end_estimate();
+  void discard_last_oper_stat() { operStats.pop_back(); }
+  // The instruction's position in the segment being estimated (0 outside one).
+  unsigned position_of(const llvm::Instruction* inst) const {
+    auto found = positions.find(inst);
+    return found == positions.end() ? 0 : found->second;
+  }
+  // Requirement k of the operation's row; ends the run when the row is shorter.
+  const OpCodeStg& requirement(const OperStat* op, size_t k) const;
+  bool pipelines_empty() const;
+  // Ends the run when nothing in flight can free the unit `op` waits for.
+  void refuse_unissuable(const OperStat* op) const;
+  [[noreturn]] void sched_error(const std::string& message, const llvm::Instruction& inst) const;
+  // Annotates the block; with the memory model's delay and the bus call when
+  // withMemory is set.
+  void annotate_segments(llvm::BasicBlock* bb, llvm::Function* waitfor, unsigned procID,
+                         unsigned funcID, llvm::Function* busAccess, bool withMemory);
+
  private:
+  void release_segments();
+  void finish_segment(std::unique_ptr<Graph<llvm::Instruction>> segment);
+
+  std::unordered_map<const llvm::Instruction*, unsigned> positions;
+  std::vector<std::unique_ptr<OperStat>> operStats;
+
   // The checks of the parts a model needs, before and after the tables are built.
   void check_model_parts() const;
   void check_requirement_rows() const;

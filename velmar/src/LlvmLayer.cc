@@ -12,6 +12,7 @@
 #include "llvm/IR/IntrinsicInst.h"
 #include "llvm/IR/LLVMContext.h"
 #include "llvm/Support/SourceMgr.h"
+#include "llvm/Support/raw_ostream.h"
 
 using llvm::Instruction;
 
@@ -134,16 +135,41 @@ const std::string& value_key(const Instruction& inst) {
   return INT_VALUE_STR;
 }
 
-bool depends_on(const Instruction& a, const Instruction& b) {
-  const llvm::Value* defined = &a;
-  if (const auto* store = llvm::dyn_cast<llvm::StoreInst>(&a))
+const llvm::Value* defined_value(const Instruction& inst) {
+  const llvm::Value* defined = &inst;
+  if (const auto* store = llvm::dyn_cast<llvm::StoreInst>(&inst))
     defined = store->getPointerOperand();
-  else if (a.getType()->isVoidTy())
-    return false;
+  else if (inst.getType()->isVoidTy())
+    return nullptr;
   if (!llvm::isa<Instruction>(defined) && !llvm::isa<llvm::Argument>(defined) &&
       !llvm::isa<llvm::GlobalValue>(defined))
-    return false;
+    return nullptr;
+  return defined;
+}
+
+bool depends_on(const Instruction& a, const Instruction& b) {
+  const llvm::Value* defined = defined_value(a);
+  if (defined == nullptr) return false;
   for (const llvm::Use& operand : b.operands())
     if (operand.get() == defined) return true;
   return false;
+}
+
+std::string block_label(const llvm::BasicBlock& block) {
+  if (block.hasName()) return block.getName().str();
+  std::string label;
+  llvm::raw_string_ostream out(label);
+  block.printAsOperand(out, false);
+  out.flush();
+  return label.size() > 1 && label[0] == '%' ? label.substr(1) : label;
+}
+
+std::string place_of(const Instruction& inst) {
+  std::string text;
+  llvm::raw_string_ostream out(text);
+  inst.print(out);
+  out.flush();
+  const size_t start = text.find_first_not_of(' ');
+  return "in function " + inst.getFunction()->getName().str() + ", block " +
+         block_label(*inst.getParent()) + ": " + (start == std::string::npos ? text : text.substr(start));
 }

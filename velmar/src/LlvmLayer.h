@@ -11,6 +11,7 @@
 #include "llvm/IR/Module.h"
 
 namespace llvm {
+class BasicBlock;
 class Instruction;
 class LLVMContext;
 }  // namespace llvm
@@ -38,11 +39,27 @@ bool is_timed(const llvm::Instruction& inst);
 // double, x86_fp80 or fp128, "int" when no operand has such a type.
 const std::string& value_key(const llvm::Instruction& inst);
 
+// The value an instruction defines for the dependences between instructions:
+// a store its pointer operand, any other instruction itself unless it is of
+// void type. Null when that is no instruction, argument or global (a
+// constant defines nothing).
+const llvm::Value* defined_value(const llvm::Instruction& inst);
+
 // True when `b` uses the value that the earlier instruction `a` defines: a
 // store defines its pointer operand, any other instruction itself unless it
 // is of void type. Values are compared by identity; only instructions,
 // arguments and globals count as defined values, so a store to a constant
 // address defines nothing.
 bool depends_on(const llvm::Instruction& a, const llvm::Instruction& b);
+
+// True for the operation-table numbers of terminators (1 to 6).
+inline bool is_terminator_opc(int opcode) { return opcode >= 1 && opcode <= 6; }
+
+// The label of a block as messages show it: its name, or its number when it
+// has none.
+std::string block_label(const llvm::BasicBlock& block);
+
+// "in function <f>, block <b>: <the instruction as LLVM prints it>".
+std::string place_of(const llvm::Instruction& inst);
 
 #endif

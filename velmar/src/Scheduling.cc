@@ -1,0 +1,237 @@
+// The cycle-by-cycle simulation of the first pipeline, and the two
+// schedulers that feed it a segment's operations.
+#include <map>
+#include <set>
+
+#include "InstSched.h"
+#include "LlvmLayer.h"
+#include "RunExit.h"
+#include "llvm/IR/Instruction.h"
+
+using llvm::Instruction;
+using Segment = Graph<Instruction>;
+
+namespace {
+
+_FuncUnit* find_unit(PipeStage& stage, const std::string& type) {
+  for (_FuncUnit& unit : stage._funcUnits)
+    if (unit.type == type) return &unit;
+  return nullptr;
+}
+
+}  // namespace
+
+void ProcUnitModel::sched_error(const std::string& message, const Instruction& inst) const {
+  end_run(message + "\n" + place_of(inst));
+}
+
+void ProcUnitModel::begin_estimate(Segment& segment) {
+  positions.clear();
+  operStats.clear();
+  unsigned position = 0;
+  for (auto* i = segment.get_nodes().first_item(); i != nullptr; i = i->next)
+    positions.emplace(i->elem->get_item(), position++);
+}
+
+void ProcUnitModel::end_estimate() {
+  operStats.clear();
+  positions.clear();
+}
+
+const OpCodeStgs& ProcUnitModel::qry_oper_stat(Instruction* inst) {
+  auto entry = opTable.find(opc19(*inst, *this));
+  if (entry != opTable.end()) {
+    const auto& rows = entry->second._opCodeStgs;
+    auto row = rows.find(value_key(*inst));
+    if (row == rows.end()) row = rows.find(DEFAULT_VALUE);
+    if (row != rows.end()) return row->second;
+  }
+  sched_error("latency for a given operation cannot be 0", *inst);
+}
+
+OperStat* ProcUnitModel::gen_oper_stat(Instruction* inst) {
+  auto op = std::make_unique<OperStat>();
+  op->inst = inst;
+  op->_opCodeStgs = &qry_oper_stat(inst);
+  op->position = position_of(inst);
+  operStats.push_back(std::move(op));
+  return operStats.back().get();
+}
+
+const OpCodeStg& ProcUnitModel::requirement(const OperStat* op, size_t k) const {
+  if (k >= op->_opCodeStgs->size())
+    sched_error("the operation's row has no requirement for stage " + std::to_string(k + 1),
+                *op->inst);
+  return (*op->_opCodeStgs)[k];
+}
+
+bool ProcUnitModel::feed_operation(unsigned ithPipeline, OperStat* op) {
+  if (ithPipeline >= _pipelines.size()) sched_error("try to assign non-existing pipeline", *op->inst);
+  std::vector<PipeStage>& stages = _pipelines[ithPipeline]._pipeStgs;
+  if (stages.empty()) sched_error("pipeline exists, but it is empty. not possible", *op->inst);
+  const OpCodeStg& first = requirement(op, 0);
+  _FuncUnit* unit = find_unit(stages[0], first.fuInNeed);
+  if (unit == nullptr)
+    sched_error("operation tries to use non-existing fu in the first stage of the pipeline",
+                *op->inst);
+  if (unit->quantity == 0) return false;
+  --unit->quantity;
+  stages[0]._opList.push_back(op);
+  op->timer = first.cycles;
+  return true;
+}
+
+void ProcUnitModel::set_op_stg(PipeStage& stage, OperStat* op, const std::string& fuName,
+                               unsigned opCycles) {
+  _FuncUnit* unit = find_unit(stage, fuName);
+  if (unit == nullptr || unit->quantity < 1) sched_error("no available function units", *op->inst);
+  --unit->quantity;
+  stage._opList.push_back(op);
+  op->timer = opCycles;
+}
+
+void ProcUnitModel::release_fu(PipeStage& stage, const std::string& fuName, const OperStat* op) {
+  _FuncUnit* unit = find_unit(stage, fuName);
+  if (unit == nullptr) sched_error("no available function units", *op->inst);
+  ++unit->quantity;
+}
+
+void ProcUnitModel::adv_one_cycle() {
+  for (PipeLine& line : _pipelines) {
+    std::vector<PipeStage>& stages = line._pipeStgs;
+    // From the last stage to the first, so that an operation leaving a stage
+    // makes room for the one behind it in the same cycle.
+    for (size_t i = stages.size(); i-- > 0;) {
+      std::vector<OperStat*>& ops = stages[i]._opList;
+      for (OperStat* op : ops)
+        if (op->timer != 0) --op->timer;
+      for (auto it = ops.begin(); it != ops.end();) {
+        OperStat* op = *it;
+        if (op->timer != 0) {
+          ++it;
+          continue;
+        }
+        const std::string& unit = requirement(op, i).fuInNeed;
+        if (i + 1 == stages.size()) {
+          instCommitted.emplace(op->position, op->inst);
+        } else if (can_proceed(stages[i + 1])) {
+          const OpCodeStg& next = requirement(op, i + 1);
+          set_op_stg(stages[i + 1], op, next.fuInNeed, next.cycles);
+        } else {
+          ++it;  // waits, with its timer at 0, for the next stage to empty
+          continue;
+        }
+        release_fu(stages[i], unit, op);
+        it = ops.erase(it);
+      }
+    }
+  }
+  ++cycles;
+}
+
+bool ProcUnitModel::pipelines_empty() const {
+  for (const PipeLine& line : _pipelines)
+    for (const PipeStage& stage : line._pipeStgs)
+      if (!stage._opList.empty()) return false;
+  return true;
+}
+
+// A unit the operation needs is never free when nothing is in flight to
+// free it; without this the schedulers would wait for it forever.
+void ProcUnitModel::refuse_unissuable(const OperStat* op) const {
+  if (pipelines_empty()) sched_error("no available function units", *op->inst);
+}
+
+unsigned PipelineScheduler::estimate(Segment* segment) {
+  begin_estimate(*segment);
+  size_t issued = 0;
+  for (auto* i = segment->get_nodes().first_item(); i != nullptr; i = i->next) {
+    OperStat* op = gen_oper_stat(i->elem->get_item());
+    for (;;) {
+      adv_one_cycle();
+      if (feed_operation(0, op)) break;
+      refuse_unissuable(op);
+    }
+    ++issued;
+  }
+  while (instCommitted.size() < issued) adv_one_cycle();
+  end_estimate();
+  if (issued > 0) --cycles;  // the cycle before the first issue is not counted
+  return cycles;
+}
+
+unsigned ListScheduler::estimate(Segment* segment) {
+  clr_arch_state();
+  begin_estimate(*segment);
+  // Ready and committed instructions, walked in block order.
+  std::map<unsigned, Instruction*> operWaitList;
+  std::map<unsigned, Instruction*> operDoneList;
+  Instruction* brOper = nullptr;
+  const size_t nodes = static_cast<size_t>(segment->get_nodes().size());
+  auto roots = segment->get_src()->get_nodes_out();
+  if (roots->size() == 0) end_run("a segment without operations cannot be scheduled");
+  for (auto* i = roots->first_item(); i != nullptr; i = i->next) {
+    Instruction* inst = i->elem->get_item();
+    operWaitList.emplace(position_of(inst), inst);
+  }
+
+  while (!operWaitList.empty() || operDoneList.size() < nodes) {
+    // Nothing is in flight and nothing waits for a predecessor.
+    const bool finalSched =
+        operWaitList.size() == nodes - operDoneList.size() - (brOper != nullptr ? 1 : 0);
+    for (auto it = operWaitList.begin(); brOper == nullptr && it != operWaitList.end(); ++it)
+      if (is_terminator_opc(opc19(*it->second, *this))) {
+        brOper = it->second;
+        operWaitList.erase(it);
+        break;
+      }
+
+    // Everything ready is fed, in block order; a unit type found full is not
+    // tried again in this cycle.
+    std::set<std::string> fullUnits;
+    for (auto it = operWaitList.begin(); it != operWaitList.end();) {
+      OperStat* op = gen_oper_stat(it->second);
+      const std::string& unit = requirement(op, 0).fuInNeed;
+      if (fullUnits.count(unit) == 0 && feed_operation(0, op)) {
+        it = operWaitList.erase(it);
+        continue;
+      }
+      fullUnits.insert(unit);
+      discard_last_oper_stat();
+      ++it;
+    }
+
+    do {
+      if (brOper != nullptr && operWaitList.empty() && finalSched) {
+        OperStat* op = gen_oper_stat(brOper);
+        if (!feed_operation(0, op)) {
+          operWaitList.emplace(op->position, brOper);
+          discard_last_oper_stat();
+        }
+        brOper = nullptr;
+      }
+      const Instruction* pending = !operWaitList.empty() ? operWaitList.begin()->second : brOper;
+      adv_one_cycle();
+      if (instCommitted.empty() && pipelines_empty() && pending != nullptr)
+        sched_error("no available function units", *pending);
+    } while (instCommitted.empty());
+
+    for (const auto& [position, inst] : instCommitted) operDoneList.emplace(position, inst);
+    for (const auto& [position, inst] : instCommitted) {
+      auto children = segment->get_child_items(inst);
+      for (auto* c = children->first_item(); c != nullptr; c = c->next) {
+        Instruction* child = c->elem;
+        const unsigned at = position_of(child);
+        if (operDoneList.count(at) != 0 || operWaitList.count(at) != 0) continue;
+        auto parents = segment->get_parent_items(child);
+        bool ready = true;
+        for (auto* p = parents->first_item(); ready && p != nullptr; p = p->next)
+          ready = operDoneList.count(position_of(p->elem)) != 0;
+        if (ready) operWaitList.emplace(at, child);
+      }
+    }
+    instCommitted.clear();
+  }
+  end_estimate();
+  return cycles;
+}
