@@ -290,6 +290,18 @@ entry:
   ret void
 }
 
+declare void @llvm.lifetime.start.p0i8(i64, i8* nocapture)
+declare i8* @malloc(i64)
+
+define void @untimed_and_malloc(i32 %y, i8* %p) {
+entry:
+  %a = add i32 %y, 1
+  call void @llvm.lifetime.start.p0i8(i64 4, i8* %p)
+  %b = mul i32 %a, 2
+  %m = call i8* @malloc(i64 4)
+  ret void
+}
+
 define i32 @tail(i32 %y) {
 entry:
   %r = musttail call i32 @h(i32 %y)
@@ -352,9 +364,13 @@ TEST_F(Annotation, ListSchedulerBlocks) {
        "store i32 2, i32* getelementptr inbounds ([2 x i32], [2 x i32]* @arr, i64 0, i64 1), align 4\n"
        "%w = load i32, i32* getelementptr inbounds ([2 x i32], [2 x i32]* @arr, i64 0, i64 1), align 4\n"
        "call void @waitfor(i32 1, i32 4, i32 5)\nret void\n"},
+      {"untimed_and_malloc", 0,
+       "%a = add i32 %y, 1\ncall void @llvm.lifetime.start.p0i8(i64 4, i8* %p)\n%b = mul i32 %a, 2\n"
+       "call void @waitfor(i32 1, i32 5, i32 2)\n%m = call i8* @malloc(i64 4)\n"
+       "call void @waitfor(i32 1, i32 5, i32 1)\ncall void @waitfor(i32 1, i32 5, i32 1)\nret void\n"},
       // The timing calls of a musttail call and of its return precede the call.
       {"tail", 0,
-       "call void @waitfor(i32 1, i32 5, i32 1)\ncall void @waitfor(i32 1, i32 5, i32 1)\n"
+       "call void @waitfor(i32 1, i32 6, i32 1)\ncall void @waitfor(i32 1, i32 6, i32 1)\n"
        "%r = musttail call i32 @h(i32 %y)\nret i32 %r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(block(c.fn, c.block), c.text) << c.fn;
@@ -379,6 +395,9 @@ TEST_F(Annotation, SegmentsAndTheirEdges) {
       {"a_call_b", {1, 1, 2}, {0, 0, 0}},
       {"two_calls", {1, 1, 1}, {0, 0, 0}},
       {"store_load", {5}, {1}},
+      // The lifetime marker is no node and splits nothing; malloc without a
+      // row in the table is a call.
+      {"untimed_and_malloc", {2, 1, 1}, {1, 0, 0}},
   };
   for (const Case& c : cases) {
     GList<Graph<llvm::Instruction>>* segments = model.gen_dfg(&module_->getFunction(c.fn)->getEntryBlock());
@@ -390,6 +409,21 @@ TEST_F(Annotation, SegmentsAndTheirEdges) {
     EXPECT_EQ(nodes, c.nodes) << c.fn;
     EXPECT_EQ(edges, c.edges) << c.fn;
   }
+}
+
+// With a Malloc row, a call of malloc is an operation like others.
+TEST_F(Annotation, MallocWithARowIsNoCall) {
+  ModelText text = one_alu("LIST_SCHED");
+  text.operations += operation("Malloc", {{"ALU", "FIVE"}});
+  TestModelOf<ListScheduler> test(text);
+  ListScheduler& model = test.configured();
+  unsigned procID = 1, funcID = 5;
+  model.annotate(&module_->getFunction("untimed_and_malloc")->getEntryBlock(), waitfor_of(*module_),
+                 procID, funcID, bus_access_of(*module_));
+  // add, mul, malloc (5 cycles) and ret on one ALU: 1 + 1 + 5 + 1.
+  EXPECT_EQ(block("untimed_and_malloc"),
+            "%a = add i32 %y, 1\ncall void @llvm.lifetime.start.p0i8(i64 4, i8* %p)\n%b = mul i32 %a, 2\n"
+            "%m = call i8* @malloc(i64 4)\ncall void @waitfor(i32 1, i32 5, i32 8)\nret void\n");
 }
 
 TEST_F(Annotation, PipelineSchedulerAddsMemoryDelayAndBusAccess) {

@@ -58,6 +58,24 @@ inline std::string funcunit(const std::string& type, const std::vector<std::pair
   return text + "</FUNCUNIT>";
 }
 
+// The scheduler that the model's sched word names, configured for a PE with
+// the given cache sizes (what it prints is dropped).
+struct ConfiguredScheduler {
+  explicit ConfiguredScheduler(const ModelText& text, const char* icache = nullptr,
+                               const char* dcache = nullptr)
+      : file(parse_pum(text)), pe(pe_with(icache, dcache)) {
+    kiv_pum::procunit* unit = file->get_procunit_idx(0);
+    if (text.sched.find("PIPELINE") != std::string::npos)
+      model = std::make_unique<PipelineScheduler>(unit);
+    else
+      model = std::make_unique<ListScheduler>(unit);
+    stdout_of([&] { model->setup_proc_unit_conf(pe.get(), 0); });
+  }
+  std::unique_ptr<kiv_pum::procunitmodel> file;
+  std::unique_ptr<vyt::pe> pe;
+  std::unique_ptr<ProcUnitModel> model;
+};
+
 inline std::unique_ptr<llvm::Module> parse_ir(const std::string& text, llvm::LLVMContext& context) {
   llvm::SMDiagnostic error;
   std::unique_ptr<llvm::Module> module = llvm::parseAssemblyString(text, error, context);
