@@ -2,6 +2,7 @@
 // cases, the placement of the timing calls, and the errors with their place.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,13 @@ entry:
   EXPECT_EQ(cycles("fast_first"), 4u);
 }
 
+// Sanitizers slow every allocation several times over.
+#if defined(__SANITIZE_ADDRESS__)
+const double kSecondsForLargeBlock = 10.0;
+#else
+const double kSecondsForLargeBlock = 2.0;
+#endif
+
 // A segment holds at most as many instructions as a list.
 TEST(Segments, ASegmentTooLargeForTheListStops) {
   llvm::LLVMContext context;
@@ -243,6 +251,36 @@ TEST(Segments, ASegmentTooLargeForTheListStops) {
   ProcUnitModel& model = test.with_op_table();
   EXPECT_RUN_ENDS(model.gen_dfg(&f->getEntryBlock()),
                   "segment of more than 100000 instructions in function big, block entry: not supported\n");
+}
+
+// A block of 20,000 independent additions on one ALU: each takes a cycle
+// under both schedulers, and the estimate stays quick.
+TEST(Segments, LargeBlocksAreEstimatedQuickly) {
+  llvm::LLVMContext context;
+  llvm::Module module("large", context);
+  llvm::IRBuilder<> builder(context);
+  auto* type = llvm::FunctionType::get(builder.getVoidTy(), {builder.getInt32Ty()}, false);
+  auto* f = llvm::Function::Create(type, llvm::Function::ExternalLinkage, "large", module);
+  builder.SetInsertPoint(llvm::BasicBlock::Create(context, "entry", f));
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) builder.CreateAdd(f->getArg(0), builder.getInt32(i));
+  builder.CreateRetVoid();
+  for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
+    ModelText text = one_stage(sched, 1, true);
+    text.operations = operation("Add", {{"ALU", ""}}) + operation("Ret", {{"BRU", ""}});
+    ConfiguredScheduler scheduler(text);
+    const auto start = std::chrono::steady_clock::now();
+    GList<Graph<llvm::Instruction>>* segments = scheduler.model->gen_dfg(&f->getEntryBlock());
+    ASSERT_EQ(segments->size(), 1);
+    scheduler.model->clr_arch_state();
+    // The pipeline issues the return after the last addition; the list
+    // scheduler issues it beside the last addition.
+    EXPECT_EQ(scheduler.model->estimate(segments->first()), std::string(sched) == "PIPELINE" ? n + 1u : n + 0u)
+        << sched;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, kSecondsForLargeBlock) << sched;
+  }
 }
 
 const char* const kAnnotatedIr = R"IR(

@@ -94,6 +94,7 @@ void ProcUnitModel::setup_proc_unit_conf(vyt::pe* pe, int id) {
 }
 
 void ProcUnitModel::setup_op_table(kiv_pum::procunit* procUnit) {
+  rows.clear();  // they point into the table
   opTable.clear();
   kiv_pum::execmodel* execModel = procUnit->get_execmodel_idx(0);
   kiv_pum::dpmodel* dpModel = procUnit->get_dpmodel_idx(0);

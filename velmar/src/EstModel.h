@@ -263,6 +263,12 @@ class ProcUnitModel {
     auto found = positions.find(inst);
     return found == positions.end() ? 0 : found->second;
   }
+  // The instruction's row, looked up once per estimate; ends the run for an
+  // empty row.
+  const OpCodeStgs& row_of(llvm::Instruction* inst);
+  // The free units of a type in the first stage of the first pipeline; 1
+  // when there is no such unit, so that feeding one operation reports it.
+  unsigned free_in_first_stage(const std::string& type);
   // Requirement k of the operation's row; ends the run when the row is shorter.
   const OpCodeStg& requirement(const OperStat* op, size_t k) const;
   bool pipelines_empty() const;
@@ -280,6 +286,7 @@ class ProcUnitModel {
 
   std::unordered_map<const llvm::Instruction*, unsigned> positions;
   std::vector<std::unique_ptr<OperStat>> operStats;
+  std::unordered_map<const llvm::Instruction*, const OpCodeStgs*> rows;
 
   // The checks of the parts a model needs, before and after the tables are built.
   void check_model_parts() const;

@@ -1,7 +1,9 @@
 // The cycle-by-cycle simulation of the first pipeline, and the two
 // schedulers that feed it a segment's operations.
+#include <algorithm>
 #include <map>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "InstSched.h"
 #include "LlvmLayer.h"
@@ -19,6 +21,45 @@ _FuncUnit* find_unit(PipeStage& stage, const std::string& type) {
   return nullptr;
 }
 
+// The ready operations of the list scheduler, in block order, and by the
+// unit type they need in the first stage.
+class ReadyOperations {
+ public:
+  void add(unsigned position, Instruction* inst, const std::string& unit) {
+    all.emplace(position, inst);
+    byUnit[unit].emplace(position, inst);
+    unitOf.emplace(position, unit);
+  }
+  void erase(unsigned position) {
+    auto unit = unitOf.find(position);
+    byUnit[unit->second].erase(position);
+    unitOf.erase(unit);
+    all.erase(position);
+  }
+  bool empty() const { return all.empty(); }
+  size_t size() const { return all.size(); }
+  bool holds(unsigned position) const { return all.count(position) != 0; }
+  const std::map<unsigned, Instruction*>& in_block_order() const { return all; }
+
+  // What a walk in block order issues when each unit type has free(type)
+  // units: the first free(type) operations of each type, in block order.
+  template <class FreeUnits>
+  std::vector<std::pair<unsigned, Instruction*>> issuable(FreeUnits free) const {
+    std::vector<std::pair<unsigned, Instruction*>> chosen;
+    for (const auto& [unit, ready] : byUnit) {
+      size_t n = free(unit);
+      for (auto it = ready.begin(); n > 0 && it != ready.end(); ++it, --n) chosen.push_back(*it);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+  }
+
+ private:
+  std::map<unsigned, Instruction*> all;
+  std::map<std::string, std::map<unsigned, Instruction*>> byUnit;
+  std::map<unsigned, std::string> unitOf;
+};
+
 }  // namespace
 
 void ProcUnitModel::sched_error(const std::string& message, const Instruction& inst) const {
@@ -28,6 +69,7 @@ void ProcUnitModel::sched_error(const std::string& message, const Instruction& i
 void ProcUnitModel::begin_estimate(Segment& segment) {
   positions.clear();
   operStats.clear();
+  rows.clear();
   unsigned position = 0;
   for (auto* i = segment.get_nodes().first_item(); i != nullptr; i = i->next)
     positions.emplace(i->elem->get_item(), position++);
@@ -36,6 +78,7 @@ void ProcUnitModel::begin_estimate(Segment& segment) {
 void ProcUnitModel::end_estimate() {
   operStats.clear();
   positions.clear();
+  rows.clear();
 }
 
 const OpCodeStgs& ProcUnitModel::qry_oper_stat(Instruction* inst) {
@@ -49,10 +92,26 @@ const OpCodeStgs& ProcUnitModel::qry_oper_stat(Instruction* inst) {
   sched_error("latency for a given operation cannot be 0", *inst);
 }
 
+const OpCodeStgs& ProcUnitModel::row_of(Instruction* inst) {
+  auto known = rows.find(inst);
+  if (known != rows.end()) return *known->second;
+  const OpCodeStgs& row = qry_oper_stat(inst);
+  if (row.empty()) sched_error("the operation's row has no requirement for stage 1", *inst);
+  rows.emplace(inst, &row);
+  return row;
+}
+
+unsigned ProcUnitModel::free_in_first_stage(const std::string& type) {
+  // Without such a unit one operation is let through, and feeding it says why.
+  if (_pipelines.empty() || _pipelines[0]._pipeStgs.empty()) return 1;
+  _FuncUnit* unit = find_unit(_pipelines[0]._pipeStgs[0], type);
+  return unit == nullptr ? 1 : unit->quantity;
+}
+
 OperStat* ProcUnitModel::gen_oper_stat(Instruction* inst) {
   auto op = std::make_unique<OperStat>();
   op->inst = inst;
-  op->_opCodeStgs = &qry_oper_stat(inst);
+  op->_opCodeStgs = &row_of(inst);
   op->position = position_of(inst);
   operStats.push_back(std::move(op));
   return operStats.back().get();
@@ -163,54 +222,51 @@ unsigned PipelineScheduler::estimate(Segment* segment) {
 unsigned ListScheduler::estimate(Segment* segment) {
   clr_arch_state();
   begin_estimate(*segment);
-  // Ready and committed instructions, walked in block order.
-  std::map<unsigned, Instruction*> operWaitList;
-  std::map<unsigned, Instruction*> operDoneList;
+  ReadyOperations operWaitList;
+  std::map<unsigned, Instruction*> operDoneList;  // by block position
   Instruction* brOper = nullptr;
+  auto make_ready = [&](Instruction* inst) {
+    operWaitList.add(position_of(inst), inst, row_of(inst)[0].fuInNeed);
+  };
   const size_t nodes = static_cast<size_t>(segment->get_nodes().size());
   auto roots = segment->get_src()->get_nodes_out();
   if (roots->size() == 0) end_run("a segment without operations cannot be scheduled");
-  for (auto* i = roots->first_item(); i != nullptr; i = i->next) {
-    Instruction* inst = i->elem->get_item();
-    operWaitList.emplace(position_of(inst), inst);
-  }
+  for (auto* i = roots->first_item(); i != nullptr; i = i->next) make_ready(i->elem->get_item());
 
   while (!operWaitList.empty() || operDoneList.size() < nodes) {
     // Nothing is in flight and nothing waits for a predecessor.
     const bool finalSched =
         operWaitList.size() == nodes - operDoneList.size() - (brOper != nullptr ? 1 : 0);
-    for (auto it = operWaitList.begin(); brOper == nullptr && it != operWaitList.end(); ++it)
-      if (is_terminator_opc(opc19(*it->second, *this))) {
-        brOper = it->second;
-        operWaitList.erase(it);
-        break;
+    // A segment's only terminator is its last instruction.
+    if (brOper == nullptr && !operWaitList.empty()) {
+      const auto& [position, last] = *operWaitList.in_block_order().rbegin();
+      if (is_terminator_opc(opc19(*last, *this))) {
+        brOper = last;
+        operWaitList.erase(position);
       }
+    }
 
-    // Everything ready is fed, in block order; a unit type found full is not
-    // tried again in this cycle.
-    std::set<std::string> fullUnits;
-    for (auto it = operWaitList.begin(); it != operWaitList.end();) {
-      OperStat* op = gen_oper_stat(it->second);
-      const std::string& unit = requirement(op, 0).fuInNeed;
-      if (fullUnits.count(unit) == 0 && feed_operation(0, op)) {
-        it = operWaitList.erase(it);
-        continue;
-      }
-      fullUnits.insert(unit);
-      discard_last_oper_stat();
-      ++it;
+    // Everything ready is fed in block order while its unit has room: of
+    // each unit type, as many as are free.
+    auto chosen = operWaitList.issuable([this](const std::string& unit) { return free_in_first_stage(unit); });
+    for (const auto& [position, inst] : chosen) {
+      if (feed_operation(0, gen_oper_stat(inst)))
+        operWaitList.erase(position);
+      else
+        discard_last_oper_stat();
     }
 
     do {
       if (brOper != nullptr && operWaitList.empty() && finalSched) {
         OperStat* op = gen_oper_stat(brOper);
         if (!feed_operation(0, op)) {
-          operWaitList.emplace(op->position, brOper);
           discard_last_oper_stat();
+          make_ready(brOper);
         }
         brOper = nullptr;
       }
-      const Instruction* pending = !operWaitList.empty() ? operWaitList.begin()->second : brOper;
+      const Instruction* pending =
+          !operWaitList.empty() ? operWaitList.in_block_order().begin()->second : brOper;
       adv_one_cycle();
       if (instCommitted.empty() && pipelines_empty() && pending != nullptr)
         sched_error("no available function units", *pending);
@@ -222,12 +278,12 @@ unsigned ListScheduler::estimate(Segment* segment) {
       for (auto* c = children->first_item(); c != nullptr; c = c->next) {
         Instruction* child = c->elem;
         const unsigned at = position_of(child);
-        if (operDoneList.count(at) != 0 || operWaitList.count(at) != 0) continue;
+        if (operDoneList.count(at) != 0 || operWaitList.holds(at)) continue;
         auto parents = segment->get_parent_items(child);
         bool ready = true;
         for (auto* p = parents->first_item(); ready && p != nullptr; p = p->next)
           ready = operDoneList.count(position_of(p->elem)) != 0;
-        if (ready) operWaitList.emplace(at, child);
+        if (ready) make_ready(child);
       }
     }
     instCommitted.clear();
