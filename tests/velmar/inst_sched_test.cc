@@ -236,17 +236,27 @@ const double kSecondsForLargeBlock = 10.0;
 const double kSecondsForLargeBlock = 2.0;
 #endif
 
+// A function `name` of one block: n additions of its argument and a
+// constant, each of the previous one when chained, and a return.
+llvm::Function* additions(llvm::Module& module, const char* name, int n, bool chained) {
+  llvm::IRBuilder<> builder(module.getContext());
+  auto* type = llvm::FunctionType::get(builder.getVoidTy(), {builder.getInt32Ty()}, false);
+  auto* f = llvm::Function::Create(type, llvm::Function::ExternalLinkage, name, module);
+  builder.SetInsertPoint(llvm::BasicBlock::Create(module.getContext(), "entry", f));
+  llvm::Value* v = f->getArg(0);
+  for (int i = 0; i < n; ++i) {
+    llvm::Value* sum = builder.CreateAdd(v, builder.getInt32(i));
+    if (chained) v = sum;
+  }
+  builder.CreateRetVoid();
+  return f;
+}
+
 // A segment holds at most as many instructions as a list.
 TEST(Segments, ASegmentTooLargeForTheListStops) {
   llvm::LLVMContext context;
   llvm::Module module("big", context);
-  llvm::IRBuilder<> builder(context);
-  auto* type = llvm::FunctionType::get(builder.getInt32Ty(), {builder.getInt32Ty()}, false);
-  auto* f = llvm::Function::Create(type, llvm::Function::ExternalLinkage, "big", module);
-  builder.SetInsertPoint(llvm::BasicBlock::Create(context, "entry", f));
-  llvm::Value* v = f->getArg(0);
-  for (int i = 0; i < GLIST_CAPACITY; ++i) v = builder.CreateAdd(v, builder.getInt32(1));
-  builder.CreateRet(v);
+  llvm::Function* f = additions(module, "big", GLIST_CAPACITY, true);
   TestModel test(ModelText{});
   ProcUnitModel& model = test.with_op_table();
   EXPECT_RUN_ENDS(model.gen_dfg(&f->getEntryBlock()),
@@ -258,13 +268,8 @@ TEST(Segments, ASegmentTooLargeForTheListStops) {
 TEST(Segments, LargeBlocksAreEstimatedQuickly) {
   llvm::LLVMContext context;
   llvm::Module module("large", context);
-  llvm::IRBuilder<> builder(context);
-  auto* type = llvm::FunctionType::get(builder.getVoidTy(), {builder.getInt32Ty()}, false);
-  auto* f = llvm::Function::Create(type, llvm::Function::ExternalLinkage, "large", module);
-  builder.SetInsertPoint(llvm::BasicBlock::Create(context, "entry", f));
   const int n = 20000;
-  for (int i = 0; i < n; ++i) builder.CreateAdd(f->getArg(0), builder.getInt32(i));
-  builder.CreateRetVoid();
+  llvm::Function* f = additions(module, "large", n, false);
   for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
     ModelText text = one_stage(sched, 1, true);
     text.operations = operation("Add", {{"ALU", ""}}) + operation("Ret", {{"BRU", ""}});
