@@ -11,6 +11,10 @@ root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
 db=${KIV_DB_ROOT:-$root/db}
 design=$here/examples/demo/demo.vyt
 
+# The installation's programs, among them the LLVM tool stand-ins, come
+# before the system's.
+export PATH="$root/bin:$PATH"
+
 if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ]; then
   echo "run: no installation in $root; run setup.sh first" >&2
   exit 1
