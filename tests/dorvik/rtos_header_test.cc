@@ -107,6 +107,16 @@ TEST_F(DorvikRtos, HeaderCases) {
   for (const auto& entry : fs::directory_iterator(incs)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"rtos_cpu.h", "rtos_solo.h", "tlm.h", "ubc.h"}));
+
+  // Both headers compile together against the RTOS library's headers, as
+  // the model's one translation unit includes them.
+  std::ofstream(dir_ / "both.cc") << "#include \"rtos_cpu.h\"\n#include \"rtos_solo.h\"\n";
+  const Outcome compiled = dorvik_test::run_program(
+      CXX_COMPILER,
+      {"-std=gnu++17", "-fsyntax-only", "-I", RTOS_INCLUDE_DIR, "-I", SYSTEMC_INCLUDE_DIR, "-I",
+       incs.string(), "both.cc"},
+      dir_, {});
+  EXPECT_EQ(compiled.status, 0) << read_file(dir_ / "stderr.txt");
 }
 
 TEST_F(DorvikRtos, FunctionalRunWritesNoHeader) {
