@@ -38,7 +38,9 @@ KIV_CH_FIFO::KIV_CH_FIFO(sc_core::sc_module_name name, unsigned int writer,
       writerBlocked(false),
       writerWants(0),
       readerBlocked(false),
-      readerWants(0) {
+      readerWants(0),
+      inBlockingWrite(false),
+      inBlockingRead(false) {
   // The ring is one byte longer than the capacity; a size that does not
   // leave room for that byte would wrap the ring to nothing.
   if (size > MAX_SIZE) {
@@ -107,8 +109,9 @@ bool KIV_CH_FIFO::nb_write(const void* data, unsigned int size) {
   }
   // The modelled RTOS charges a write its receive latency.
   rtos->rtosStats.wait_ipc_recv_lat(size);
-  // A reader blocked in b_read whose request now fits goes on.
-  if (readerBlocked && size_of_used_space() >= readerWants)
+  // A reader blocked in b_read whose request now fits goes on (b_write
+  // wakes it itself).
+  if (!inBlockingWrite && readerBlocked && size_of_used_space() >= readerWants)
     rtos_port->task_activate(readerPid);
   return true;
 }
@@ -132,8 +135,9 @@ bool KIV_CH_FIFO::nb_read(void* data, unsigned int size) {
     }
   }
   rtos->rtosStats.wait_ipc_recv_lat(size);
-  // A writer blocked in b_write whose request now fits goes on.
-  if (writerBlocked && size_of_free_space() >= writerWants)
+  // A writer blocked in b_write whose request now fits goes on (b_read
+  // wakes it itself).
+  if (!inBlockingRead && writerBlocked && size_of_free_space() >= writerWants)
     rtos_port->task_activate(writerPid);
   return true;
 }
@@ -141,12 +145,17 @@ bool KIV_CH_FIFO::nb_read(void* data, unsigned int size) {
 bool KIV_CH_FIFO::b_write(const void* data, unsigned int size) {
   if (size == 0) return true;
   if (size >= bufSize) return false;  // would never fit
+  // Waking the reader inside nb_write as well would wake it twice: once
+  // before it can take the data, once more after it may have blocked
+  // again in a later b_read, for nothing.
+  inBlockingWrite = true;
   while (!nb_write(data, size)) {
     writerBlocked = true;
     writerWants = size;
     rtos_port->task_wait();
     writerBlocked = false;
   }
+  inBlockingWrite = false;
   rtos_port->task_activate(readerPid);
   rtos->rtosStats.wait_ipc_send_lat(size);
   return true;
@@ -155,6 +164,7 @@ bool KIV_CH_FIFO::b_write(const void* data, unsigned int size) {
 bool KIV_CH_FIFO::b_read(void* data, unsigned int size) {
   if (size == 0) return true;
   if (size >= bufSize) return false;  // would never fit
+  inBlockingRead = true;  // the peer is woken once, below
   while (!nb_read(data, size)) {
     if (rtos->curTask == nullptr)
       stop_with_diagnostic("FIFO channel " + leaf_name(*this) +
@@ -167,6 +177,7 @@ bool KIV_CH_FIFO::b_read(void* data, unsigned int size) {
       stop_with_diagnostic("FIFO channel " + leaf_name(*this) +
                            ": b_read woke without a current task");
   }
+  inBlockingRead = false;
   rtos_port->task_activate(writerPid);
   // The modelled RTOS charges a blocking read its receive latency twice.
   rtos->rtosStats.wait_ipc_recv_lat(size);

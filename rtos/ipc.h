@@ -95,6 +95,11 @@ class KIV_CH_FIFO : public sc_core::sc_module,
   unsigned int writerWants;
   bool readerBlocked;
   unsigned int readerWants;
+  // True while b_write (b_read) runs its own nb_write (nb_read): that
+  // transfer leaves the wake-up of the peer to the blocking call, which
+  // wakes it once, after the transfer.
+  bool inBlockingWrite;
+  bool inBlockingRead;
 };
 
 // Double-handshake (rendezvous) channel between a sending and a receiving

@@ -26,6 +26,8 @@ class BusModels {
   // Loads the database from its root file; false when it cannot be loaded.
   bool load(const std::string& db_file);
   const std::string& db_file() const { return db_file_; }
+  // The loaded database, also for the RTOS headers' latency files.
+  DBTop& database() { return db_; }
 
   // Finds and reads the model of every bus of `des` that has a category and
   // a type, each model file once, and checks what the generator reads of

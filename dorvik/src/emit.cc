@@ -71,15 +71,18 @@ mode_t creation_mode() {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, const std::string& open_failure)
+    : path_(std::move(path)) {
   static const bool cleanup_registered = std::atexit(remove_pending_temporaries) == 0;
   (void)cleanup_registered;
   const std::size_t slash = path_.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash);
   const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   std::string temp = dir + "/." + base + ".XXXXXX";
+  const std::string failure =
+      open_failure.empty() ? "Error: could not open file " + path_ : open_failure;
   const int fd = mkstemp(temp.data());
-  if (fd < 0) ::dorvik::fail("Error: could not open file " + path_);
+  if (fd < 0) ::dorvik::fail(failure);
   temp_path_ = temp;
   pending_temporaries().insert(temp_path_);
   // mkstemp makes the file private; a generated file gets the usual mode.
@@ -87,7 +90,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   stream_ = fdopen(fd, "w");
   if (stream_ == nullptr) {
     close(fd);
-    ::dorvik::fail("Error: could not open file " + path_);
+    ::dorvik::fail(failure);
   }
 }
 

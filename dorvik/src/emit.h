@@ -60,9 +60,9 @@ std::string hex32(unsigned long value);
 class OutputFile : public TextSink {
  public:
   // Opens a temporary beside `path` (an absolute path). When it cannot be
-  // made, prints "Error: could not open file " with the path and ends the
-  // program with status 1.
-  explicit OutputFile(std::string path);
+  // made, prints `open_failure` (by default "Error: could not open file "
+  // with the path) and ends the program with status 1.
+  explicit OutputFile(std::string path, const std::string& open_failure = "");
   // Removes the temporary when the file was not committed.
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;

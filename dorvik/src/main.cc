@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   generator gen;
   gen.generate(vyt::design_element);
   if (argList->is_perf_est_mode()) {
-    kivRTOS rtos(vyt::design_element);
+    kivRTOS rtos(vyt::design_element, gen.bus_models.database());
     rtos.generate_rtos();
   }
   return 0;

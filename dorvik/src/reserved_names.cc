@@ -129,8 +129,18 @@ constexpr const char* kModelNames[] = {
     "UBC_RESETTER", "UBC_EITHER", "UBC_READ", "UBC_WRITE", "UBC_REMOTE_SEND", "UBC_REMOTE_RECV",
     "UBC_REMOTE_WRITE", "UBC_REMOTE_READ", "UBC_BURST_SEND", "UBC_BURST_RECV", "UBC_BURST_READ",
     "UBC_BURST_WRITE", "TEST_AND_SET", "RESET",
-    // the C preprocessor's own
-    "defined", "SC"};
+    // the C preprocessor's own, and the null pointer macro
+    "defined", "SC", "NULL",
+    // what the RTOS library's headers declare: a timed model with a
+    // processor includes them and uses the namespace kiv_rtos
+    "KIV_Thread", "KIV_Init_Thread", "RTOS_Conf", "RT_Event", "KIV_CH_DH", "KIV_CH_FIFO",
+    "i_KIV_RTOS", "i_KIV_CH_FIFO_IN", "i_KIV_CH_FIFO_OUT", "i_KIV_CH_DH_IN", "i_KIV_CH_DH_OUT",
+    "DEFINE_RTOS_IPC_DH", "DEFINE_RTOS_IPC_FIFO", "TaskState", "STATE_READY", "STATE_RUNNING",
+    "STATE_SLEEPING", "STATE_WAITING", "STATE_PENDING", "STATE_INT_HANDLING", "STATE_TERMINATED",
+    "PtrToTCB", "TaskQueue", "PriorQueue", "RRQueue", "prior_queue", "RTOS_Lat", "EmptyRTOS",
+    "TinykernelLat", "RTOS_Stats", "MAX_NUM_OF_THREAD", "memcpy_overhead", "dump_rtos_status",
+    "KIV_RTOS_H", "KIV_RTOS_IF_H", "KIV_RTOS_IPC_H", "KIV_RTOS_LAT_H", "KIV_RTOS_QUEUE_H",
+    "KIV_RTOS_STATS_H", "KIV_RTOS_THREAD_H", "KIV_RTOS_TYPES_H"};
 
 constexpr const char* kLibrarySymbols[] = {
 #include "libc_symbols.inc"

@@ -1,4 +1,55 @@
 #include "rtos_gen.h"
 
-// The headers themselves are not written yet.
-void kivRTOS::generate_rtos() { (void)des_; }
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "diagnostics.h"
+#include "emit.h"
+#include "rtos_header.h"
+#include "rtos_latency.h"
+#include "rtos_settings.h"
+
+namespace {
+
+// What one header is written from.
+struct PendingHeader {
+  dorvik::RtosSettings settings;
+  std::vector<std::string> notices;
+};
+
+}  // namespace
+
+kivRTOS::kivRTOS(vyt::design* design, DBTop& db)
+    : _design(std::make_unique<vyt::design>(design)), dbTop(db) {}
+
+void kivRTOS::generate_rtos() {
+  std::vector<PendingHeader> headers;
+  std::vector<std::string> problems;
+  for (int p = 0; vyt::pe* pe = _design->get_pe_idx(p); ++p) {
+    if (!dorvik::runs_rtos(pe)) continue;
+    const std::string label = dorvik::element_label("PE", pe->get_name(), p + 1, "DESIGN");
+    const std::size_t before = problems.size();
+    PendingHeader header{dorvik::read_rtos_settings(_design.get(), pe, label, problems), {}};
+    if (problems.size() == before && header.settings.has_rtos)
+      dorvik::check_rtos_latency(dbTop, pe, header.settings, label, problems, header.notices);
+    headers.push_back(std::move(header));
+  }
+  if (!problems.empty()) {
+    for (const std::string& line : problems) std::cout << line << "\n";
+    std::cout.flush();
+    std::exit(1);
+  }
+
+  for (const PendingHeader& header : headers) {
+    const dorvik::RtosSettings& s = header.settings;
+    if (s.has_rtos) std::cout << "Generating RTOS in " << s.pe << "\n";
+    for (const std::string& line : header.notices) std::cout << line << "\n";
+    std::cout.flush();
+    const std::string path = outputPath + "/rtos_" + s.pe + ".h";
+    dorvik::OutputFile file(path,
+                            "Error in creating header file for RTOS\nFilename for RTOS is " + path);
+    dorvik::write_rtos_header(s, file);
+    file.commit();
+  }
+}

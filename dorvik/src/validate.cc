@@ -8,6 +8,7 @@
 #include "diagnostics.h"
 #include "generator.h"
 #include "reserved_names.h"
+#include "validate_rtos.h"
 
 namespace dorvik {
 
@@ -363,7 +364,8 @@ void validate(vyt::design* des, bool timed, const std::string& db_file, BusModel
   std::cout.flush();
   if (!models.load(db_file)) fail("Fail to load KIV DB :: " + db_file);
   std::vector<std::string> model_lines;
-  const int model_problems = models.read_all(des, timed, model_lines);
+  const int model_problems = models.read_all(des, timed, model_lines) +
+                             check_rtos(des, timed, models.database(), model_lines);
   for (const std::string& line : model_lines) std::cout << line << "\n";
   std::cout.flush();
   if (!lines.empty() || model_problems != 0) std::exit(1);

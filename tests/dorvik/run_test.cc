@@ -17,76 +17,21 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dorvik_test::Env;
+using dorvik_test::Outcome;
+using dorvik_test::read_file;
+using dorvik_test::replace_all;
+using dorvik_test::run_program;
 
 const std::string kData = DORVIK_TEST_DATA;
 const std::string kExpected = DORVIK_TEST_EXPECTED;
 const std::string kChecks = DORVIK_TEST_CHECKS;
 const std::string kDb = kData + "/db";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
-struct Outcome {
-  std::string out;
-  int status = -1;  // the exit status, or 128 + the signal that ended the run
-};
-
-// Environment changes of a run: a value to set, or nullopt to unset.
-using Env = std::map<std::string, std::optional<std::string>>;
-
-// Runs `program` with `args` in `dir`, standard output captured, standard
-// error into dir/stderr.txt.
-Outcome run_program(const std::string& program, const std::vector<std::string>& args,
-                    const fs::path& dir, const Env& env) {
-  int pipefd[2];
-  EXPECT_EQ(pipe(pipefd), 0);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], STDOUT_FILENO);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, STDERR_FILENO);
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    for (const auto& [name, value] : env) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(98);
-  }
-  close(pipefd[1]);
-  Outcome outcome;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) outcome.out.append(buf, n);
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
-}
 
 class DorvikRun : public ::testing::Test {
  protected:

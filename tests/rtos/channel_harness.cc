@@ -149,6 +149,41 @@ void fifo_writer_blocks(const Args& args) {
   start_kernel(os);
 }
 
+// A blocking transfer wakes its blocked peer once. The more urgent task M
+// blocks in its first blocking call of 6 bytes on a FIFO of 10; the other
+// task's blocking call of 8 bytes lets it go on; M then blocks again in a
+// call of 5 bytes that the ring cannot serve yet, and the other task's call
+// returns after one switch back and its latency, without waking M for
+// nothing. args: "write" (M reads, the writer's b_write wakes it) or "read"
+// (M writes into a full ring, the reader's b_read wakes it).
+void fifo_blocking_wakes_once(const Args& args) {
+  KIV_RTOS* os = make_kernel("P", "PRIORITY");
+  const bool m_reads = arg(args, 0) == "write";
+  add_task(os, "M", 1, {});
+  add_task(os, "L", 2, {});
+  KIV_CH_FIFO* fifo = m_reads ? KIV_CH_FIFO::create(os, "f", 1, 0, 10)
+                              : KIV_CH_FIFO::create(os, "f", 0, 1, 10);
+  task_scripts()["M"] = [fifo, m_reads] {
+    char data[8] = "abcdefg";
+    if (!m_reads) say("M fills the ring: " + result(fifo->nb_write("0123456789", 10)));
+    say(m_reads ? "M reads 6 bytes" : "M writes 6 bytes");
+    if (m_reads) fifo->b_read(data, 6); else fifo->b_write(data, 6);
+    say(m_reads ? "M got 6 bytes, reads 5" : "M wrote 6 bytes, writes 5");
+    if (m_reads) fifo->b_read(data, 5); else fifo->b_write(data, 5);
+    say("M done");
+  };
+  task_scripts()["L"] = [os, fifo, m_reads] {
+    char data[9] = "ABCDEFGH";
+    say(m_reads ? "L writes 8 bytes" : "L reads 8 bytes");
+    if (m_reads) fifo->b_write(data, 8); else fifo->b_read(data, 8);
+    say(m_reads ? "L: b_write returned" : "L: b_read returned");
+    show_ipc(os);
+    if (m_reads) fifo->b_write(data, 3); else fifo->b_read(data, 3);
+    say("L done");
+  };
+  start_kernel(os);
+}
+
 // The double handshake: the receiver waits first, the sender's send returns
 // only after the receiver took the data. args: priority of the sender.
 void dh(const Args& args) {
@@ -225,6 +260,7 @@ const std::vector<Scenario>& channel_scenarios() {
       {"fifo_size", fifo_size},
       {"fifo_reader_blocks", fifo_reader_blocks},
       {"fifo_writer_blocks", fifo_writer_blocks},
+      {"fifo_blocking_wakes_once", fifo_blocking_wakes_once},
       {"dh", dh},
       {"dh_sender_first", dh_sender_first},
       {"dh_buffer", dh_buffer},

@@ -166,6 +166,51 @@ In P, Task R is going to be terminated
 All of threads in P is complete
 In P, RTOS stops at systemc time 47707 ns
 )", 0, 0},
+    // L's b_write wakes the blocked M once: M runs at once (switch, 5150 ns), takes 6 bytes at 25459 ns and blocks again in b_read(5) with 2 bytes stored; L gets the CPU back (5150 ns) and pays its send latency of 8 bytes (9079 ns): 25459 + 5150 + 9079 = 39688 ns. Two switches, not four: M is not woken a second time for nothing.
+    {"fifo_b_write_wakes_blocked_reader_once", {"fifo_blocking_wakes_once", "write"}, R"(Initialize the RTOS kernel for PE, P
+Process, M(0), is created with 1 priority and hooked up
+Process, L(1), is created with 2 priority and hooked up
+FIFO Channel from (1) to (0) is created
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task M is starting execution
+@0 s M reads 6 bytes
+In P, task L is starting execution
+@0 s L writes 8 bytes
+@25459 ns M got 6 bytes, reads 5
+@39688 ns L: b_write returned
+P: sends 1/9079 ns, receives 3/20309 ns, schedulings 2/10300 ns, idle 0 ns
+@64405 ns M done
+In P, Task M is going to be terminated
+@78634 ns L done
+In P, Task L is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 78634 ns
+)", 0, 0},
+    // The mirror: L's b_read of 8 bytes from the full ring wakes the blocked writer M once; M writes 6, blocks in b_write(5) with 2 bytes free, and L's b_read returns after one switch back and its second receive latency.
+    {"fifo_b_read_wakes_blocked_writer_once", {"fifo_blocking_wakes_once", "read"}, R"(Initialize the RTOS kernel for PE, P
+Process, M(0), is created with 1 priority and hooked up
+Process, L(1), is created with 2 priority and hooked up
+FIFO Channel from (0) to (1) is created
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+In P, task M is starting execution
+@7123 ns M fills the ring: true
+@7123 ns M writes 6 bytes
+In P, task L is starting execution
+@7123 ns L reads 8 bytes
+@34962 ns M wrote 6 bytes, writes 5
+@47023 ns L: b_read returned
+P: sends 1/9079 ns, receives 4/27644 ns, schedulings 2/10300 ns, idle 0 ns
+@74226 ns M done
+In P, Task M is going to be terminated
+@85757 ns L done
+In P, Task L is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 85757 ns
+)", 0, 0},
     // A send of 0 bytes returns 0 and wakes nobody. send returns only after R
     // copied; each side charges its latency after the rendezvous.
     {"dh_receiver_first", {"dh", "2"}, R"(Initialize the RTOS kernel for PE, P

@@ -1,0 +1,85 @@
+// Running a program of the tool chain in a test: its standard output, its
+// exit status and the files it leaves.
+#ifndef KIV_TESTS_DORVIK_RUN_SUPPORT_H
+#define KIV_TESTS_DORVIK_RUN_SUPPORT_H
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dorvik_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+struct Outcome {
+  std::string out;
+  int status = -1;  // the exit status, or 128 + the signal that ended the run
+};
+
+// Environment changes of a run: a value to set, or nullopt to unset.
+using Env = std::map<std::string, std::optional<std::string>>;
+
+// Runs `program` with `args` in `dir`, standard output captured, standard
+// error into dir/stderr.txt.
+inline Outcome run_program(const std::string& program, const std::vector<std::string>& args,
+                    const fs::path& dir, const Env& env) {
+  int pipefd[2];
+  EXPECT_EQ(pipe(pipefd), 0);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], STDOUT_FILENO);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    for (const auto& [name, value] : env) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(98);
+  }
+  close(pipefd[1]);
+  Outcome outcome;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) outcome.out.append(buf, n);
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+}  // namespace dorvik_test
+
+#endif
