@@ -89,11 +89,13 @@ TEST(Graph, NodeAndEdgeSetters) {
   EXPECT_EQ(n2.get_nodes_in()->first(), &n1);
 }
 
+// The bound leaves room for a machine loaded by the rest of a parallel test
+// run (this test alone measured 0.4-0.8 s on a loaded 8-core machine).
 // Sanitizers slow every allocation several times over.
 #if defined(__SANITIZE_ADDRESS__)
-const double kSecondsFor20000 = 2.0;
+const double kSecondsFor20000 = 8.0;
 #else
-const double kSecondsFor20000 = 0.5;
+const double kSecondsFor20000 = 3.0;
 #endif
 
 // A block of 20,000 instructions: each uses the one before and the first.
