@@ -17,9 +17,6 @@ void generator::processPE(vyt::design* des, dorvik::NameList& /*cfiles*/,
   }
 }
 
-void generator::emit_bus_channels(dorvik::Printer& /*p*/, vyt::design* /*des*/,
-                                  const dorvik::NameList& /*proc_names*/, bool /*annotate*/) {}
-
 void generator::produceTX(vyt::design* /*des*/, dorvik::NameList& /*proc_names*/,
                           dorvik::NameList& /*mem_names*/, dorvik::RouteIdMap& /*ids*/,
                           bool /*timed*/) {}

@@ -78,6 +78,7 @@ class DesignRules {
     check_fifos();
     check_first_tables();
     if (timed_) check_timed();
+    check_bus_channels(des_, lines_);
     return lines_;
   }
 

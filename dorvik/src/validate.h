@@ -16,6 +16,9 @@
 
 namespace dorvik {
 
+// The rules of the bus channel classes (bus_channel).
+void check_bus_channels(vyt::design* des, std::vector<std::string>& lines);
+
 // The problem lines of the design's own rules (no database access).
 std::vector<std::string> check_design(vyt::design* des, bool timed);
 

@@ -96,7 +96,8 @@ class DorvikRun : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml"})
+    for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml", "buses.vyt",
+                             "buses_timed_param.xml"})
       fs::copy_file(kData + "/" + file, dir_ / file);
   }
   void TearDown() override {
@@ -202,6 +203,14 @@ TEST_F(DorvikRun, TimedModel) {
   EXPECT_EQ(read_file(model / "incs/ubc.h").substr(0, head.size()), head);
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK,TIMED");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+}
+
+TEST_F(DorvikRun, BusChannelClasses) {
+  ASSERT_EQ(run({"buses.vyt"}).status, 0);
+  file_check(dir_ / "buses_functional_TLM/srcs/ubc.cc", "buses.check", "CHECK,FUNC");
+  const Outcome timed = run({"buses.vyt", "ta", "-pp", "buses_timed_param.xml"});
+  ASSERT_EQ(timed.status, 0) << timed.out;
+  file_check(dir_ / "buses_timed_TLM/srcs/ubc.cc", "buses.check", "CHECK,TIMED");
 }
 
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {

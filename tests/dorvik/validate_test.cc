@@ -189,6 +189,38 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
       "route)",
       "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)"}},
+    {"bus tables the bus class cannot use",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\" parked_pe = "
+     "\"nope\">\n"
+     "<SYNCTABLE>\n</SYNCTABLE>\n<SYNCTABLE>\n</SYNCTABLE>\n<ARBITABLE policy = "
+     "\"rr\">\n</ARBITABLE>\n"
+     "</BUS>\n</DESIGN>\n",
+     {"ERROR: BUS \"b\", attribute SYNCTABLE: more than one synchronisation table",
+      "ERROR: ARBITABLE 1 in BUS \"b\", attribute policy: not FCFS, PRIO or RR",
+      "ERROR: BUS \"b\", attribute parked_pe: names no PE"}},
+    {"synchronisation entries",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n</LEAF>\n"
+     "<LEAF name = \"z\">\n</LEAF>\n</PE>\n"
+     "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
+     "<SYNCENTRY chname = \"c1\" resettor = \"nobody\"/>\n"
+     "<SYNCENTRY initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c1 c-2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c0 c2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c3\" initiator = \"z\" resettor = \"a\"/>\n"
+     "</SYNCTABLE>\n<ADDRTABLE>\n<CHP2PENTRY pair = \"z a\"/>\n</ADDRTABLE>\n</BUS>\n"
+     "<BUS name = \"c\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
+     "<SYNCENTRY chname = \"c4\" initiator = \"z\" resettor = \"a\"/>\n"
+     "</SYNCTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"b\", attribute initiator: missing",
+      "ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"b\", attribute resettor: names no process or "
+      "transducer interface",
+      "ERROR: SYNCENTRY 2 in SYNCTABLE 1 in BUS \"b\", attribute chname: missing",
+      "ERROR: SYNCENTRY 3 in SYNCTABLE 1 in BUS \"b\", attribute chname: not C identifiers",
+      "ERROR: SYNCENTRY 5 in SYNCTABLE 1 in BUS \"b\", attribute chname: gives the flag c2_a_z a "
+      "second time",
+      "ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"c\", attribute initiator: the pair z a has no "
+      "address on bus c"}},
     {"a timed model with a process inside a HIER",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
      "\"deep\">\n</LEAF>\n"
