@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 
+#include "channel_functions.h"
 #include "diagnostics.h"
 #include "generator.h"
 #include "reserved_names.h"
@@ -79,6 +80,8 @@ class DesignRules {
     check_first_tables();
     if (timed_) check_timed();
     check_bus_channels(des_, lines_);
+    check_channel_functions(des_, timed_, lines_);
+    check_makefile(des_, lines_);
     return lines_;
   }
 
@@ -360,6 +363,16 @@ std::vector<std::string> check_design(vyt::design* des, bool timed) {
 
 void validate(vyt::design* des, bool timed, const std::string& db_file, BusModels& models) {
   std::vector<std::string> lines = check_design(des, timed);
+  if (std::getenv("KIV_SYSTEMC") == nullptr)
+    lines.push_back("Environment variable SYSTEMC not set.");
+  const char* project_root = std::getenv("KIV_PROJECT_ROOT");
+  bool processor = false;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    processor = processor || generator::is_processor(pe);
+  if (timed && processor && (project_root == nullptr || project_root[0] == '\0'))
+    lines.push_back(
+        "Environment variable KIV_PROJECT_ROOT not set: a timed model with a processor "
+        "links the RTOS library below it.");
   for (const std::string& line : lines) std::cout << line << "\n";
   std::cout.flush();
   if (!models.load(db_file)) fail("Fail to load KIV DB :: " + db_file);

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Generates the functional and the timed model of soc.vyt, compiles the main
-# source of each against SystemC (tx.cc and the RTOS header, which later
-# steps write, as empty stand-ins) and builds and runs ubc_harness.cc against
-# each model's ubc.h and ubc.cc; then does the same with bus_harness.cc and
-# the models of arbiters.vyt, whose bus classes it runs.
+# Generates the functional and the timed model of soc.vyt and builds and
+# runs ubc_harness.cc against each model's ubc.h and ubc.cc; does the same
+# with bus_harness.cc and the models of arbiters.vyt, whose bus classes it
+# runs; and compiles the main source of the timed model of e1.vyt (a timed
+# model links once its timing callbacks are generated).
 #   compile_generated.sh DORVIK DATA_DIR HARNESS_DIR CXX
 set -euo pipefail
 dorvik=$1 data=$2 harnesses=$3 cxx=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$data/soc.vyt" "$data/soc_param.xml" "$data/arbiters.vyt" "$data/arbiters_param.xml" "$work"
+cp -r "$data/soc.vyt" "$data/soc_param.xml" "$data/arbiters.vyt" "$data/arbiters_param.xml" \
+  "$data/e1.vyt" "$data/e1_param.xml" "$work"
 cd "$work"
-export KIV_DB_ROOT=$data/db KIV_SYSTEMC=/usr SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1
+export KIV_DB_ROOT=$data/db KIV_SYSTEMC=/usr KIV_PROJECT_ROOT=$work SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1
 "$dorvik" soc.vyt >/dev/null
 "$dorvik" soc.vyt ta -pp soc_param.xml >/dev/null
 "$dorvik" arbiters.vyt >/dev/null
@@ -21,10 +22,6 @@ fail() { echo "compile_generated: $*" >&2; exit 1; }
 
 for kind in functional timed; do
   model=soc_${kind}_TLM
-  : >"$model/srcs/tx.cc"
-  echo 'namespace kiv_rtos {}' >"$model/incs/rtos_cpuA.h"
-  "$cxx" -std=gnu++17 -fsyntax-only -iquote "$model/incs" -iquote "$model/srcs" "$model/srcs/tlm.cc" ||
-    fail "$model/srcs/tlm.cc does not compile"
   "$cxx" -std=gnu++17 -iquote "$model/incs" -iquote "$model/srcs" "$harnesses/ubc_harness.cc" -o "harness_$kind" -lsystemc ||
     fail "the harness does not compile against $model"
   out=$(./"harness_$kind" run) || fail "$kind harness: $out"
@@ -70,4 +67,7 @@ expect_error() {
 expect_error unknown_pair "error"
 expect_error past_window "Bus bm: access of 8 bytes at address 4348 passes the end of the memory window 4096..4351"
 expect_error sync_error "Synchronization error: MyID=2,PartnerID=0"
+KIV_DB_ROOT=$data/../../../db "$dorvik" e1.vyt ta -pp e1_param.xml >/dev/null
+"$cxx" -std=gnu++17 -fsyntax-only -iquote e1_timed_TLM/incs -iquote e1_timed_TLM/srcs \
+  e1_timed_TLM/srcs/tlm.cc || fail "e1_timed_TLM/srcs/tlm.cc does not compile"
 echo "generated headers and bus classes compile and run"

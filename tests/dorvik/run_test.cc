@@ -108,6 +108,7 @@ class DorvikRun : public ::testing::Test {
   Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
     env.emplace("KIV_DB_ROOT", kDb);
     env.emplace("KIV_SYSTEMC", "/usr");
+    env.emplace("KIV_PROJECT_ROOT", dir_.string());
     Outcome outcome = run_program(DORVIK, args, cwd.empty() ? dir_ : cwd, env);
     replace_all(outcome.out, dir_.string(), "@DIR@");
     replace_all(outcome.out, kDb, "@DB@");
@@ -180,7 +181,9 @@ TEST_F(DorvikRun, FunctionalModel) {
   EXPECT_EQ(ubc_h.substr(0, head.size()), head);
   EXPECT_EQ(ubc_h.substr(ubc_h.size() - 11), "};\n\n#endif\n");
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
+  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,FUNC");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "Makefile", "makefile.check", "CHECK,PLAIN");
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
 
   // A second run writes the same bytes.
@@ -202,7 +205,9 @@ TEST_F(DorvikRun, TimedModel) {
               read_file(kExpected + "/ubc_timing_prototypes.h"));
   EXPECT_EQ(read_file(model / "incs/ubc.h").substr(0, head.size()), head);
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK,TIMED");
+  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,TIMED");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "Makefile", "makefile.check", "CHECK,RTOS");
 }
 
 TEST_F(DorvikRun, BusChannelClasses) {
@@ -310,13 +315,22 @@ TEST_F(DorvikRun, DatabaseRoot) {
   EXPECT_NE(outcome.out.find("\n    file:@DIR@/mydb/kiv.qob\n"), std::string::npos) << outcome.out;
 }
 
-TEST_F(DorvikRun, KivSystemcUnsetLeavesThePathEmpty) {
-  const Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("\nPath to SystemC libraries = \nOutput directory:"),
-            std::string::npos)
+TEST_F(DorvikRun, EnvironmentTheMakefileNeeds) {
+  // KIV_SYSTEMC unset: an empty path, then the Makefile's complaint before
+  // anything is written.
+  Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
+  EXPECT_EQ(outcome.out,
+            "Initializing\nGenerating functional TLM with no timing annotation\n"
+            "Path to SystemC libraries = \nEnvironment variable SYSTEMC not set.\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
+  // A timed model with a processor links the RTOS library below
+  // KIV_PROJECT_ROOT.
+  outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"}, {{"KIV_PROJECT_ROOT", std::nullopt}});
+  EXPECT_NE(outcome.out.find("\nEnvironment variable KIV_PROJECT_ROOT not set"), std::string::npos)
       << outcome.out;
-  EXPECT_NE(outcome.out.find("\nTLM Generation done\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM"));
 }
 
 TEST_F(DorvikRun, LongPaths) {
