@@ -11,6 +11,7 @@
 #include "diagnostics.h"
 #include "generator.h"
 #include "reserved_names.h"
+#include "ubc_files.h"
 #include "utils.h"
 #include "validate.h"
 
@@ -570,7 +571,34 @@ std::string clock_tick(generator& gen, bool timed) {
 
 namespace dorvik {
 
+// A memory window that holds a pair's number would serve that pair's
+// transfers as memory accesses.
+void check_pair_addresses(vyt::design* des, std::vector<std::string>& lines) {
+  const std::vector<PairAddress> pairs = pair_addresses(des);
+  for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b) {
+    vyt::addrtable* table = bus->get_addrtable_idx(0);
+    if (bus->get_name() == nullptr) continue;
+    for (int e = 0; table != nullptr && table->get_mementry_idx(e) != nullptr; ++e) {
+      vyt::mementry* entry = table->get_mementry_idx(e);
+      if (entry->get_name() == nullptr || entry->get_lowaddr() == nullptr ||
+          entry->get_highaddr() == nullptr)
+        continue;
+      const unsigned long long low = std::strtoull(entry->get_lowaddr(), nullptr, 0);
+      const unsigned long long high = std::strtoull(entry->get_highaddr(), nullptr, 0);
+      for (const PairAddress& pair : pairs) {
+        if (pair.bus != bus || pair.number < low || pair.number > high) continue;
+        lines.push_back(problem_line(element_label("MEMENTRY", entry->get_name()), "lowaddr",
+                                     std::string("the window ") + entry->get_lowaddr() + ".." +
+                                         entry->get_highaddr() + " on bus " + bus->get_name() +
+                                         " holds the address " + std::to_string(pair.number) +
+                                         " of the pair " + pair.first + " " + pair.second));
+      }
+    }
+  }
+}
+
 void check_bus_channels(vyt::design* des, std::vector<std::string>& lines) {
+  check_pair_addresses(des, lines);
   std::set<std::string> ids;  // the names that have a P_ID_ macro
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)

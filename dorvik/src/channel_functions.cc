@@ -11,7 +11,6 @@ namespace dorvik {
 
 namespace {
 
-
 vyt::bus* bus_named(vyt::design* des, const std::string& name) {
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     if (generator::equal(bus->get_name(), name.c_str())) return bus;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@
 using dorvik::Printer;
 
 namespace {
-
 
 // The design's own options, empty when absent or "NONE".
 std::string design_option(const char* value) {
@@ -50,11 +50,21 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
   };
   one_line(des->get_tlm_compile_options(), design, "tlm_compile_options");
   one_line(des->get_tlm_link_options(), design, "tlm_link_options");
+  // Every C file becomes <base name>.o in the model directory.
+  std::map<std::string, std::string> object_of;  // base name -> label of its leaf
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       const std::string label = element_label("LEAF", leaf->get_name());
       one_line(leaf->get_copts(), label, "copts");
       one_line(leaf->get_lopts(), label, "lopts");
+      if (generator::equal(leaf->get_category(), "FM")) continue;
+      for (const std::string& file : names_of(leaf->get_cfiles())) {
+        auto [first, fresh] = object_of.emplace(base_name(file), label);
+        if (!fresh)
+          lines.push_back(problem_line(label, "cfiles",
+                                       "the file " + file + " compiles to " + base_name(file) +
+                                           ".o like a file of " + first->second));
+      }
     }
   }
 }

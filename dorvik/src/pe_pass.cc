@@ -17,7 +17,6 @@ using dorvik::Printer;
 
 namespace {
 
-
 void emit_timing_globals(Printer& p, vyt::design* des) {
   p.emit(R"(#define MAX_PROCESSES 10
 #define MAX_FUNCTIONS 400

@@ -13,7 +13,6 @@ using dorvik::RouteIdMap;
 
 namespace {
 
-
 // The first interface of `tx` that has a request and sits on bus `bus`.
 vyt::txif* interface_on_bus(vyt::tx* tx, const std::string& bus) {
   for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i) {

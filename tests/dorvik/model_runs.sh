@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Generates the functional model of e1.vyt beside its e1_srcs tree, builds it
-# with its own Makefile, installs it and runs it: what the processes print
-# must arrive.
-#   model_runs.sh DORVIK DATA_DIR DB_ROOT
+# Generates the functional model of DIR/NAME.vyt beside its NAME_srcs tree,
+# builds it with its own Makefile, installs it and runs it: what the
+# processes print (the simulator's own lines left out) must be EXPECTED.
+#   model_runs.sh DORVIK DB_ROOT DIR NAME EXPECTED
 set -euo pipefail
-dorvik=$1 data=$2 db=$3
+dorvik=$1 db=$2 dir=$3 name=$4 expected=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$data/e1.vyt" "$data/e1_srcs" "$work"
+cp -r "$dir/$name.vyt" "$dir/${name}_srcs" "$work"
 cd "$work"
-fail() { echo "model_runs: $*" >&2; exit 1; }
-KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" e1.vyt >generate.log || { cat generate.log; fail "dorvik failed"; }
-(cd e1_functional_TLM && make >make.log 2>&1) || { cat e1_functional_TLM/make.log; fail "make failed"; }
-(cd e1_functional_TLM && make install >/dev/null) || fail "make install failed"
-[ -x e1_functional_TLM/bin/tlm ] || fail "make install left no bin/tlm"
-out=$(cd e1_functional_TLM && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm) || fail "the simulator failed: $out"
-expected=$'c1:ABCDEFGHIJKLMNOPQRS\nshm:XYZ'
-[ "$(printf '%s\n' "$out" | grep -E '^(c1|shm):')" = "$expected" ] || fail "the simulator printed: $out"
-echo "e1: generated, built, installed and run"
+fail() { echo "model_runs: $name: $*" >&2; exit 1; }
+model=${name}_functional_TLM
+KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
+(cd "$model" && make >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
+(cd "$model" && make install >/dev/null) || fail "make install failed"
+[ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
+out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm) || fail "the simulator failed: $out"
+printed=$(printf '%s\n' "$out" | grep -v -e '^$' -e '^Info: ' || true)
+[ "$printed" = "$(cat "$expected")" ] || fail "the simulator printed: $out"
+echo "$name: generated, built, installed and run"

@@ -73,16 +73,16 @@ const Case kCases[] = {
      "<DESIGN name = \"d\">\n" PE_P("p") "</DESIGN>\n",
      {"ERROR: LEAF \"p\", attribute name: also the name of PE \"p\""}},
     {"two channel functions with one name",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"x.c\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"out\" send = \"xfer\"/>\n<INTERFACE name = \"in\" receive = \"xfer\"/>\n"
      "</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE \"in\", attribute receive: also the name of INTERFACE \"out\""}},
     {"a channel function named like an element",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"x.c\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE blocking_read = \"p\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE 1 in LEAF \"a\", attribute blocking_read: also the name of PE \"p\""}},
     {"a channel function of the C library",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"x.c\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"i\" send = \"send\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE \"i\", attribute send: reserved (a symbol of the C or math library)"}},
     {"a bus type that is no identifier",
@@ -200,8 +200,8 @@ const Case kCases[] = {
       "ERROR: ARBITABLE 1 in BUS \"b\", attribute policy: not FCFS, PRIO or RR",
       "ERROR: BUS \"b\", attribute parked_pe: names no PE"}},
     {"synchronisation entries",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"x.c\">\n</LEAF>\n"
-     "<LEAF name = \"z\" cfiles = \"x.c\">\n</LEAF>\n</PE>\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n</LEAF>\n"
+     "<LEAF name = \"z\" cfiles = \"z.c\">\n</LEAF>\n</PE>\n"
      "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
      "<SYNCENTRY chname = \"c1\" resettor = \"nobody\"/>\n"
      "<SYNCENTRY initiator = \"a\" resettor = \"z\"/>\n"
@@ -270,6 +270,18 @@ const Case kCases[] = {
       "ERROR: CHMEM \"m2\", attribute type: not RW, RD or WR",
       "ERROR: CHMEM \"m2\", attribute memory: names no memory",
       "ERROR: CHMEM \"m3\", attribute proc1: names no process directly under a PE"}},
+    {"a memory window holding a pair's address, two C files of one object",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"src/main.c\">\n"
+     "</LEAF>\n<LEAF name = \"z\" cfiles = \"z.c main.c\">\n</LEAF>\n</PE>\n"
+     "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
+     "<CHP2PENTRY pair = \"a z\"/>\n<MEMENTRY name = \"m\" lowaddr = \"0x0\" highaddr = "
+     "\"0xffff\"/>\n"
+     "<MEMENTRY name = \"n\" lowaddr = \"0x10000\" highaddr = \"0x1ffff\"/>\n"
+     "</ADDRTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: MEMENTRY \"m\", attribute lowaddr: the window 0x0..0xffff on bus b holds the address "
+      "10 of the pair a z",
+      "ERROR: LEAF \"z\", attribute cfiles: the file main.c compiles to main.o like a file of "
+      "LEAF \"a\""}},
     {"a timed model with a process inside a HIER",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
      "\"deep\">\n</LEAF>\n"
