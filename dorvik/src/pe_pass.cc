@@ -342,6 +342,10 @@ void generator::processPE(vyt::design* des, dorvik::NameList& cfiles, dorvik::Na
   dorvik::ChannelFunctions functions(*this, des, mem_names, ids, timed);
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
     std::cout << "------------\nProcessing PE:" << pe->get_name() << std::endl;
+    // Only a processor runs an RTOS model.
+    if (pe->get_rtos_idx(0) != nullptr && !is_processor(pe))
+      std::cout << "Warning: PE " << pe->get_name()
+                << " is no PROCESSOR: its RTOS element is not modelled" << std::endl;
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       proc_names.push_back(leaf->get_name());
       std::cout << "  writing class for " << leaf->get_name() << std::endl;

@@ -97,7 +97,7 @@ class DorvikRun : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml", "buses.vyt",
-                             "buses_timed_param.xml"})
+                             "buses_timed_param.xml", "e1.vyt", "e1_param.xml"})
       fs::copy_file(kData + "/" + file, dir_ / file);
   }
   void TearDown() override {
@@ -211,11 +211,25 @@ TEST_F(DorvikRun, TimedModel) {
 }
 
 TEST_F(DorvikRun, BusChannelClasses) {
-  ASSERT_EQ(run({"buses.vyt"}).status, 0);
+  const Outcome functional = run({"buses.vyt"});
+  ASSERT_EQ(functional.status, 0);
+  EXPECT_NE(functional.out.find("Processing PE:Q\nWarning: PE Q is no PROCESSOR: its RTOS element "
+                                "is not modelled\n"),
+            std::string::npos)
+      << functional.out;
   file_check(dir_ / "buses_functional_TLM/srcs/ubc.cc", "buses.check", "CHECK,FUNC");
   const Outcome timed = run({"buses.vyt", "ta", "-pp", "buses_timed_param.xml"});
   ASSERT_EQ(timed.status, 0) << timed.out;
   file_check(dir_ / "buses_timed_TLM/srcs/ubc.cc", "buses.check", "CHECK,TIMED");
+}
+
+TEST_F(DorvikRun, MemoryChannelFunctions) {
+  // e1's bus is of a type of the bundled database.
+  const Env bundled = {{"KIV_DB_ROOT", KIV_BUNDLED_DB}};
+  ASSERT_EQ(run({"e1.vyt"}, bundled).status, 0);
+  file_check(dir_ / "e1_functional_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK");
+  ASSERT_EQ(run({"e1.vyt", "ta", "-pp", "e1_param.xml"}, bundled).status, 0);
+  file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK,TIMED");
 }
 
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
