@@ -78,6 +78,15 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("dorvik_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   write_design(dir / "bench.vyt");
+  // The process sources the generator checks for.
+  for (int i = 0; i < kPes; ++i) {
+    for (const char* leaf : {"a", "b"}) {
+      const std::string name = "pe" + std::to_string(i) + "_" + leaf;
+      const fs::path c_files = dir / "bench_srcs" / ("pe" + std::to_string(i)) / name / "c_files";
+      fs::create_directories(c_files);
+      std::ofstream(c_files / (name + ".c"));
+    }
+  }
   setenv("KIV_DB_ROOT", db.c_str(), 1);
   setenv("KIV_SYSTEMC", "/usr", 1);
 

@@ -48,8 +48,12 @@ done < <(awk -F' is ' '
   /^(pe|bus)::type is /     { print kind, name, category, $2 }' "$out")
 
 # The functional model, written into a work directory that is kept for a look.
+# The process sources lie beside the design, as dorvik expects them.
 work=$(mktemp -d)
-(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" "$design")
+cp -r "$design" "$here/examples/demo/demo_srcs" "$work"
+(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" demo.vyt)
+# (Its FIFO channel's functions are not generated yet: the model does not
+# build yet.)
 echo "demo: functional model in $work/demo_functional_TLM:"
 (cd "$work" && find demo_functional_TLM | sort)
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -357,6 +358,32 @@ class DesignRules {
 
 }  // namespace
 
+void check_sources(vyt::design* des, bool timed, std::vector<std::string>& lines) {
+  if (des->get_name() == nullptr) return;
+  // Where the Makefile takes the files from: the design's source tree, or
+  // for a timed model the annotated C the estimator wrote.
+  const std::string root = std::string(des->get_name()) + (timed ? "_timed_TLM" : "_srcs");
+  for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      if (pe->get_name() == nullptr || leaf->get_name() == nullptr ||
+          generator::equal(leaf->get_category(), "FM"))
+        continue;
+      const std::string dir = root + "/" + pe->get_name() + "/" + leaf->get_name();
+      auto need = [&](const char* attribute, const std::string& path) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+          lines.push_back(
+              problem_line(element_label("LEAF", leaf->get_name()), attribute, "no file " + path));
+      };
+      for (const std::string& file : names_of(leaf->get_cfiles()))
+        need("cfiles", dir + "/c_files/" + file);
+      if (timed) continue;
+      for (const std::string& file : names_of(leaf->get_hfiles()))
+        need("hfiles", dir + "/h_files/" + file);
+    }
+  }
+}
+
 std::vector<std::string> check_design(vyt::design* des, bool timed) {
   return DesignRules(des, timed).run();
 }
@@ -365,6 +392,7 @@ void validate(vyt::design* des, bool timed, const std::string& db_file, BusModel
   std::vector<std::string> lines = check_design(des, timed);
   if (std::getenv("KIV_SYSTEMC") == nullptr)
     lines.push_back("Environment variable SYSTEMC not set.");
+  check_sources(des, timed, lines);
   const char* project_root = std::getenv("KIV_PROJECT_ROOT");
   bool processor = false;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)

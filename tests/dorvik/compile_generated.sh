@@ -13,6 +13,21 @@ cp -r "$data/soc.vyt" "$data/soc_param.xml" "$data/arbiters.vyt" "$data/arbiters
   "$data/e1.vyt" "$data/e1_param.xml" "$work"
 cd "$work"
 export KIV_DB_ROOT=$data/db KIV_SYSTEMC=/usr KIV_PROJECT_ROOT=$work SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1
+# Empty process sources where the runs look for them.
+sources() {
+  local design=$1 leaf
+  shift
+  for leaf in "$@"; do
+    for tree in "${design}_srcs" "${design}_timed_TLM"; do
+      mkdir -p "$tree/$leaf/c_files"
+      : >"$tree/$leaf/c_files/${leaf##*/}.c"
+    done
+  done
+}
+sources soc cpuA/p0 cpuA/p1 hwB/p2
+sources arbiters P/x0 P/x1 P/x2
+sources e1 HW1/prod HW2/cons
+
 "$dorvik" soc.vyt >/dev/null
 "$dorvik" soc.vyt ta -pp soc_param.xml >/dev/null
 "$dorvik" arbiters.vyt >/dev/null

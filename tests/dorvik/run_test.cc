@@ -88,6 +88,26 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
   return outcome;
 }
 
+// The process sources of the test designs, as empty files below `dir`:
+// <name>_srcs for functional runs, <name>_timed_TLM (where the estimator
+// puts the annotated C) for timed ones.
+void make_sources(const fs::path& dir) {
+  const std::map<std::string, std::vector<std::string>> processes = {
+      {"soc", {"cpuA/p0", "cpuA/p1", "hwB/p2"}},
+      {"hw", {"h/k"}},
+      {"buses", {"A/a1", "A/a2", "Q/p", "Q/q"}},
+      {"e1", {"HW1/prod", "HW2/cons"}}};
+  for (const auto& [design, leaves] : processes) {
+    for (const char* tree : {"_srcs", "_timed_TLM"}) {
+      for (const std::string& leaf : leaves) {
+        const fs::path c_files = dir / (design + tree) / leaf / "c_files";
+        fs::create_directories(c_files);
+        std::ofstream(c_files / (fs::path(leaf).filename().string() + ".c"));
+      }
+    }
+  }
+}
+
 class DorvikRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,6 +119,7 @@ class DorvikRun : public ::testing::Test {
     for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml", "buses.vyt",
                              "buses_timed_param.xml", "e1.vyt", "e1_param.xml"})
       fs::copy_file(kData + "/" + file, dir_ / file);
+    make_sources(dir_);
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
@@ -164,7 +185,7 @@ TEST_F(DorvikRun, CommandLineErrorsEndTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(outcome.out, c.out) << "dorvik" << args;
     EXPECT_EQ(outcome.status, 1) << "dorvik" << args;
     EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM")) << "dorvik" << args;
-    EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM")) << "dorvik" << args;
+    EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs")) << "dorvik" << args;
   }
 }
 
@@ -344,7 +365,26 @@ TEST_F(DorvikRun, EnvironmentTheMakefileNeeds) {
   EXPECT_NE(outcome.out.find("\nEnvironment variable KIV_PROJECT_ROOT not set"), std::string::npos)
       << outcome.out;
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
+}
+
+TEST_F(DorvikRun, MissingSourcesAreNamed) {
+  fs::remove(dir_ / "soc_srcs/hwB/p2/c_files/p2.c");
+  fs::remove(dir_ / "soc_timed_TLM/cpuA/p1/c_files/p1.c");
+  Outcome outcome = run({"soc.vyt"});
+  EXPECT_NE(outcome.out.find("\nERROR: LEAF \"p2\", attribute cfiles: no file "
+                             "soc_srcs/hwB/p2/c_files/p2.c\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  EXPECT_NE(outcome.out.find("\nERROR: LEAF \"p1\", attribute cfiles: no file "
+                             "soc_timed_TLM/cpuA/p1/c_files/p1.c\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
 }
 
 TEST_F(DorvikRun, LongPaths) {
@@ -356,6 +396,7 @@ TEST_F(DorvikRun, LongPaths) {
   for (int i = 0; i < 6; ++i) design_dir /= part + std::to_string(i);
   fs::create_directories(start / design_dir);
   fs::copy_file(dir_ / "soc.vyt", start / design_dir / "soc.vyt");
+  make_sources(start);
   const std::string design_path = (design_dir / "soc.vyt").string();
   ASSERT_GT(design_path.size(), 1000u);
   const Outcome outcome = run({design_path}, {}, start);
