@@ -1,5 +1,7 @@
 // Benchmark of the generator: writes a design of 200 PEs with two processes
-// each, 200 point-to-point and 200 FIFO channels over one bus, runs dorvik
+// each, 200 point-to-point and 200 FIFO channels over one bus (a route per
+// point-to-point channel, shared by a FIFO channel: the reader keeps 200
+// routes), runs dorvik
 // on it for a functional model and prints the wall-clock seconds.
 //   bench/dorvik_bench [DORVIK [DB_ROOT]]
 #include <fcntl.h>
@@ -31,10 +33,18 @@ void write_design(const fs::path& file) {
     out << "\t<PE name = \"pe" << i << "\" category = \"CUSTOMHW\" type = \"HWACC\">\n";
     for (const char* leaf : {"a", "b"})
       out << "\t\t<LEAF name = \"pe" << i << "_" << leaf << "\" cfiles = \"pe" << i << "_" << leaf
-          << ".c\">\n\t\t</LEAF>\n";
+          << ".c\">\n\t\t\t<INTERFACE name = \"out\" send = \"send_pe" << i << "_" << leaf
+          << "\"/>\n\t\t\t<INTERFACE name = \"in\" receive = \"recv_pe" << i << "_" << leaf
+          << "\"/>\n\t\t</LEAF>\n";
     out << "\t</PE>\n";
   }
-  out << "\t<BUS name = \"bus0\" category = \"BUS\" type = \"SHARED32\">\n\t\t<ADDRTABLE>\n";
+  out << "\t<BUS name = \"bus0\" category = \"BUS\" type = \"SHARED32\">\n\t\t<SYNCTABLE>\n";
+  for (int i = 0; i < kPes; ++i)
+    out << "\t\t\t<SYNCENTRY chname = \"c" << i << "\" initiator = \"pe" << (i + 1) % kPes
+        << "_b\" resettor = \"pe" << i << "_a\" type = \"INTERRUPT\"/>\n";
+  out << "\t\t</SYNCTABLE>\n\t\t<PKTTABLE>\n";
+  for (int i = 0; i < kPes; ++i) out << "\t\t\t<PKTENTRY chname = \"c" << i << "\"/>\n";
+  out << "\t\t</PKTTABLE>\n\t\t<ADDRTABLE>\n";
   for (int i = 0; i < kPes; ++i) {
     const int next = (i + 1) % kPes;
     out << "\t\t\t<CHP2PENTRY name = \"c" << i << "\" pair = \"pe" << i << "_a pe" << next
@@ -47,13 +57,15 @@ void write_design(const fs::path& file) {
   }
   out << "\t\t</ADDRTABLE>\n\t</BUS>\n";
   for (int i = 0; i < kPes; ++i) out << "\t<CONN pe = \"pe" << i << "\" bus = \"bus0\"/>\n";
-  out << "\t<ROUTE name = \"r\" busses = \"bus0\" txs = \"none\"/>\n";
+  for (int i = 0; i < kPes; ++i) {
+    out << "\t<ROUTE name = \"rc" << i << "\" busses = \"bus0\" txs = \"none\"/>\n";
+  }
   for (int i = 0; i < kPes; ++i) {
     const int next = (i + 1) % kPes;
     out << "\t<CHP2P name = \"c" << i << "\" proc1 = \"pe" << i << "_a\" proc2 = \"pe" << next
-        << "_b\" routes = \"r\"/>\n";
+        << "_b\" interface1 = \"out\" interface2 = \"in\" routes = \"rc" << i << "\"/>\n";
     out << "\t<CHFIFO name = \"f" << i << "\" writer_proc = \"pe" << i << "_b\" reader_proc = \"pe"
-        << next << "_a\" route = \"r\" fifo_size = \"256\" implementation = \"SM\"/>\n";
+        << next << "_a\" route = \"rc" << i << "\" fifo_size = \"256\" implementation = \"SM\"/>\n";
   }
   out << "</DESIGN>\n";
 }
@@ -66,6 +78,15 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("dorvik_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   write_design(dir / "bench.vyt");
+  // The process sources the generator checks for.
+  for (int i = 0; i < kPes; ++i) {
+    for (const char* leaf : {"a", "b"}) {
+      const std::string name = "pe" + std::to_string(i) + "_" + leaf;
+      const fs::path c_files = dir / "bench_srcs" / ("pe" + std::to_string(i)) / name / "c_files";
+      fs::create_directories(c_files);
+      std::ofstream(c_files / (name + ".c"));
+    }
+  }
   setenv("KIV_DB_ROOT", db.c_str(), 1);
   setenv("KIV_SYSTEMC", "/usr", 1);
 

@@ -4,7 +4,8 @@
 # design and write it back byte-identical, find the processing-unit model of
 # every PE and the bus model of every bus in the bundled component database
 # and read them, then generate the design's functional model with dorvik in a
-# fresh work directory and list its tree.
+# fresh work directory and list its tree. Then generate, build (make, make
+# install) and run the functional model of examples/pingpong.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
@@ -51,7 +52,22 @@ done < <(awk -F' is ' '
   /^(pe|bus)::type is /     { print kind, name, category, $2 }' "$out")
 
 # The functional model, written into a work directory that is kept for a look.
+# The process sources lie beside the design, as dorvik expects them.
 work=$(mktemp -d)
-(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" "$design")
+cp -r "$design" "$here/examples/demo/demo_srcs" "$work"
+(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" demo.vyt)
+# (Its FIFO channel's functions are not generated yet: the model does not
+# build yet.)
 echo "demo: functional model in $work/demo_functional_TLM:"
 (cd "$work" && find demo_functional_TLM | sort)
+
+# pingpong: a model that builds and runs (SystemC from KIV_SYSTEMC, /usr by
+# default).
+cp -r "$here/examples/pingpong/pingpong.vyt" "$here/examples/pingpong/pingpong_srcs" "$work"
+(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" pingpong.vyt >/dev/null)
+(cd "$work/pingpong_functional_TLM" && make >make.log 2>&1 && make install >/dev/null) || {
+  echo "pingpong: the model does not build, see $work/pingpong_functional_TLM/make.log" >&2
+  exit 1
+}
+echo "pingpong: model built in $work/pingpong_functional_TLM; its run:"
+(cd "$work/pingpong_functional_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)

@@ -40,6 +40,8 @@ class StringSink : public TextSink {
 
 // One substitution: "$name$" becomes value.
 using Var = std::pair<std::string_view, std::string_view>;
+// The substitutions of one template.
+using Vars = std::initializer_list<Var>;
 
 class Printer {
  public:

@@ -28,6 +28,9 @@ using NameList = std::list<std::string>;
 // wins.
 using RouteIdMap = std::map<std::string, std::string>;
 
+// The names of a blank-separated attribute, in order (none for NULL).
+std::vector<std::string> names_of(const char* list);
+
 }  // namespace dorvik
 
 class generator {

@@ -14,6 +14,16 @@
 
 using dorvik::NameList;
 
+std::vector<std::string> dorvik::names_of(const char* list) {
+  std::vector<std::string> names;
+  str_handler tokens(list, ' ');
+  while (char* name = tokens.get_next()) {
+    names.emplace_back(name);
+    std::free(name);
+  }
+  return names;
+}
+
 void generator::init_mem(vyt::design* des, NameList& mem_names) {
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m) {

@@ -13,17 +13,6 @@ using dorvik::RouteIdMap;
 
 namespace {
 
-// Splits a blank-separated attribute into its names (none for NULL).
-std::vector<std::string> names_of(const char* list) {
-  std::vector<std::string> names;
-  str_handler tokens(list, ' ');
-  while (char* name = tokens.get_next()) {
-    names.emplace_back(name);
-    std::free(name);
-  }
-  return names;
-}
-
 // The first interface of `tx` that has a request and sits on bus `bus`.
 vyt::txif* interface_on_bus(vyt::tx* tx, const std::string& bus) {
   for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i) {
@@ -64,12 +53,12 @@ void insert_neighbours(const std::string& route, const std::vector<const char*>&
 }  // namespace
 
 void generator::append_route_interfaces(vyt::route* r, std::vector<const char*>& nodes) {
-  for (const std::string& bus : names_of(r->get_busses())) {
+  for (const std::string& bus : dorvik::names_of(r->get_busses())) {
     if (r->get_txs() == nullptr) {
       std::cout << "no transducers in route:" << r->get_name() << std::endl;
       return;
     }
-    for (const std::string& tx_name : names_of(r->get_txs())) {
+    for (const std::string& tx_name : dorvik::names_of(r->get_txs())) {
       vyt::tx* tx = transducer_named(mydesign, tx_name);
       if (tx == nullptr) continue;
       if (vyt::txif* txif = interface_on_bus(tx, bus)) nodes.push_back(txif->get_name());

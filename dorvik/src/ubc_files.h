@@ -6,6 +6,9 @@
 #ifndef DORVIK_UBC_FILES_H
 #define DORVIK_UBC_FILES_H
 
+#include <string>
+#include <vector>
+
 #include "bus_models.h"
 #include "design_elements.h"
 #include "emit.h"
@@ -14,6 +17,15 @@
 namespace dorvik {
 
 // --- ubc.h (ubc_header) ---
+// The number of an address-table pair on its bus: from 10 over all buses,
+// each pair of a bus once, in either order of its names.
+struct PairAddress {
+  vyt::bus* bus;
+  std::string first, second;
+  unsigned number;
+};
+std::vector<PairAddress> pair_addresses(vyt::design* des);
+
 // "#ifndef UBC" ... and, for a timed model, the prototypes of the timing
 // callbacks.
 void emit_ubc_header_open(Printer& p, bool timed);

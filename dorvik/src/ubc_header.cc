@@ -124,20 +124,17 @@ void emit_operation_codes(Printer& p) {
   p.emit("\n");
 }
 
-void emit_address_table(Printer& p, vyt::design* des) {
-  p.emit("//Address Table for UBC\n#define ADDR_NONE\t(unsigned int) 0xffffffff\n");
-  int number = 10;
+std::vector<PairAddress> pair_addresses(vyt::design* des) {
+  std::vector<PairAddress> addresses;
+  unsigned number = 10;
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b) {
     std::set<std::pair<std::string, std::string>> seen;
     auto address = [&](const char* pair) {
+      if (pair == nullptr || std::strchr(pair, ' ') == nullptr) return;
       const auto [a, c] = pair_names(pair);
       if (seen.count({a, c}) != 0 || seen.count({c, a}) != 0) return;
       seen.insert({a, c});
-      const std::string n = std::to_string(number++);
-      p.emit("#define ADDR_$bus$_$a$_$b$\t(unsigned int) $n$\n",
-             {{"bus", bus->get_name()}, {"a", a}, {"b", c}, {"n", n}});
-      p.emit("#define ADDR_$bus$_$a$_$b$\t(unsigned int) $n$\n",
-             {{"bus", bus->get_name()}, {"a", c}, {"b", a}, {"n", n}});
+      addresses.push_back({bus, a, c, number++});
     };
     for (int t = 0; vyt::addrtable* table = bus->get_addrtable_idx(t); ++t) {
       for (int e = 0; vyt::chp2pentry* entry = table->get_chp2pentry_idx(e); ++e)
@@ -145,6 +142,18 @@ void emit_address_table(Printer& p, vyt::design* des) {
       for (int e = 0; vyt::chfifoentry* entry = table->get_chfifoentry_idx(e); ++e)
         address(entry->get_pair());
     }
+  }
+  return addresses;
+}
+
+void emit_address_table(Printer& p, vyt::design* des) {
+  p.emit("//Address Table for UBC\n#define ADDR_NONE\t(unsigned int) 0xffffffff\n");
+  for (const PairAddress& pair : pair_addresses(des)) {
+    const std::string n = std::to_string(pair.number);
+    p.emit("#define ADDR_$bus$_$a$_$b$\t(unsigned int) $n$\n",
+           {{"bus", pair.bus->get_name()}, {"a", pair.first}, {"b", pair.second}, {"n", n}});
+    p.emit("#define ADDR_$bus$_$a$_$b$\t(unsigned int) $n$\n",
+           {{"bus", pair.bus->get_name()}, {"a", pair.second}, {"b", pair.first}, {"n", n}});
   }
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b) {
     vyt::addrtable* table = bus->get_addrtable_idx(0);

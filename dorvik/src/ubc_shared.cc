@@ -42,16 +42,20 @@ class prio
 	public:
 	int priority;
 	int id;
-	prio() : priority(255), id(255) {}
-	prio(int pid, int pprio) : priority(pprio), id(pid) {}
+	unsigned long seq;	// order of arrival among equal priorities
+	prio() : priority(255), id(255), seq(0) {}
+	prio(int pid, int pprio) : priority(pprio), id(pid), seq(0) {}
 	int getpriority() const { return priority; }
 	int getid() const { return id; }
 };
 
-// The smallest priority number comes first out of a std::priority_queue.
+// The smallest priority number comes first out of a std::priority_queue;
+// among equal numbers the earliest request.
 bool operator<(const prio &a, const prio &b)
 {
-	return a.getpriority() > b.getpriority();
+	if (a.getpriority() != b.getpriority())
+		return a.getpriority() > b.getpriority();
+	return a.seq > b.seq;
 }
 
 /*****************Bus Definitions****************/

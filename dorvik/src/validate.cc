@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 
+#include "channel_functions.h"
 #include "diagnostics.h"
 #include "generator.h"
 #include "reserved_names.h"
@@ -79,6 +81,9 @@ class DesignRules {
     check_fifos();
     check_first_tables();
     if (timed_) check_timed();
+    check_bus_channels(des_, lines_);
+    check_channel_functions(des_, timed_, lines_);
+    check_makefile(des_, lines_);
     return lines_;
   }
 
@@ -354,12 +359,49 @@ class DesignRules {
 
 }  // namespace
 
+void check_sources(vyt::design* des, bool timed, std::vector<std::string>& lines) {
+  if (des->get_name() == nullptr) return;
+  // Where the Makefile takes the files from: the design's source tree, or
+  // for a timed model the annotated C the estimator wrote.
+  const std::string root = std::string(des->get_name()) + (timed ? "_timed_TLM" : "_srcs");
+  for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      if (pe->get_name() == nullptr || leaf->get_name() == nullptr ||
+          generator::equal(leaf->get_category(), "FM"))
+        continue;
+      const std::string dir = root + "/" + pe->get_name() + "/" + leaf->get_name();
+      auto need = [&](const char* attribute, const std::string& path) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+          lines.push_back(
+              problem_line(element_label("LEAF", leaf->get_name()), attribute, "no file " + path));
+      };
+      for (const std::string& file : names_of(leaf->get_cfiles()))
+        need("cfiles", dir + "/c_files/" + file);
+      if (timed) continue;
+      for (const std::string& file : names_of(leaf->get_hfiles()))
+        need("hfiles", dir + "/h_files/" + file);
+    }
+  }
+}
+
 std::vector<std::string> check_design(vyt::design* des, bool timed) {
   return DesignRules(des, timed).run();
 }
 
 void validate(vyt::design* des, bool timed, const std::string& db_file, BusModels& models) {
   std::vector<std::string> lines = check_design(des, timed);
+  if (std::getenv("KIV_SYSTEMC") == nullptr)
+    lines.push_back("Environment variable SYSTEMC not set.");
+  check_sources(des, timed, lines);
+  const char* project_root = std::getenv("KIV_PROJECT_ROOT");
+  bool processor = false;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    processor = processor || generator::is_processor(pe);
+  if (timed && processor && (project_root == nullptr || project_root[0] == '\0'))
+    lines.push_back(
+        "Environment variable KIV_PROJECT_ROOT not set: a timed model with a processor "
+        "links the RTOS library below it.");
   for (const std::string& line : lines) std::cout << line << "\n";
   std::cout.flush();
   if (!models.load(db_file)) fail("Fail to load KIV DB :: " + db_file);

@@ -33,6 +33,26 @@ const std::string kExpected = DORVIK_TEST_EXPECTED;
 const std::string kChecks = DORVIK_TEST_CHECKS;
 const std::string kDb = kData + "/db";
 
+// The process sources of the test designs, as empty files below `dir`:
+// <name>_srcs for functional runs, <name>_timed_TLM (where the estimator
+// puts the annotated C) for timed ones.
+void make_sources(const fs::path& dir) {
+  const std::map<std::string, std::vector<std::string>> processes = {
+      {"soc", {"cpuA/p0", "cpuA/p1", "hwB/p2"}},
+      {"hw", {"h/k"}},
+      {"buses", {"A/a1", "A/a2", "Q/p", "Q/q"}},
+      {"e1", {"HW1/prod", "HW2/cons"}}};
+  for (const auto& [design, leaves] : processes) {
+    for (const char* tree : {"_srcs", "_timed_TLM"}) {
+      for (const std::string& leaf : leaves) {
+        const fs::path c_files = dir / (design + tree) / leaf / "c_files";
+        fs::create_directories(c_files);
+        std::ofstream(c_files / (fs::path(leaf).filename().string() + ".c"));
+      }
+    }
+  }
+}
+
 class DorvikRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,8 +61,10 @@ class DorvikRun : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml"})
+    for (const char* file : {"soc.vyt", "soc_param.xml", "hw.vyt", "hw_param.xml", "buses.vyt",
+                             "buses_timed_param.xml", "e1.vyt", "e1_param.xml"})
       fs::copy_file(kData + "/" + file, dir_ / file);
+    make_sources(dir_);
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
@@ -52,6 +74,7 @@ class DorvikRun : public ::testing::Test {
   Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
     env.emplace("KIV_DB_ROOT", kDb);
     env.emplace("KIV_SYSTEMC", "/usr");
+    env.emplace("KIV_PROJECT_ROOT", dir_.string());
     Outcome outcome = run_program(DORVIK, args, cwd.empty() ? dir_ : cwd, env);
     replace_all(outcome.out, dir_.string(), "@DIR@");
     replace_all(outcome.out, kDb, "@DB@");
@@ -107,7 +130,7 @@ TEST_F(DorvikRun, CommandLineErrorsEndTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(outcome.out, c.out) << "dorvik" << args;
     EXPECT_EQ(outcome.status, 1) << "dorvik" << args;
     EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM")) << "dorvik" << args;
-    EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM")) << "dorvik" << args;
+    EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs")) << "dorvik" << args;
   }
 }
 
@@ -124,7 +147,9 @@ TEST_F(DorvikRun, FunctionalModel) {
   EXPECT_EQ(ubc_h.substr(0, head.size()), head);
   EXPECT_EQ(ubc_h.substr(ubc_h.size() - 11), "};\n\n#endif\n");
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
+  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,FUNC");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "Makefile", "makefile.check", "CHECK,PLAIN");
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
 
   // A second run writes the same bytes.
@@ -146,7 +171,31 @@ TEST_F(DorvikRun, TimedModel) {
               read_file(kExpected + "/ubc_timing_prototypes.h"));
   EXPECT_EQ(read_file(model / "incs/ubc.h").substr(0, head.size()), head);
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK,TIMED");
+  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,TIMED");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "Makefile", "makefile.check", "CHECK,RTOS");
+}
+
+TEST_F(DorvikRun, BusChannelClasses) {
+  const Outcome functional = run({"buses.vyt"});
+  ASSERT_EQ(functional.status, 0);
+  EXPECT_NE(functional.out.find("Processing PE:Q\nWarning: PE Q is no PROCESSOR: its RTOS element "
+                                "is not modelled\n"),
+            std::string::npos)
+      << functional.out;
+  file_check(dir_ / "buses_functional_TLM/srcs/ubc.cc", "buses.check", "CHECK,FUNC");
+  const Outcome timed = run({"buses.vyt", "ta", "-pp", "buses_timed_param.xml"});
+  ASSERT_EQ(timed.status, 0) << timed.out;
+  file_check(dir_ / "buses_timed_TLM/srcs/ubc.cc", "buses.check", "CHECK,TIMED");
+}
+
+TEST_F(DorvikRun, MemoryChannelFunctions) {
+  // e1's bus is of a type of the bundled database.
+  const Env bundled = {{"KIV_DB_ROOT", KIV_BUNDLED_DB}};
+  ASSERT_EQ(run({"e1.vyt"}, bundled).status, 0);
+  file_check(dir_ / "e1_functional_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK");
+  ASSERT_EQ(run({"e1.vyt", "ta", "-pp", "e1_param.xml"}, bundled).status, 0);
+  file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK,TIMED");
 }
 
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
@@ -246,13 +295,41 @@ TEST_F(DorvikRun, DatabaseRoot) {
   EXPECT_NE(outcome.out.find("\n    file:@DIR@/mydb/kiv.qob\n"), std::string::npos) << outcome.out;
 }
 
-TEST_F(DorvikRun, KivSystemcUnsetLeavesThePathEmpty) {
-  const Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("\nPath to SystemC libraries = \nOutput directory:"),
+TEST_F(DorvikRun, EnvironmentTheMakefileNeeds) {
+  // KIV_SYSTEMC unset: an empty path, then the Makefile's complaint before
+  // anything is written.
+  Outcome outcome = run({"soc.vyt"}, {{"KIV_SYSTEMC", std::nullopt}});
+  EXPECT_EQ(outcome.out,
+            "Initializing\nGenerating functional TLM with no timing annotation\n"
+            "Path to SystemC libraries = \nEnvironment variable SYSTEMC not set.\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
+  // A timed model with a processor links the RTOS library below
+  // KIV_PROJECT_ROOT.
+  outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"}, {{"KIV_PROJECT_ROOT", std::nullopt}});
+  EXPECT_NE(outcome.out.find("\nEnvironment variable KIV_PROJECT_ROOT not set"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
+}
+
+TEST_F(DorvikRun, MissingSourcesAreNamed) {
+  fs::remove(dir_ / "soc_srcs/hwB/p2/c_files/p2.c");
+  fs::remove(dir_ / "soc_timed_TLM/cpuA/p1/c_files/p1.c");
+  Outcome outcome = run({"soc.vyt"});
+  EXPECT_NE(outcome.out.find("\nERROR: LEAF \"p2\", attribute cfiles: no file "
+                             "soc_srcs/hwB/p2/c_files/p2.c\n"),
             std::string::npos)
       << outcome.out;
-  EXPECT_NE(outcome.out.find("\nTLM Generation done\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  EXPECT_NE(outcome.out.find("\nERROR: LEAF \"p1\", attribute cfiles: no file "
+                             "soc_timed_TLM/cpuA/p1/c_files/p1.c\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
 }
 
 TEST_F(DorvikRun, LongPaths) {
@@ -264,6 +341,7 @@ TEST_F(DorvikRun, LongPaths) {
   for (int i = 0; i < 6; ++i) design_dir /= part + std::to_string(i);
   fs::create_directories(start / design_dir);
   fs::copy_file(dir_ / "soc.vyt", start / design_dir / "soc.vyt");
+  make_sources(start);
   const std::string design_path = (design_dir / "soc.vyt").string();
   ASSERT_GT(design_path.size(), 1000u);
   const Outcome outcome = run({design_path}, {}, start);

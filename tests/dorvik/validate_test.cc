@@ -26,7 +26,8 @@ struct Case {
 
 // A bus with what the rules need; cases add to or change the rest.
 #define BUS_B "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n</BUS>\n"
-#define PE_P(leaf) "<PE name = \"p\">\n<LEAF name = \"" leaf "\">\n</LEAF>\n</PE>\n"
+#define PE_P(leaf) \
+  "<PE name = \"p\">\n<LEAF name = \"" leaf "\" cfiles = \"x.c\">\n</LEAF>\n</PE>\n"
 
 const Case kCases[] = {
     {"a design without a name",
@@ -72,16 +73,16 @@ const Case kCases[] = {
      "<DESIGN name = \"d\">\n" PE_P("p") "</DESIGN>\n",
      {"ERROR: LEAF \"p\", attribute name: also the name of PE \"p\""}},
     {"two channel functions with one name",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"out\" send = \"xfer\"/>\n<INTERFACE name = \"in\" receive = \"xfer\"/>\n"
      "</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE \"in\", attribute receive: also the name of INTERFACE \"out\""}},
     {"a channel function named like an element",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE blocking_read = \"p\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE 1 in LEAF \"a\", attribute blocking_read: also the name of PE \"p\""}},
     {"a channel function of the C library",
-     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n"
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"i\" send = \"send\"/>\n</LEAF>\n</PE>\n</DESIGN>\n",
      {"ERROR: INTERFACE \"i\", attribute send: reserved (a symbol of the C or math library)"}},
     {"a bus type that is no identifier",
@@ -189,6 +190,98 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
       "route)",
       "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)"}},
+    {"bus tables the bus class cannot use",
+     "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\" parked_pe = "
+     "\"nope\">\n"
+     "<SYNCTABLE>\n</SYNCTABLE>\n<SYNCTABLE>\n</SYNCTABLE>\n<ARBITABLE policy = "
+     "\"rr\">\n</ARBITABLE>\n"
+     "</BUS>\n</DESIGN>\n",
+     {"ERROR: BUS \"b\", attribute SYNCTABLE: more than one synchronisation table",
+      "ERROR: ARBITABLE 1 in BUS \"b\", attribute policy: not FCFS, PRIO or RR",
+      "ERROR: BUS \"b\", attribute parked_pe: names no PE"}},
+    {"synchronisation entries",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n</LEAF>\n"
+     "<LEAF name = \"z\" cfiles = \"z.c\">\n</LEAF>\n</PE>\n"
+     "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
+     "<SYNCENTRY chname = \"c1\" resettor = \"nobody\"/>\n"
+     "<SYNCENTRY initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c1 c-2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c0 c2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c2\" initiator = \"a\" resettor = \"z\"/>\n"
+     "<SYNCENTRY chname = \"c3\" initiator = \"z\" resettor = \"a\"/>\n"
+     "</SYNCTABLE>\n<ADDRTABLE>\n<CHP2PENTRY pair = \"z a\"/>\n</ADDRTABLE>\n</BUS>\n"
+     "<BUS name = \"c\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
+     "<SYNCENTRY chname = \"c4\" initiator = \"z\" resettor = \"a\"/>\n"
+     "</SYNCTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"b\", attribute initiator: missing",
+      "ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"b\", attribute resettor: names no process or "
+      "transducer interface",
+      "ERROR: SYNCENTRY 2 in SYNCTABLE 1 in BUS \"b\", attribute chname: missing",
+      "ERROR: SYNCENTRY 3 in SYNCTABLE 1 in BUS \"b\", attribute chname: not C identifiers",
+      "ERROR: SYNCENTRY 5 in SYNCTABLE 1 in BUS \"b\", attribute chname: gives the flag c2_a_z a "
+      "second time",
+      "ERROR: SYNCENTRY 1 in SYNCTABLE 1 in BUS \"c\", attribute initiator: the pair z a has no "
+      "address on bus c"}},
+    {"processes without C files, a PE on one bus twice",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\">\n</LEAF>\n"
+     "<LEAF name = \"fm\" category = \"FM\">\n</LEAF>\n</PE>\n" BUS_B
+     "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"p\" bus = \"b\"/>\n</DESIGN>\n",
+     {"ERROR: CONN 2 in DESIGN \"d\", attribute bus: connects PE p to bus b a second time",
+      std::string(54, '*'), "Error: a does not have C files assigned to it", std::string(54, '*'),
+      "Exiting"}},
+    {"point-to-point ends across a bus",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
+     "<INTERFACE name = \"out\" receive = \"wrong_kind\"/>\n</LEAF>\n"
+     "<LEAF name = \"z\" cfiles = \"z.c\">\n</LEAF>\n<LEAF name = \"y\" cfiles = \"y.c\">\n"
+     "</LEAF>\n</PE>\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<SYNCTABLE>\n"
+     "<SYNCENTRY chname = \"c2\" initiator = \"a\" resettor = \"z\" type = \"BUSY\"/>\n"
+     "</SYNCTABLE>\n<ADDRTABLE>\n<CHP2PENTRY pair = \"a z\"/>\n</ADDRTABLE>\n</BUS>\n"
+     "<ROUTE name = \"r1\" busses = \"b\"/>\n<ROUTE name = \"r2\" busses = \"b\"/>\n"
+     "<CHP2P name = \"c1\" proc1 = \"a\" proc2 = \"z\" interface1 = \"out\" routes = \"r1\"/>\n"
+     "<CHP2P name = \"c2\" proc1 = \"y\" proc2 = \"a\" interface1 = \"yo\" routes = \"r2\"/>\n"
+     "</DESIGN>\n",
+     // c1: a has an interface "out" without send; its pair has an entry
+     // but no way to synchronise. c2: y's interface is not declared (its
+     // name is the function name), y and a have no entry. The receiving
+     // ends name no interface and get no function.
+     {"ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
+      " MSG: \"Function name(send) is not defined in vyt\"",
+      "ERROR: CHP2P \"c1\", attribute name: no packet size entry on bus b",
+      "Error:no synchronization options for channel c1 on bus b",
+      "ERROR: CHP2P \"c2\", attribute name: no packet size entry on bus b",
+      "ERROR: CHP2P \"c2\", attribute routes: no synchronisation entry of y and a on bus b",
+      "Error:no synchronization options for channel c2 on bus b"}},
+    {"memory channels",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
+     "<INTERFACE name = \"mem\" read = \"get\"/>\n</LEAF>\n</PE>\n"
+     "<PE name = \"m\">\n<MEMORY name = \"store\" size = \"0x100\">\n</MEMORY>\n</PE>\n" BUS_B
+     "<CONN pe = \"m\" bus = \"b\"/>\n<ROUTE name = \"r\" srcpe = \"p\" destpe = \"m\" busses = "
+     "\"b\"/>\n"
+     "<CHMEM name = \"m1\" proc1 = \"a\" interface1 = \"mem\" memory = \"store\" type = \"RW\" "
+     "routes = \"r\"/>\n"
+     "<CHMEM name = \"m2\" proc1 = \"a\" interface1 = \"mem\" memory = \"none\" type = \"RX\" "
+     "routes = \"r\"/>\n"
+     "<CHMEM name = \"m3\" proc1 = \"nobody\" routes = \"r\"/>\n</DESIGN>\n",
+     {"ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
+      " MSG: \"Function name(write) is not defined in vyt\"",
+      "ERROR: MEMORY \"store\", attribute size: not a decimal number",
+      "ERROR: CHMEM \"m1\", attribute memory: no memory entry on bus b",
+      "ERROR: CHMEM \"m1\", attribute name: no packet size entry on bus b",
+      "ERROR: CHMEM \"m2\", attribute type: not RW, RD or WR",
+      "ERROR: CHMEM \"m2\", attribute memory: names no memory",
+      "ERROR: CHMEM \"m3\", attribute proc1: names no process directly under a PE"}},
+    {"a memory window holding a pair's address, two C files of one object",
+     "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"src/main.c\">\n"
+     "</LEAF>\n<LEAF name = \"z\" cfiles = \"z.c main.c\">\n</LEAF>\n</PE>\n"
+     "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
+     "<CHP2PENTRY pair = \"a z\"/>\n<MEMENTRY name = \"m\" lowaddr = \"0x0\" highaddr = "
+     "\"0xffff\"/>\n"
+     "<MEMENTRY name = \"n\" lowaddr = \"0x10000\" highaddr = \"0x1ffff\"/>\n"
+     "</ADDRTABLE>\n</BUS>\n</DESIGN>\n",
+     {"ERROR: MEMENTRY \"m\", attribute lowaddr: the window 0x0..0xffff on bus b holds the address "
+      "10 of the pair a z",
+      "ERROR: LEAF \"z\", attribute cfiles: the file main.c compiles to main.o like a file of "
+      "LEAF \"a\""}},
     {"a timed model with a process inside a HIER",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
      "\"deep\">\n</LEAF>\n"
@@ -205,7 +298,11 @@ const Case kCases[] = {
 TEST(Validation, EachRuleGivesItsLine) {
   for (const Case& c : kCases) {
     auto design = read_design(c.design);
-    EXPECT_EQ(dorvik::check_design(design.get(), c.timed), c.lines) << c.what;
+    Lines lines = dorvik::check_design(design.get(), c.timed);
+    // The number of an assertion's line is the generator's own.
+    for (std::string& line : lines)
+      if (line.rfind(" on line ", 0) == 0) line = " on line @LINE@";
+    EXPECT_EQ(lines, c.lines) << c.what;
   }
 }
 
@@ -257,6 +354,7 @@ TEST(Validation, BusModelsAreFoundReadOnceAndChecked) {
 TEST(Validation, DatabaseThatDoesNotLoadEndsTheRun) {
   auto design = read_design("<DESIGN name = \"d\">\n</DESIGN>\n");
   dorvik::BusModels models;
+  setenv("KIV_SYSTEMC", "/usr", 1);
   EXPECT_EXIT((dorvik_test::stdout_to_stderr(),
                dorvik::validate(design.get(), false, "/nonexistent/kiv.qob", models)),
               testing::ExitedWithCode(1), "^Fail to load KIV DB :: /nonexistent/kiv.qob\n$");

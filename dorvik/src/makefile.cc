@@ -1,0 +1,197 @@
+// The model's "Makefile": compiles every process's C files and "srcs/tlm.cc"
+// and links the simulator "tlm"; "make install" moves it into "bin". The
+// RTOS variant (a timed model with a processor PE) links the RTOS model
+// library, the plain variant SystemC alone.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "generator.h"
+#include "utils.h"
+#include "validate.h"
+
+using dorvik::Printer;
+
+namespace {
+
+// The design's own options, empty when absent or "NONE".
+std::string design_option(const char* value) {
+  return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : value;
+}
+
+std::string env_or(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : fallback;
+}
+
+// The file name without directory and extension.
+std::string base_name(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+namespace dorvik {
+
+void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
+  const std::string design = element_label("DESIGN", des->get_name(), 1);
+  auto one_line = [&](const char* value, const std::string& label, const char* attribute) {
+    if (value != nullptr && std::strpbrk(value, "\r\n") != nullptr)
+      lines.push_back(problem_line(label, attribute, "holds a line break"));
+  };
+  one_line(des->get_tlm_compile_options(), design, "tlm_compile_options");
+  one_line(des->get_tlm_link_options(), design, "tlm_link_options");
+  // Every C file becomes <base name>.o in the model directory.
+  std::map<std::string, std::string> object_of;  // base name -> label of its leaf
+  for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      const std::string label = element_label("LEAF", leaf->get_name());
+      one_line(leaf->get_copts(), label, "copts");
+      one_line(leaf->get_lopts(), label, "lopts");
+      if (generator::equal(leaf->get_category(), "FM")) continue;
+      for (const std::string& file : names_of(leaf->get_cfiles())) {
+        auto [first, fresh] = object_of.emplace(base_name(file), label);
+        if (!fresh)
+          lines.push_back(problem_line(label, "cfiles",
+                                       "the file " + file + " compiles to " + base_name(file) +
+                                           ".o like a file of " + first->second));
+      }
+    }
+  }
+}
+
+}  // namespace dorvik
+
+void generator::managefiles(vyt::design* des, dorvik::NameList& cfiles,
+                            const char* /*systemc_path*/, bool annotate) {
+  // The C files in the order the PE pass met them.
+  dorvik::NameList files;
+  while (!cfiles.empty()) {
+    files.push_front(cfiles.front());
+    cfiles.pop_front();
+  }
+  const std::string name = des->get_name();
+  bool rtos = false;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    rtos = rtos || (annotate && is_processor(pe));
+  // The validation pass has made sure both are set.
+  const char* systemc = std::getenv("KIV_SYSTEMC");
+  const char* project_root = std::getenv("KIV_PROJECT_ROOT");
+  DORVIK_CHECK(systemc != nullptr && (!rtos || project_root != nullptr), "makefile",
+               "environment checked by validation");
+  if (chdir(ddir.c_str()) != 0) dorvik::fail("could not change to new directory");
+
+  dorvik::OutputFile makefile(ddir + "/Makefile");
+  Printer p(makefile);
+  p.emit(R"(KIV_PROJECT_NAME = $name$
+KIV_SRCS_PATH = ../$name$$srcs$
+CXX     = g++
+CC      = gcc
+
+)",
+         {{"name", name}, {"srcs", annotate ? "_timed_TLM" : "_srcs"}});
+  const std::string user_flags = design_option(des->get_tlm_compile_options());
+  if (rtos) {
+    p.emit(R"(SYSTEMC = $systemc$
+
+SYSTEMC_INCLS = -I$$(SYSTEMC)/include
+SYSTEMC_LIBS = -lsystemc -lm -lpthread
+SYSTEMC_LIBDIR = -L$$(SYSTEMC)/lib-linux -L$$(SYSTEMC)/lib-linux64 -L$$(SYSTEMC)/lib
+
+KIV_ROOT = $root$
+KIV_RTOS_INCLS = -I$$(KIV_ROOT)/inc -I$$(KIV_ROOT)/db/inc
+KIV_RTOS_LIBS = -lkiv_rtos -lpthread
+KIV_RTOS_LIBDIR = -L$$(KIV_ROOT)/lib -L$$(KIV_ROOT)/db/lib
+
+USERFLAGS  = $flags$
+INCS = $$(SYSTEMC_INCLS) $$(KIV_RTOS_INCLS)
+LIBS = $$(KIV_RTOS_LIBS) $$(SYSTEMC_LIBS)
+LIBINC = $$(SYSTEMC_LIBDIR) $$(KIV_RTOS_LIBDIR) -Wl,-rpath,$$(KIV_ROOT)/lib -Wl,-rpath,$$(SYSTEMC)/lib
+
+)",
+           {{"systemc", systemc}, {"root", project_root}, {"flags", user_flags}});
+  } else {
+    const std::string libs = env_or("KIV_SYSTEMC_LIBS", "$(SYSTEMC)/lib");
+    p.emit(R"(TARGET  = linux
+SYSTEMC = $systemc$
+
+SINCLS  = -I$incs$
+SLIBS   = -lsystemc -lm -lpthread
+SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
+
+)",
+           {{"systemc", systemc},
+            {"incs", env_or("KIV_SYSTEMC_INCS", "$(SYSTEMC)/include")},
+            {"libs", libs}});
+  }
+  p.emit("SRCS = srcs/tlm.cc\n");
+  const std::string link_flags = design_option(des->get_tlm_link_options());
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      p.emit("COPTS_$leaf$ = -DSC $design$$own$\n",
+             {{"leaf", leaf->get_name()},
+              {"design", user_flags.empty() ? "" : user_flags + " "},
+              {"own", leaf->get_copts() != nullptr ? leaf->get_copts() : ""}});
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      p.emit("LOPTS_$leaf$ = $design$$own$\n",
+             {{"leaf", leaf->get_name()},
+              {"design", link_flags.empty() ? "" : link_flags + " "},
+              {"own", leaf->get_lopts() != nullptr ? leaf->get_lopts() : ""}});
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      // The first name goes on a line of its own: a tab-indented line
+      // right after the variable's name would start a recipe.
+      p.emit("CFILES_$leaf$ = \\\n", {{"leaf", leaf->get_name()}});
+      for (const std::string& file : dorvik::names_of(leaf->get_cfiles()))
+        p.emit("\t$$(KIV_SRCS_PATH)/$pe$/$leaf$/c_files/$file$ \\\n",
+               {{"pe", pe->get_name()}, {"leaf", leaf->get_name()}, {"file", file}});
+      p.emit("\n");
+    }
+  }
+  p.emit("\nOBJS = tlm.o \\\n");
+  for (const std::string& file : files) p.emit("\t$base$.o \\\n", {{"base", base_name(file)}});
+  p.emit("\n");
+  // One -I per leaf with header files, later leaves first.
+  std::vector<std::string> headers;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      for (std::size_t h = 0; h < dorvik::names_of(leaf->get_hfiles()).size(); ++h) {
+        const std::string dir =
+            std::string("$(KIV_SRCS_PATH)/") + pe->get_name() + "/" + leaf->get_name() + "/h_files";
+        if (headers.empty() || headers.front() != dir) headers.insert(headers.begin(), dir);
+      }
+  std::string header_flags;
+  for (const std::string& dir : headers) header_flags += "-I" + dir + " ";
+  p.emit("HEADERS = $h$\nINCLUDES = -iquote incs\n", {{"h", header_flags}});
+  p.emit("tlm: $$(SRCS) Makefile srcs/tx.cc srcs/ubc.cc\n");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      if (!equal(leaf->get_category(), "FM"))
+        p.emit("\t$$(CC) -g $$(COPTS_$leaf$) -c $$(CFILES_$leaf$) $$(HEADERS)\n",
+               {{"leaf", leaf->get_name()}});
+  if (rtos)
+    p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(USERFLAGS) $$(INCS) -c $$(SRCS) $$(INCLUDES)
+	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LIBS) 
+)");
+  else
+    p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(SINCLS) -c $$(SRCS) $$(INCLUDES)
+	$$(CXX) $$(SLIBDIR) -o $$@ $$(OBJS) $$(SLIBS)
+)");
+  p.emit(R"(clean:
+	rm -f $$(OBJS) *~ core tlm
+
+install:
+	mv tlm bin
+)");
+  makefile.commit();
+}

@@ -1,0 +1,91 @@
+// The end of "srcs/tlm.cc": the bus objects, the module Top that creates
+// every PE, bus and transducer and binds the PEs' bus ports, the simulation
+// entry sc_main, the bus and transducer counters, and the small C-linkage
+// functions process code calls (exit_simulation, get_sc_time, go_wait).
+#include "generator.h"
+
+using dorvik::Printer;
+
+void generator::set_main(vyt::design* des, dorvik::NameList& /*proc_names*/, bool timed,
+                         const char* /*stat*/, dorvik::NameList& /*mem_list*/) {
+  Printer p(*out);
+  for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
+    p.emit("$bus$ *$bus$_instance;\n", {{"bus", bus->get_name()}});
+  p.emit("int argc;\nchar **argv;\n\nclass Top : public sc_module\n{\n\tpublic:\n\t//all PEs\n");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    p.emit("\tP_$pe$ *$pe$_instance;\n", {{"pe", pe->get_name()}});
+  p.emit("\t//busses\n\t//transducers\n");
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
+    p.emit("\t$tx$ *$tx$_instance;\n", {{"tx", tx->get_name()}});
+  p.emit(R"(
+	Top(sc_module_name name, int _argc, char **_argv) : sc_module(name)
+	{
+		argc = _argc;
+		argv = _argv;
+)");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    p.emit("\t\t$x$_instance = new P_$x$(\"$x$\");\n", {{"x", pe->get_name()}});
+  for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
+    p.emit("\t\t$x$_instance = new $x$(\"$x$\");\n", {{"x", bus->get_name()}});
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
+    p.emit("\t\t$x$_instance = new $x$(\"$x$\");\n", {{"x", tx->get_name()}});
+  p.emit("\t\t//bus connections\n");
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
+    for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
+      if (txif->get_txreq_idx(0) != nullptr)
+        p.emit("\t\t$tx$_instance->$txif$_port(*$bus$_instance);\n",
+               {{"tx", tx->get_name()}, {"txif", txif->get_name()}, {"bus", txif->get_bus()}});
+  p.emit("\t\t//PE connections to the buses\n");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
+      if (equal(conn->get_pe(), pe->get_name()))
+        p.emit("\t\t$pe$_instance->$bus$busport(*$bus$_instance);\n",
+               {{"pe", pe->get_name()}, {"bus", conn->get_bus()}});
+  p.emit("\t}\n\n\t~Top()\n\t{\n");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    p.emit("\t\tdelete $x$_instance;\n", {{"x", pe->get_name()}});
+  for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
+    p.emit("\t\tdelete $x$_instance;\n", {{"x", bus->get_name()}});
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
+    p.emit("\t\tdelete $x$_instance;\n", {{"x", tx->get_name()}});
+  p.emit(R"(	}
+};
+
+int sc_main(int argc, char** argv)
+{
+	std::signal(SIGINT,terminate);
+	Top top1("top",argc,argv);
+)");
+  if (timed)
+    p.emit(R"(	for (int i = 0; i < MAX_PROCESSES; i++) {
+		pid_timing_delay[i] = 0;
+		for (int j = 0; j < MAX_FUNCTIONS; j++)
+			loc_pid_fid_timing_delay[i][j] = 0;
+	}
+)");
+  p.emit("\tsc_start();\n\treturn 0;\n}\n\n//bus time counter\n");
+  for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
+    p.emit("// $bus$\nint data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
+  p.emit("//transducers counter\n");
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
+    p.emit("// $tx$\nint fifo_check_$tx$=0;\nint fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
+  p.emit(R"(
+//************EXIT FUNCTION**************//
+extern "C" void exit_simulation(void)
+{
+	sc_stop();
+}
+
+extern "C" int get_sc_time(void)
+{
+	return $time$;
+}
+
+//debug function
+extern "C" void go_wait(void)
+{
+	wait(1,SC_NS);
+}
+)",
+         {{"time", timed ? "(int) sc_time_stamp().to_default_time_units()" : "-1"}});
+}
