@@ -37,7 +37,10 @@ fail() { echo "compile_generated: $*" >&2; exit 1; }
 
 for kind in functional timed; do
   model=soc_${kind}_TLM
-  "$cxx" -std=gnu++17 -iquote "$model/incs" -iquote "$model/srcs" "$harnesses/ubc_harness.cc" -o "harness_$kind" -lsystemc ||
+  flags=()
+  [ $kind = timed ] && flags=(-include "$harnesses/rtos_stand_in.h")
+  "$cxx" -std=gnu++17 "${flags[@]}" -iquote "$model/incs" -iquote "$model/srcs" "$harnesses/ubc_harness.cc" \
+    -o "harness_$kind" -lsystemc ||
     fail "the harness does not compile against $model"
   out=$(./"harness_$kind" run) || fail "$kind harness: $out"
   [ "$out" = "harness ok" ] || fail "$kind harness printed: $out"
