@@ -44,6 +44,8 @@ class DorvikRtos : public ::testing::Test {
   Outcome run_timed(const std::string& design, const std::string& db, Env env = {}) {
     env.emplace("KIV_DB_ROOT", db);
     env.emplace("KIV_SYSTEMC", "/usr");
+    env.emplace("KIV_PROJECT_ROOT", dir_.string());
+    dorvik_test::make_empty_sources(dir_, design + ".vyt", "_timed_TLM");
     Outcome outcome = dorvik_test::run_program(
         DORVIK, {design + ".vyt", "ta", "-pp", design + "_param.xml"}, dir_, env);
     dorvik_test::replace_all(outcome.out, kDb, "@DB@");
@@ -106,7 +108,7 @@ TEST_F(DorvikRtos, HeaderCases) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(incs)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"rtos_cpu.h", "rtos_solo.h", "tlm.h", "ubc.h"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"rtos_cpu.h", "rtos_solo.h", "tlm.h", "tx.h", "ubc.h"}));
 
   // Both headers compile together against the RTOS library's headers, as
   // the model's one translation unit includes them.
@@ -121,6 +123,7 @@ TEST_F(DorvikRtos, HeaderCases) {
 
 TEST_F(DorvikRtos, FunctionalRunWritesNoHeader) {
   copy_data("contract");
+  dorvik_test::make_empty_sources(dir_, "contract.vyt", "_srcs");
   Outcome outcome = dorvik_test::run_program(
       DORVIK, {"contract.vyt"}, dir_, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}, {"KIV_SYSTEMC", "/usr"}});
   EXPECT_EQ(outcome.status, 0) << outcome.out;
@@ -286,7 +289,9 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
     const Outcome outcome = run_timed("t", kDb);
     EXPECT_EQ(outcome.out, kHead + c.out) << c.what;
     EXPECT_EQ(outcome.status, 1) << c.what;
-    EXPECT_FALSE(fs::exists(dir_ / "t_timed_TLM")) << c.what;
+    // The timed tree holds only the process sources the estimator put there.
+    EXPECT_FALSE(fs::exists(dir_ / "t_timed_TLM/incs")) << c.what;
+    EXPECT_FALSE(fs::exists(dir_ / "t_timed_TLM/srcs")) << c.what;
   }
 }
 

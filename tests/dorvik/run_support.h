@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,34 @@ inline Outcome run_program(const std::string& program, const std::vector<std::st
   waitpid(pid, &status, 0);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return outcome;
+}
+
+// Empty C files where a run of the design file `vyt` in `dir` looks for its
+// process sources: <name><suffix>/<PE>/<leaf>/c_files/<file> for every file
+// of a leaf's cfiles, <name> being the design's name and `suffix` "_srcs"
+// (functional) or "_timed_TLM" (timed).
+inline void make_empty_sources(const fs::path& dir, const std::string& vyt,
+                               const std::string& suffix) {
+  auto tag = [](const char* kind, const char* attribute) {
+    return std::regex(std::string("<") + kind + "\\b[^>]*\\b" + attribute +
+                          "\\s*=\\s*\"([^\"]*)\"",
+                      std::regex::icase);
+  };
+  const std::regex design_name = tag("DESIGN", "name"), pe_name = tag("PE", "name"),
+                   leaf_name = tag("LEAF", "name"), leaf_cfiles = tag("LEAF", "cfiles");
+  std::istringstream lines(read_file(dir / vyt));
+  std::string line, tree, pe;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, design_name)) tree = m[1].str() + suffix;
+    if (std::regex_search(line, m, pe_name)) pe = m[1];
+    if (!std::regex_search(line, m, leaf_name)) continue;
+    const fs::path c_files = dir / tree / pe / m[1].str() / "c_files";
+    if (!std::regex_search(line, m, leaf_cfiles)) continue;
+    fs::create_directories(c_files);
+    std::istringstream files(m[1].str());
+    for (std::string file; files >> file;) std::ofstream(c_files / file);
+  }
 }
 
 }  // namespace dorvik_test
