@@ -78,6 +78,8 @@ struct Case {
   std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class PerfStatsCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PerfStatsCase, WritesTheStatementsOfTheTable) {
@@ -278,13 +280,14 @@ TEST(PerfStats, UncheckedMissingCalleeStopsTheGenerator) {
 }
 
 // The statements of the shared-callee table inside a function over the
-// timing arrays, compiled and run: the PE file holds the sums.
+// timing arrays, compiled and run: the PE file holds the sums. The model's
+// main source has endl from systemc.h, as here.
 TEST(PerfStats, StatementsCompileAndComputeTheTotals) {
   const fs::path dir = fs::temp_directory_path() / ("dorvik_perf_stats_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "stats.cc") << R"(#include <fstream>
-using namespace std;
+using std::endl;
 #define MAX_PROCESSES 10
 #define MAX_FUNCTIONS 400
 unsigned long long int  pid_timing_delay[MAX_PROCESSES];
