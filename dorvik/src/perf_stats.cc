@@ -156,6 +156,8 @@ std::string PerfStats::prt_cal_func_delay(unsigned pid, unsigned fid) {
   for (std::size_t i = 0; i < callees.size(); ++i) {
     if (!visited_.insert({pid, callees[i]}).second) continue;
     const std::string callee_sum = prt_cal_func_delay(pid, callees[i]);
+    // The written form: the first callee of the list joins with " + ",
+    // every later one with "+".
     sum += (i == 0 ? " + " : "+") + callee_sum;
   }
   put_code(pf_delay(pid, fid) + " = " + sum);
