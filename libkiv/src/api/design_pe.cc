@@ -228,15 +228,6 @@ kivList<char>* design::memories_at(const char* location) {
 
 namespace {
 
-// The blank-separated words of text, each equal to from replaced by to,
-// joined by single blanks.
-std::string replace_word(const char* text, const std::string& from, const std::string& to) {
-  std::vector<std::string> words = split_blanks(text);
-  for (std::string& word : words) {
-    if (word == from) word = to;
-  }
-  return join_blanks(words);
-}
 
 bool equals(const char* text, const std::string& value) { return text != nullptr && value == text; }
 

@@ -1,0 +1,182 @@
+"""Buses, connections and transducers through the module: adding buses,
+connecting PE and transducer ports with roles, the entries connecting
+makes in the bus tables, the refusals, disconnecting, renaming and
+deleting."""
+
+# F1: a processor with two processes, an external and an internal memory,
+# a master and a master-slave port; a slave PE; a memory PE on a second bus;
+# an hlsgen PE.
+F1 = """
+def f1():
+    d = k.new_design()
+    assert k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False) == 0
+    cpu = k.design_getPE(d, "cpu")
+    for p in ["p1", "p2"]:
+        assert k.pe_addProc(cpu, p) == 0
+    assert k.pe_addExposedMem(cpu, "ext") == 0
+    assert k.pe_setMemSize(cpu, "ext", "256") == 0
+    assert k.pe_setMemLow(cpu, "ext", "0x1000") == 0
+    assert k.pe_addInternalMem(cpu, "int") == 0
+    for p in ["m0", "ms0", "free"]:
+        assert k.pe_addPort(cpu, p) == 0
+    assert k.design_addPE(d, "dsp", "PROCESSOR", "SOFTDSP", False) == 0
+    assert k.pe_addPort(k.design_getPE(d, "dsp"), "s0") == 0
+    assert k.design_addPE(d, "ram", "SRAM", "MEMORY", True) == 0
+    assert k.pe_addPort(k.design_getPE(d, "ram"), "r0") == 0
+    assert k.design_addPE(d, "acc", "HW", "CUSTOMHW", False) == 0
+    acc = k.design_getPE(d, "acc")
+    k.pe_set_implementation_type(acc, "synthesis")
+    k.pe_set_synthesis_tool(acc, "hlsgen")
+    assert k.pe_addPort(acc, "a0") == 0
+    assert k.design_addBus(d, "b1", "AMBA", "AHB") == 0
+    assert k.design_addBus(d, "b2", "AMBA", "APB") == 0
+    assert k.design_addBus(d, "hp", "HLS", "HLSP2P") == 0
+    return d, cpu
+
+def table(b):
+    \"\"\"The bus's entries as the getters see them.\"\"\"
+    return (items(k.bus_getAllmem(b)), items(k.bus_getAllMasterPEs(b)),
+            [k.proc_get_proc_name(p) for p in items(k.bus_getAllProcs(b), "kivProcList")])
+"""
+
+
+def test_buses_added_and_refused(run_py):
+    out = run_py(
+        """
+        d, cpu = f1()
+        b1 = k.design_getBus(d, "b1")
+        print(k.bus_get_name(b1), k.bus_get_type(b1), k.bus_get_db_category(b1),
+              k.bus_get_db_component(b1), k.bus_get_xy(b1), k.bus_get_policy(b1))
+        print([k.bus_get_name(b) for b in items(k.design_getBusList(d), "kivBusList")])
+        for args in [("b1", "AHB"), (None, None), ("", "AHB"), ("b3", None), ("cpu", "AHB"),
+                     ("a b", "AHB"), ("q", 'x"y')]:
+            print(args, k.design_addBus(d, *args), messages(d))
+        print(k.design_addBus(d, "b3", "AHB"), k.bus_get_db_category(k.design_getBus(d, "b3")))
+        print(k.design_delBus(d, "zz"), messages(d), k.design_getBus(d, None))
+        print(k.design_delBus(d, "b3"), k.design_getBus(d, "b3"))
+        k.bus_setPlot(b1, True)
+        k.bus_set_xy(b1, 4, -5)
+        k.bus_set_policy(b1, "PRIO")
+        print(k.bus_isPlot(b1), k.bus_get_xy(b1), k.bus_get_policy(b1))
+        """, helpers=F1)
+    assert out.splitlines() == [
+        "b1 AHB AMBA COMM [0, 0, 0] FCFS",
+        "['b1', 'b2', 'hp']",
+        "('b1', 'AHB') 10 ['Error: 10']",
+        "(None, None) 8 ['Error: 8']",
+        "('', 'AHB') 8 ['Error: 8']",
+        "('b3', None) 9 ['Error: 9']",
+        "('cpu', 'AHB') 10 ['Error: 10']",
+        "('a b', 'AHB') 14 ['Error: 14', 'Invalid bus name \"a b\": not a C identifier']",
+        "('q', 'x\"y') 14 ['Error: 14', 'Invalid value for type: contains a double quote']",
+        "0 None",
+        "11 ['Error: 11'] None",
+        "0 None",
+        "True [0, 4, -5] PRIO",
+    ]
+
+
+def test_connecting_pes(run_py):
+    out = run_py(
+        """
+        d, cpu = f1()
+        b1, b2 = k.design_getBus(d, "b1"), k.design_getBus(d, "b2")
+        print(k.design_addConn(d, "cpu", "m0", "M", "b1"), table(b1))
+        print(k.design_addConn(d, "cpu", "ms0", "MS", "b1"), table(b1))
+        print(k.design_addConn(d, "dsp", "s0", "S", "b1"), k.design_addConn(d, "ram", "r0", "S", "b2"))
+        print([k.port_get_port_type(k.pe_getPort(cpu, p)) for p in ["m0", "ms0", "free"]])
+        print(k.bus_getmemLowAddr(b1, "ext"), k.bus_getmemHighAddr(b1, "ext"),
+              k.bus_getprocEnable(b1, "p1"), k.bus_get_PE_priority(b1, "cpu"),
+              k.bus_get_PE_priority(b1, "dsp"))
+        print([k.pe_get_name(p) for p in items(k.design_getConnectedPes(d, "b1"), "kivPEList")])
+        print(table(b2), k.bus_getTxLowAddr(b2, "ram"), [t for t in items(k.bus_getAlltx(b2), "kivTxList")])
+        c = k.design_getConn(d, "cpu", "ms0")
+        print(k.conn_get_pe_tx_name(c), k.conn_get_port_if_name(c), k.conn_get_conn_type(c),
+              k.conn_get_bus_name(c), k.port_get_port_name(k.conn_get_port(c)))
+        print(k.design_addConn(d, "acc", "a0", "M", "b1"), messages(d))
+        print(k.design_addConn(d, "acc", "a0", "M", "hp"))
+        before = (table(b1), table(b2), k.kivConnList_kivListSize(k.design_getConnList(d)))
+        for args in [(None, "m0", "M", "b1"), ("cpu", "free", "X", "b1"),
+                     ("cpu", "free", "m", "b1"), ("cpu", "free", "M", None),
+                     ("cpu", "m0", "M", "b2"), ("cpu", "free", "M", "zz"),
+                     ("ghost", "p", "M", "b1"), ("cpu", "nope", "M", "b1")]:
+            print(args, k.design_addConn(d, *args), messages(d))
+        after = (table(b1), table(b2), k.kivConnList_kivListSize(k.design_getConnList(d)))
+        print(before == after)
+        """, helpers=F1)
+    assert out.splitlines() == [
+        "0 (['ext'], ['cpu'], ['p1', 'p2'])",
+        "0 (['ext', 'ext'], ['cpu'], ['p1', 'p2', 'p1', 'p2'])",
+        "0 0",
+        "[1, 3, 4]",
+        "0x1000 0x10ff False 0 -1",
+        "['cpu', 'cpu', 'dsp']",
+        "(['main_mem'], [], []) None [None]",
+        "cpu ms0 MS b1 ms0",
+        "37 ['Error: 37']",
+        "0",
+        "(None, 'm0', 'M', 'b1') 14 ['Error: 14']",
+        "('cpu', 'free', 'X', 'b1') 69 ['Error: 69']",
+        "('cpu', 'free', 'm', 'b1') 69 ['Error: 69']",
+        "('cpu', 'free', 'M', None) 14 ['Error: 14']",
+        "('cpu', 'm0', 'M', 'b2') 15 ['Error: 15']",
+        "('cpu', 'free', 'M', 'zz') 11 ['Error: 11']",
+        "('ghost', 'p', 'M', 'b1') 7 ['Error: 7']",
+        "('cpu', 'nope', 'M', 'b1') 65 ['Error: 65']",
+        "True",
+    ]
+
+
+def test_disconnecting_and_the_cascades(run_py):
+    out = run_py(
+        """
+        d, cpu = f1()
+        b1, b2 = k.design_getBus(d, "b1"), k.design_getBus(d, "b2")
+        k.design_addConn(d, "cpu", "m0", "M", "b1")
+        k.design_addConn(d, "cpu", "ms0", "MS", "b1")
+        k.design_addConn(d, "ram", "r0", "S", "b2")
+        conns = k.design_getConnList(d)
+        print(k.design_delConn(d, "cpu", "m0"), table(b1))
+        print(k.design_delConn(d, "cpu", "ms0"), table(b1))
+        print(k.design_delConn(d, "cpu", "free"), k.design_delConn(d, "cpu", "m0"))
+        c = k.design_getConn(d, "cpu", "m0")
+        print(k.conn_get_bus_name(c), k.conn_get_conn_type(c), k.kivConnList_kivListSize(conns))
+        print(k.design_addConn(d, "cpu", "m0", "M", "b1"), k.kivConnList_kivListSize(conns),
+              k.conn_get_bus_name(c), [k.pe_get_name(p) for p in items(k.design_getConnectedPes(d, "b1"), "kivPEList")])
+        print(k.design_delConn(d, "ram", "r0"), k.bus_getTxLowAddr(b2, "ram"))
+
+        # Additions and renames on a connected PE reach the bus.
+        print(k.pe_addProc(cpu, "p3"), k.pe_addExposedMem(cpu, "ext2"), table(b1))
+        print(k.pe_setMemLocation(cpu, "int", "EXTERNAL"), k.pe_setMemName(cpu, "ext2", "ext3"),
+              table(b1))
+        k.proc_set_proc_name(k.pe_getProc(cpu, "p1"), "q1")
+        k.pe_set_name(cpu, "core")
+        print(table(b1), k.conn_get_pe_tx_name(c), k.design_getConn(d, "core", "m0") == c)
+        k.pe_set_name(k.design_getPE(d, "core"), "b2")
+        print(messages(d), k.pe_get_name(cpu))
+
+        # Deleting a connected port disconnects it first.
+        print(k.pe_deletePort(cpu, "m0"), table(b1), k.design_getConn(d, "core", "m0"),
+              k.kivConnList_kivListSize(conns))
+        k.design_addConn(d, "core", "ms0", "MS", "b1")
+        k.design_addConn(d, "ram", "r0", "S", "b1")
+        k.design_addConn(d, "dsp", "s0", "M", "b2")
+        print(k.design_delBus(d, "b1"), k.conn_get_bus_name(k.design_getConn(d, "core", "ms0")),
+              k.conn_get_bus_name(k.design_getConn(d, "dsp", "s0")), table(b2))
+        print(k.design_delPE(d, "dsp"), table(b2), k.kivConnList_kivListSize(conns))
+        """, helpers=F1)
+    assert out.splitlines() == [
+        "0 (['ext'], ['cpu'], ['p1', 'p2'])",
+        "0 ([], [], [])",
+        "0 0",
+        "None None 3",
+        "0 3 b1 ['cpu']",
+        "0 NONE",
+        "0 0 (['ext', 'ext2'], ['cpu'], ['p1', 'p2', 'p3'])",
+        "0 0 (['ext', 'ext3', 'int'], ['cpu'], ['p1', 'p2', 'p3'])",
+        "(['ext', 'ext3', 'int'], ['core'], ['q1', 'p2', 'p3']) core True",
+        "['Error: 3'] core",
+        "0 ([], [], []) None 2",
+        "0 None b2 ([], ['dsp'], [])",
+        "0 ([], [], []) 2",
+    ]
