@@ -180,3 +180,89 @@ def test_disconnecting_and_the_cascades(run_py):
         "0 None b2 ([], ['dsp'], [])",
         "0 ([], [], []) 2",
     ]
+
+
+# F2: transducer T bridging b1 ("MS") and b2 ("S").
+F2 = """
+def f2():
+    d = k.new_design()
+    assert k.design_addBus(d, "b1", "AMBA", "AHB") == 0
+    assert k.design_addBus(d, "b2", "AMBA", "APB") == 0
+    assert k.design_addTX(d, "T", 2) == 0
+    t = k.design_getTX(d, "T")
+    assert k.tx_addPort(t, "T_if1") == 0
+    assert k.tx_addPort(t, "T_if2") == 0
+    assert k.design_addConn(d, "T", "T_if1", "MS", "b1") == 0
+    assert k.design_addConn(d, "T", "T_if2", "S", "b2") == 0
+    return d, t
+
+def txentries(d, b):
+    bus = k.design_getBus(d, b)
+    return (k.bus_getTxLowAddr(bus, "T2"), k.bus_getTxLowAddr(bus, "T"),
+            items(k.bus_getAllMasterPEs(bus)),
+            [k.tx_get_tx_name(t) for t in items(k.bus_getAlltx(bus), "kivTxList")])
+"""
+
+
+def test_transducers(run_py):
+    out = run_py(
+        """
+        d, t = f2()
+        b1, b2 = k.design_getBus(d, "b1"), k.design_getBus(d, "b2")
+        print(k.tx_get_tx_type(t), k.tx_get_db_category(t), k.tx_get_db_component(t),
+              k.tx_get_fifo_size(t), k.tx_getFifoStyle(t), k.tx_get_pkt_sched_policy(t),
+              items(k.tx_getPortNames(t)))
+        print(txentries(d, "b1"), txentries(d, "b2"))
+        print([k.port_get_port_type(k.tx_getPort(t, p)) for p in ["T_if1", "T_if2"]],
+              [k.pe_get_name(p) for p in items(k.design_getConnectedPes(d, "b1"), "kivPEList")])
+        print(k.bus_setTxLowAddr(b1, "T", "0x100"), k.bus_setTxHighAddr(b1, "T", "0x1ff"),
+              k.bus_setTxLowAddr(b1, "T2", "0"), messages(d))
+        # No free interface for a port that was never added; then a third port.
+        print(k.design_addConn(d, "T", "ghost", "M", "b1"), messages(d), k.tx_addPort(t, "T_if3"))
+        print(k.design_addTX(d, "U", 1), k.design_addConn(d, "U", "nope", "M", "b1"), messages(d))
+        print(k.tx_addPort(t, "T_if1"), k.tx_addPort(t, "a b"), k.tx_addPort(t, None))
+
+        # Renames: the transducer, then a bus.
+        k.tx_set_tx_name(t, "T2")
+        print(k.tx_get_tx_name(t), items(k.tx_getPortNames(t)), txentries(d, "b1"),
+              k.bus_getTxHighAddr(b1, "T2"))
+        print(k.conn_get_bus_name(k.design_getConn(d, "T2", "T2_if1")),
+              k.design_getConn(d, "T", "T_if1"), k.tx_getConn(t, "T2_if2") is not None)
+        for name in ["b1", "U", "x y"]:
+            k.tx_set_tx_name(t, name)
+            print(name, k.tx_get_tx_name(t), messages(d))
+        k.bus_set_name(b1, "main")
+        print(k.bus_get_name(b1), k.conn_get_bus_name(k.design_getConn(d, "T2", "T2_if1")),
+              k.design_getBus(d, "b1"))
+        k.bus_set_name(b1, "b2")
+        print(k.bus_get_name(b1), messages(d))
+
+        # One side disconnected, then the transducer deleted.
+        print(k.design_delConn(d, "T2", "T2_if2"), txentries(d, "b2"), txentries(d, "main"))
+        print(k.design_addConn(d, "T2", "T2_if2", "M", "b2"), txentries(d, "b2"))
+        print(k.tx_deletePort(t, "T2_if2"), items(k.tx_getPortNames(t)), txentries(d, "b2"))
+        print(k.design_delTX(d, "zz"), messages(d))
+        print(k.design_delTX(d, "T2"), k.design_getTX(d, "T2"), txentries(d, "main"),
+              k.kivConnList_kivListSize(k.design_getConnList(d)))
+        """, helpers=F2)
+    assert out.splitlines() == [
+        "KIVTX TX CE 0 SPLIT FCFS ['T_if1', 'T_if2']",
+        "('NONE', None, ['T'], ['T']) ('NONE', None, [], ['T'])",
+        "[3, 2] []",
+        "0 0 32 ['Error: 32']",
+        "31 ['Error: 31'] 0",
+        "0 65 ['Error: 65']",
+        "64 14 14",
+        "T2 ['T2_if1', 'T2_if2', 'T2_if3'] ('0x100', 'NONE', ['T2'], ['T2']) 0x1ff",
+        "b1 None True",
+        "b1 T2 ['Error: 16']",
+        "U T2 ['Error: 16']",
+        "x y T2 ['Error: 14', 'Invalid transducer name \"x y\": not a C identifier']",
+        "main main None",
+        "main ['Error: 10']",
+        "0 ('NONE', 'NONE', [], []) ('0x100', 'NONE', ['T2'], ['T2'])",
+        "0 (None, 'NONE', ['T2'], ['T2'])",
+        "0 ['T2_if1', 'T2_if3'] ('NONE', 'NONE', [], [])",
+        "17 ['Error: 17']",
+        "0 None ('NONE', 'NONE', [], []) 0",
+    ]
