@@ -2,6 +2,8 @@
 connecting PE and transducer ports with roles, the entries connecting
 makes in the bus tables, the refusals, disconnecting, renaming and
 deleting."""
+import os
+import subprocess
 
 # F1: a processor with two processes, an external and an internal memory,
 # a master and a master-slave port; a slave PE; a memory PE on a second bus;
@@ -266,3 +268,50 @@ def test_transducers(run_py):
         "17 ['Error: 17']",
         "0 None ('NONE', 'NONE', [], []) 0",
     ]
+
+
+def test_the_written_tree(run_py, test_data):
+    """The tree after connecting, renaming and disconnecting, saved by the
+    crash handler, is the hand-written file, and reads back as it."""
+    where = run_py.tmp / "dump"
+    where.mkdir()
+    result = run_py.start(
+        f"""
+        d = k.new_design()
+        assert k.design_addPE(d, "cpu", "PROCESSOR", "SOFTCPU", False) == 0
+        cpu = k.design_getPE(d, "cpu")
+        for p in ["p1", "p2"]:
+            assert k.pe_addProc(cpu, p) == 0
+        assert k.pe_addExposedMem(cpu, "ext") == 0
+        assert k.pe_setMemSize(cpu, "ext", "256") == 0
+        assert k.pe_setMemLow(cpu, "ext", "0x1000") == 0
+        assert k.pe_addInternalMem(cpu, "int") == 0
+        for p in ["m0", "ms0"]:
+            assert k.pe_addPort(cpu, p) == 0
+        assert k.design_addPE(d, "ram", "SRAM", "MEMORY", True) == 0
+        assert k.pe_addPort(k.design_getPE(d, "ram"), "r0") == 0
+        assert k.design_addBus(d, "b1", "AMBA", "AHB") == 0
+        assert k.design_addBus(d, "b2", "AMBA", "APB") == 0
+        assert k.design_addConn(d, "cpu", "m0", "M", "b1") == 0
+        assert k.design_addConn(d, "cpu", "ms0", "MS", "b1") == 0
+        assert k.design_addConn(d, "ram", "r0", "S", "b2") == 0
+        assert k.design_addTX(d, "T", 2) == 0
+        t = k.design_getTX(d, "T")
+        assert k.tx_addPort(t, "T_if1") == 0 and k.tx_addPort(t, "T_if2") == 0
+        assert k.design_addConn(d, "T", "T_if1", "MS", "b1") == 0
+        assert k.design_addConn(d, "T", "T_if2", "S", "b2") == 0
+        k.pe_set_name(cpu, "core")
+        k.bus_set_name(k.design_getBus(d, "b2"), "io")
+        assert k.design_delConn(d, "core", "m0") == 0
+        os.chdir({str(where)!r})
+        import ctypes
+        ctypes.string_at(0)
+        """)
+    assert "Segmentation fault detected" in result.stdout, result.stdout
+    expected = open(os.path.join(test_data, "api", "bus_design.vyt")).read()
+    dump = (where / "dump.vyt").read_text()
+    assert dump == expected
+    check = subprocess.run([os.environ["KIV_READCHECK"], "vyt", str(where / "dump.vyt")],
+                           capture_output=True, text=True)
+    assert check.returncode == 0, check.stderr
+    assert check.stdout == expected.split("\n", 1)[1]
