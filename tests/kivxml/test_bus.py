@@ -315,3 +315,55 @@ def test_the_written_tree(run_py, test_data):
                            capture_output=True, text=True)
     assert check.returncode == 0, check.stderr
     assert check.stdout == expected.split("\n", 1)[1]
+
+
+def test_objects_made_alone_and_none_arguments_never_crash(run_py):
+    out = run_py(
+        """
+        b, t, c, r = k.new_bus(), k.new_tx(), k.new_conn(), k.new_range()
+        print(k.bus_get_name(b), k.bus_get_xy(b), k.bus_set_policy(b, "RR"),
+              k.bus_getSyncType(b, "CH"), k.bus_setTx(b, "a", "b"), k.bus_getTxLowAddr(b, "a"),
+              k.bus_getChLowAddr(b, "CH"), items(k.bus_getAlltx(b), "kivTxList"),
+              k.bus_setAddress(b, "CH", "a", "b", "a", 1), k.bus_get_PE_priority(b, None))
+        k.bus_set_name(b, "x")
+        k.tx_set_tx_name(t, "x")
+        print(k.tx_get_tx_name(t), k.tx_get_fifo_size(t), k.tx_getFifoStyle(t),
+              k.tx_addPort(t, "p"), k.tx_deletePort(t, "p"), k.tx_getConn(t, "p"),
+              k.tx_generate_new_port_name(t), k.tx_get_pkt_sched_policy(t))
+        k.conn_set_bus_name(c, "b")
+        print(k.conn_get_bus_name(c), k.conn_get_port(c))
+        print(k.range_get_range(r), k.range_compare(r, r), k.range_gap(r, r))
+        a = k.new_addr_space()
+        print(k.addr_space_allocate(a, None), k.addr_space_is_available(a, r),
+              k.addr_space_deallocate(a, r), k.addr_space_allocate(a, 0))
+        block = k.addr_space_allocate(a, 16)
+        print(k.range_get_range(block), k.addr_space_deallocate(a, block), k.range_get_range(block))
+        k.delete_addr_space(a)
+
+        d = k.new_design()
+        print(k.design_addBus(d, "b", "AHB"), k.design_addTX(d, None), k.design_addTX(d, "t", -1),
+              k.design_addTX(d, "t", 1, -1), k.design_delTX(d, None), k.design_delBus(d, None),
+              k.design_addConn(d, None, None, None, None), k.design_delConn(d, None, None),
+              items(k.design_getConnectedPes(d, None), "kivPEList"), k.design_getConn(d, None, "p"))
+        b = k.design_getBus(d, "b")
+        print(k.bus_setAddress(b, None, None, None, None, 1), k.bus_getAddress(b, None, None, None),
+              k.bus_setTxLowAddr(b, None, None), k.bus_setMemAddress(b, None, None, 1),
+              k.bus_setSyncType(b, None, None), k.bus_set_PE_priority(b, None, 1),
+              k.bus_setmemLowAddr(b, None, None), k.bus_getprocEnable(b, None),
+              k.bus_setPacketSize(b, None, None), k.bus_chAddress(b, None, None),
+              k.bus_setChLowAddr(b, None, None), k.bus_getAllmem(b) is not None)
+        k.bus_set_name(b, None)
+        k.bus_set_type(b, None)
+        print(k.bus_get_name(b), k.bus_get_type(b), k.bus_getMemAddress(b, None, None))
+        """)
+    assert out.splitlines() == [
+        "None [14, 0, 0] 14 NONE 14 NONE None [] 14 -1",
+        "None 0 None 14 14 None KIVTX_PORT_0 None",
+        "None None",
+        "[0, 0] 3 -1",
+        "27 True 27 None",
+        "[0, 15] 0 [0, 15]",
+        "0 14 14 14 17 11 14 0 [] None",
+        "14 None 32 14 34 36 0 False 35 27 19 True",
+        "b None None",
+    ]

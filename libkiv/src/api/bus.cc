@@ -16,6 +16,7 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pending_links.h"
+#include "tree_adopt.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void bus::add_master(const char* pe_name) {
   vyt::arbprio* entry = new vyt::arbprio;
   entry->set_pename(pe_name);
   entry->set_prionumber("0");
-  table->add_arbprio_element(entry);
+  adopt(table, &vyt::arbitable::add_arbprio_element, entry);
 }
 
 void bus::remove_master(const char* pe_name) {
@@ -255,7 +256,7 @@ bool bus::addSyncEntry(const char* ch_name, char* init, char* reset) {
   entry->set_resettor(reset);
   entry->set_flaglocation(reset);
   entry->set_flagsetmethod("SIGNAL");
-  table->add_syncentry_element(entry);
+  adopt(table, &vyt::synctable::add_syncentry_element, entry);
   addPktEntry(ch_name);
   return true;
 }
@@ -340,7 +341,7 @@ bool bus::addPktEntry(const char* ch_name) {
   if (find_pkt(ch_name) == nullptr) {
     vyt::pktentry* entry = new vyt::pktentry;
     entry->set_chname(ch_name);
-    pkt_table(true)->add_pktentry_element(entry);
+    adopt(pkt_table(true), &vyt::pkttable::add_pktentry_element, entry);
   }
   return true;
 }

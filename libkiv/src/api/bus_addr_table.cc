@@ -14,6 +14,7 @@
 #include "names.h"
 #include "pe.h"
 #include "pending_links.h"
+#include "tree_adopt.h"
 #include "proc.h"
 
 namespace {
@@ -227,12 +228,12 @@ int bus::add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiat
     vyt::chp2pentry* entry = new vyt::chp2pentry;
     entry->set_name(chname);
     entry->set_pair(pair.c_str());
-    table->add_chp2pentry_element(entry);
+    adopt(table, &vyt::addrtable::add_chp2pentry_element, entry);
   } else {
     vyt::chfifoentry* entry = new vyt::chfifoentry;
     entry->set_name(chname);
     entry->set_pair(pair.c_str());
-    table->add_chfifoentry_element(entry);
+    adopt(table, &vyt::addrtable::add_chfifoentry_element, entry);
   }
   return KIV_ERROR_NO_ERROR;
 }
@@ -289,7 +290,7 @@ bool bus::addChp2pEntry(char* send, char* recv, char*  init) {
   vyt::chp2pentry* entry = new vyt::chp2pentry;
   entry->set_name((std::string(send) + "_" + recv).c_str());
   entry->set_pair(pair.c_str());
-  table->add_chp2pentry_element(entry);
+  adopt(table, &vyt::addrtable::add_chp2pentry_element, entry);
   return true;
 }
 
@@ -321,7 +322,7 @@ bool bus::addChmemEntry(char* send, char* recv, const char* ch_name) {
   vyt::chmementry* entry = new vyt::chmementry;
   entry->set_name(ch_name);
   entry->set_pair(pair.c_str());
-  table->add_chmementry_element(entry);
+  adopt(table, &vyt::addrtable::add_chmementry_element, entry);
   return true;
 }
 
@@ -354,7 +355,7 @@ void bus::add_proc_entry(const char* proc_name) {
   vyt::procentry* entry = new vyt::procentry;
   entry->set_name(proc_name);
   entry->set_enable("FALSE");
-  addr_table(true)->add_procentry_element(entry);
+  adopt(addr_table(true), &vyt::addrtable::add_procentry_element, entry);
 }
 
 void bus::remove_proc_entry(const char* proc_name) {
@@ -390,7 +391,7 @@ void bus::add_mem_entry(const char* name, const char* low, const char* high) {
   entry->set_name(name);
   entry->set_lowaddr(low);
   entry->set_highaddr(high);
-  addr_table(true)->add_mementry_element(entry);
+  adopt(addr_table(true), &vyt::addrtable::add_mementry_element, entry);
 }
 
 bool bus::remove_mem_entry(const char* name) {
@@ -412,7 +413,7 @@ int bus::setTx(char* name1, char* name2) {
   if (_kiv_bus == nullptr || name1 == nullptr || name2 == nullptr) return KIV_ERROR_INVALID_ARG;
   vyt::txentry* entry = new vyt::txentry;
   entry->set_name((std::string(name1) + " " + name2).c_str());
-  addr_table(true)->add_txentry_element(entry);
+  adopt(addr_table(true), &vyt::addrtable::add_txentry_element, entry);
   return KIV_ERROR_NO_ERROR;
 }
 
