@@ -149,16 +149,17 @@ TEST_F(BusTables, AddressTextFamily) {
       {"proc", &bus::setprocLowAddr, &bus::setprocHighAddr, &bus::getprocLowAddr, &bus::getprocHighAddr, "null"},
       {"mem", &bus::setmemLowAddr, &bus::setmemHighAddr, &bus::getmemLowAddr, &bus::getmemHighAddr, "null"},
   };
+  bus* b = b_;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
-    EXPECT_EQ(text((b_->*row.get_low)(s("E"))), row.low_before);
-    EXPECT_EQ(text((b_->*row.get_low)(s("missing"))), "NONE");
-    EXPECT_EQ((b_->*row.set_high)(s("E"), s("0xff")), 0);
-    EXPECT_EQ((b_->*row.set_low)(s("E"), s("0x80")), 0);
-    EXPECT_EQ((b_->*row.set_low)(s("missing"), s("1")), 0);
-    EXPECT_EQ(text((b_->*row.get_low)(s("E"))), "0x80");
-    EXPECT_EQ(text((b_->*row.get_high)(s("E"))), "0xff");
-    EXPECT_EQ((b_->*row.set_low)(s("E"), s("a\"b")), KIV_ERROR_INVALID_ARG);
+    EXPECT_EQ(text((b->*row.get_low)(s("E"))), row.low_before);
+    EXPECT_EQ(text((b->*row.get_low)(s("missing"))), "NONE");
+    EXPECT_EQ((b->*row.set_high)(s("E"), s("0xff")), 0);
+    EXPECT_EQ((b->*row.set_low)(s("E"), s("0x80")), 0);
+    EXPECT_EQ((b->*row.set_low)(s("missing"), s("1")), 0);
+    EXPECT_EQ(text((b->*row.get_low)(s("E"))), "0x80");
+    EXPECT_EQ(text((b->*row.get_high)(s("E"))), "0xff");
+    EXPECT_EQ((b->*row.set_low)(s("E"), s("a\"b")), KIV_ERROR_INVALID_ARG);
   }
   // Every matching point-to-point entry was written.
   EXPECT_EQ(text(table->get_chp2pentry_idx(0)->get_highaddr()), "0xff");

@@ -113,10 +113,12 @@ void design::delTXDep(tx* doomed) {
     for (int i = 0; i < conn_list->kivListSize(); ++i) {
       conn* c = conn_list->get(i);
       if (!same(c->get_pe_tx_name(), name.c_str()) || c->get_port_if_name() == nullptr) continue;
+      // Deleting the port disconnects and erases its connection first.
       const std::string port_name = c->get_port_if_name();
-      delConn(text(name), text(port_name));
-      eraseConn(text(name), text(port_name));
-      doomed->deletePort(text(port_name));
+      if (doomed->deletePort(text(port_name)) != KIV_ERROR_NO_ERROR) {
+        delConn(text(name), text(port_name));
+        eraseConn(text(name), text(port_name));
+      }
       again = true;
       break;
     }

@@ -251,17 +251,18 @@ int pe::deletePort(char* port_name) {
   }
   port* target = getPort(port_name);
   if (target == nullptr) return report(KIV_ERROR_PORT_NOT_FOUND);
+  // Erasing the connection also deletes the port's CONN element.
+  bool element_gone = false;
   if (parent->getConn(get_name(), port_name) != nullptr) {
     if (parent->delConn(get_name(), port_name) != KIV_ERROR_NO_ERROR) {
       return report(KIV_ERROR_CONN_NOT_DELETED);
     }
-    parent->eraseConn(get_name(), port_name);
+    element_gone = parent->eraseConn(get_name(), port_name) == KIV_ERROR_NO_ERROR;
   }
   if (port_list->destroy(target) != KIVLIST_ERROR_BASE) return report(KIV_ERROR_PORT_NOT_DELETED);
   vyt::design* tree = parent->getTreeDS();
-  for (int i = 0; vyt::conn* element = tree->get_conn_idx(i); ++i) {
-    if (same(element->get_pe(), target->_kiv_conn->get_pe()) &&
-        same(element->get_port(), target->_kiv_conn->get_port())) {
+  for (int i = 0; !element_gone && tree->get_conn_idx(i) != nullptr; ++i) {
+    if (tree->get_conn_idx(i) == target->_kiv_conn) {
       tree->del_conn_element(i);
       break;
     }

@@ -271,16 +271,20 @@ int tx::deletePort(char* port_name) {
   if (target == nullptr) return report(KIV_ERROR_PORT_NOT_FOUND);
   const std::string name = port_name;
   const std::string owner = get_tx_name() != nullptr ? get_tx_name() : "";
-  if (parent->getConn(const_cast<char*>(owner.c_str()), const_cast<char*>(name.c_str())) != nullptr) {
-    if (parent->delConn(const_cast<char*>(owner.c_str()), const_cast<char*>(name.c_str())) !=
-        KIV_ERROR_NO_ERROR) {
+  char* owner_text = const_cast<char*>(owner.c_str());
+  char* name_text = const_cast<char*>(name.c_str());
+  // Erasing the connection also deletes the port's CONN element.
+  bool element_gone = false;
+  if (parent->getConn(owner_text, name_text) != nullptr) {
+    if (parent->delConn(owner_text, name_text) != KIV_ERROR_NO_ERROR) {
       return report(KIV_ERROR_CONN_NOT_DELETED);
     }
-    parent->eraseConn(const_cast<char*>(owner.c_str()), const_cast<char*>(name.c_str()));
+    element_gone = parent->eraseConn(owner_text, name_text) == KIV_ERROR_NO_ERROR;
   }
   if (port_list->destroy(target) != KIVLIST_ERROR_BASE) return report(KIV_ERROR_PORT_NOT_DELETED);
   vyt::design* tree = parent->getTreeDS();
-  for (int i = 0; vyt::conn* element = tree->get_conn_idx(i); ++i) {
+  for (int i = 0; !element_gone && tree->get_conn_idx(i) != nullptr; ++i) {
+    vyt::conn* element = tree->get_conn_idx(i);
     if (element == target->_kiv_conn) {
       tree->del_conn_element(i);
       break;
