@@ -367,3 +367,33 @@ def test_objects_made_alone_and_none_arguments_never_crash(run_py):
         "14 None 32 14 34 36 0 False 35 27 19 True",
         "b None None",
     ]
+
+
+def test_capacities(run_py):
+    out = run_py(
+        """
+        d = k.new_design()
+        for i in range(200):
+            assert k.design_addBus(d, f"b{i}", "AHB") == 0
+        print(k.design_addBus(d, "b200", "AHB"), messages(d))
+        assert k.design_delBus(d, "b199") == 0
+        assert k.design_addPE(d, "big", "PROCESSOR", "SOFTCPU", False) == 0
+        big = k.design_getPE(d, "big")
+        for i in range(101):
+            assert k.pe_addProc(big, f"p{i}") == 0
+        k.pe_addPort(big, "one")
+        k.pe_addPort(big, "two")
+        print(k.design_addConn(d, "big", "one", "S", "b0"))
+        print(k.design_addConn(d, "big", "two", "S", "b0"), messages(d),
+              k.design_getConn(d, "big", "two"),
+              k.kivProcList_kivListSize(k.bus_getAllProcs(k.design_getBus(d, "b0"))))
+        # The derived list holds all of them.
+        print(k.design_addConn(d, "big", "two", "S", "b1"),
+              k.kivPEList_kivListSize(k.design_getConnectedPes(d, "b0")))
+        """)
+    assert out.splitlines() == [
+        "14 ['Error: 14', 'Cannot add bus \"b200\": the design already holds 200 buses']",
+        "0",
+        "14 ['Error: 14', 'Cannot connect port \"two\" of \"big\": PROCENTRY of bus \"b0\" is full'] None 101",
+        "0 1",
+    ]
