@@ -55,6 +55,7 @@ def test_buses_added_and_refused(run_py):
             print(args, k.design_addBus(d, *args), messages(d))
         print(k.design_addBus(d, "b3", "AHB"), k.bus_get_db_category(k.design_getBus(d, "b3")))
         print(k.design_delBus(d, "zz"), messages(d), k.design_getBus(d, None))
+        print(k.design_addTX(d, "b1"), k.design_addTX(d, "cpu"), k.design_addPE(d, "b1", "SOFTCPU"))
         print(k.design_delBus(d, "b3"), k.design_getBus(d, "b3"))
         k.bus_setPlot(b1, True)
         k.bus_set_xy(b1, 4, -5)
@@ -73,6 +74,7 @@ def test_buses_added_and_refused(run_py):
         "('q', 'x\"y') 14 ['Error: 14', 'Invalid value for type: contains a double quote']",
         "0 None",
         "11 ['Error: 11'] None",
+        "16 16 3",
         "0 None",
         "True [0, 4, -5] PRIO",
     ]

@@ -86,8 +86,9 @@ class design {
   // Adds a PE at position 0/0 with its directory in the working directory:
   // the short form without category and memory flag (a memory "main_mem"
   // for type "MEMORY"), the long form with both ("main_mem" when ismem).
-  // 5 without name, 6 without type, 3 for a name taken, 14 for a name that
-  // is no C identifier, a value with a double quote, or a 201st PE.
+  // 5 without name, 6 without type, 3 for a name a PE, bus or transducer
+  // has, 14 for a name that is no C identifier, a value with a double
+  // quote, or a 201st PE.
   int addPE(char* pe_name, char* pe_type);
   int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
 
