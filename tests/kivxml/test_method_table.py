@@ -182,14 +182,11 @@ ITERATOR_METHODS = [
 ]
 
 PENDING_CLASSES = [
-    "bus", "tx", "chp2p", "chmem", "chfifo", "conn", "partn", "route",
-    "range", "addr_space",
+    "chp2p", "chmem", "chfifo", "partn", "route",
 ]
 PENDING_METHODS = {
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getBus',
-        'getBusList', 'addBus', 'delBus', 'getConn', 'getConnList', 'addConn', 'delConn',
-        'getConnectedPes', 'getTX', 'getTXList', 'addTX', 'delTX', 'getChp2p', 'getChmem',
+        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getChp2p', 'getChmem',
         'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',
         'addChmem', 'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute',
         'unSetChp2pRoute', 'unset_chp2p_route', 'delChmem', 'setChmemRoute',
@@ -200,6 +197,7 @@ PENDING_METHODS = {
         'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
         'dump_everything',
     ],
+    "tx": ['getPartitions'],
 }
 
 # Never reachable from scripts.

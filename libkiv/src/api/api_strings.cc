@@ -58,3 +58,11 @@ bool stringPresent(const char* base, const char* test) {
 bool startsDigit(const char* text) {
   return text != nullptr && text[0] >= '0' && text[0] <= '9';
 }
+
+std::string replace_word(const char* text, const std::string& from, const std::string& to) {
+  std::vector<std::string> words = split_blanks(text);
+  for (std::string& word : words) {
+    if (word == from) word = to;
+  }
+  return join_blanks(words);
+}

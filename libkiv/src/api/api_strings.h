@@ -15,6 +15,10 @@ std::vector<std::string> split_blanks(const char* text);
 // The tokens joined by single blanks.
 std::string join_blanks(const std::vector<std::string>& tokens);
 
+// The blank-separated tokens of text, each equal to from replaced by to,
+// joined by single blanks.
+std::string replace_word(const char* text, const std::string& from, const std::string& to);
+
 // A new string (delete[]): add alone when base is null, else base, one
 // blank and add; base (a delete[] string of these helpers) is released.
 char* addString(char* base, const char* add);

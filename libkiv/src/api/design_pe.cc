@@ -51,7 +51,7 @@ int design::add_pe(char* pe_name, char* pe_category, char* pe_type, bool with_me
   if (kiv_names::has_double_quote(pe_category)) {
     return kiv_names::report_quoted_value(errhandler, "category");
   }
-  if (getPE(pe_name) != nullptr) return errhandler->singleError(KIV_ERROR_EXIST_PE);
+  if (name_taken(pe_name)) return errhandler->singleError(KIV_ERROR_EXIST_PE);
   if (pe_list->kivListSize() >= kiv_names::kMaxPerOwner) {
     return kiv_names::report_full(errhandler, "PE", pe_name, "the design", "PEs");
   }
@@ -228,15 +228,6 @@ kivList<char>* design::memories_at(const char* location) {
 
 namespace {
 
-// The blank-separated words of text, each equal to from replaced by to,
-// joined by single blanks.
-std::string replace_word(const char* text, const std::string& from, const std::string& to) {
-  std::vector<std::string> words = split_blanks(text);
-  for (std::string& word : words) {
-    if (word == from) word = to;
-  }
-  return join_blanks(words);
-}
 
 bool equals(const char* text, const std::string& value) { return text != nullptr && value == text; }
 

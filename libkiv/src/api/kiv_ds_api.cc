@@ -66,9 +66,9 @@ design::design()
     : errhandler(new errorHandler),
       _kiv_design(new vyt::design),
       pe_list(new kivList<pe>(kiv_names::kMaxPerOwner)),
-      bus_list(new kivList<bus>),
-      conn_list(new kivList<conn>),
-      tx_list(new kivList<tx>),
+      bus_list(new kivList<bus>(kiv_names::kMaxPerOwner)),
+      conn_list(new kivList<conn>(kiv_names::kMaxPerOwner)),
+      tx_list(new kivList<tx>(kiv_names::kMaxPerOwner)),
       chp2p_list(new kivList<chp2p>),
       chmem_list(new kivList<chmem>),
       chfifo_list(new kivList<chfifo>),
@@ -96,6 +96,7 @@ design::design()
 
 design::~design() {
   delete_pe_objects();
+  delete_link_objects();
   delete pe_list;
   delete bus_list;
   delete conn_list;

@@ -86,8 +86,9 @@ class design {
   // Adds a PE at position 0/0 with its directory in the working directory:
   // the short form without category and memory flag (a memory "main_mem"
   // for type "MEMORY"), the long form with both ("main_mem" when ismem).
-  // 5 without name, 6 without type, 3 for a name taken, 14 for a name that
-  // is no C identifier, a value with a double quote, or a 201st PE.
+  // 5 without name, 6 without type, 3 for a name a PE, bus or transducer
+  // has, 14 for a name that is no C identifier, a value with a double
+  // quote, or a 201st PE.
   int addPE(char* pe_name, char* pe_type);
   int addPE(char* pe_name, char* pe_category, char* pe_type, bool ismem = false);
 
@@ -118,10 +119,49 @@ class design {
   // buses' synchronisation and address tables and the connections.
   void rename_txif(char* newname, char* oldname);
 
-  // Connections (built with the buses; until then a design has none).
+  // Buses. The first bus of the name; null for null or none.
+  bus* getBus(char* bus_name);
+  kivList<bus>* getBusList();
+  // Adds a bus at 0/0 with empty synchronisation, packet and address tables
+  // and an arbitration table "FCFS"; the short form sets no category. 8
+  // without name, 9 without type, 10 for a name a PE, bus or transducer
+  // has; 14 for no C identifier, a double quote or a 201st bus.
+  int addBus(char* bus_name, char* bus_category, char* bus_type);
+  int addBus(char* bus_name, char* bus_type);
+  // Disconnects everything from the bus and deletes it; 11 for none.
+  int delBus(char* bus_name);
+
+  // Connections: one object per port that was ever connected.
   conn* getConn(char* pe_tx_name, char* port_if_name);
+  kivList<conn>* getConnList();
+  // Connects a PE's or transducer's port to a bus with role "M", "S" or
+  // "MS": 14 null argument, 69 other role, 37 hlsgen PE off an HLSP2P bus,
+  // 15 connected already, 11 no bus, 7 no PE or transducer, 31 no free
+  // transducer interface, 65 no port, 14 a full table; nothing changes
+  // before the last check.
+  int addConn(char* pe_tx_name, char* port_if_name, char* conn_type, char* bus_name);
+  // Undoes a connection on its bus; the object stays. 0 for none.
   int delConn(char* pe_name, char* port_name);
+  // Removes the connection object and the CONN element without updates.
   int eraseConn(char* pe_name, char* port_name);
+  // A new list of the PEs with a connection to the bus, once per connection.
+  kivList<pe>* getConnectedPes(char* busname);
+
+  // Transducers. The first of the name; null for null or none.
+  tx* getTX(char* tx_name);
+  kivList<tx>* getTXList();
+  // One FIFO <name>_fifo; with numports interfaces <name>_if1...; the long
+  // form <name>_txif0... and <name>_txfifo0.... 14 for a null name, no C
+  // identifier, a negative count or a 201st transducer; 16 for a name a PE,
+  // bus or transducer has.
+  int addTX(char* tx_name);
+  int addTX(char* tx_name, int numports);
+  int addTX(char* tx_name, int num_of_ports, int num_of_fifos);
+  // Disconnects and deletes its ports, then the transducer; 17 for none.
+  int delTX(char* tx_name);
+
+  // True when a PE, bus or transducer has the name.
+  bool name_taken(const char* name);
 
   errorHandler* errhandler;
   // Absolute path of the working directory.
@@ -135,6 +175,14 @@ class design {
   void delPEDep(pe* doomed);
   // Deletes the PE objects with their ports (the tree goes separately).
   void delete_pe_objects();
+  // The same for buses, transducers and connections.
+  void delete_link_objects();
+  int add_tx(char* tx_name, int ports, int fifos, int form);
+  // Dependency updates of connections, buses and transducers.
+  void addConnDep(conn* made);
+  void delConnDep(conn* undone);
+  void delBusDep(bus* doomed);
+  void delTXDep(tx* doomed);
 
   vyt::design* _kiv_design;
   kivList<pe>* pe_list;

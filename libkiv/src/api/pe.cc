@@ -9,11 +9,13 @@
 #include <strings.h>
 
 #include "api_strings.h"
+#include "canvas_position.h"
 #include "design_elements.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "names.h"
+#include "bus_updates.h"
 #include "pending_links.h"
 #include "port.h"
 #include "proc.h"
@@ -77,11 +79,12 @@ void pe::set_name(char* pe_name) {
     _kiv_pe->set_name(pe_name);
     return;
   }
-  if (parent->getPE(pe_name) != nullptr) {
+  if (parent->name_taken(pe_name)) {
     report(KIV_ERROR_EXIST_PE);
     return;
   }
   const std::string new_name = pe_name;  // pe_name may be a string of the tree
+  bus_updates::rename_pe(parent, old_name.c_str(), new_name.c_str());
   pending_links::rename_pe_in_links(parent, old_name.c_str(), new_name.c_str());
   // The ports' connection elements name the PE too.
   for (int i = 0; i < port_list->kivListSize(); ++i) {
@@ -134,36 +137,12 @@ int pe::set_debug(bool on) {
 
 bool pe::get_debug() { return _kiv_pe != nullptr && same(_kiv_pe->get_debug(), KIV_YES); }
 
-int pe::set_xy(int x, int y) {
-  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
-  set_xpos(x);
-  return set_ypos(y);
-}
-
-int pe::set_xpos(int x) {
-  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
-  _kiv_pe->set_xpos(std::to_string(x).c_str());
-  return KIV_ERROR_NO_ERROR;
-}
-
-int pe::set_ypos(int y) {
-  if (_kiv_pe == nullptr) return KIV_ERROR_INVALID_ARG;
-  _kiv_pe->set_ypos(std::to_string(y).c_str());
-  return KIV_ERROR_NO_ERROR;
-}
-
-int pe::get_xy(int* x, int* y) {
-  if (_kiv_pe == nullptr || x == nullptr || y == nullptr) return KIV_ERROR_INVALID_ARG;
-  if (_kiv_pe->get_xpos() == nullptr || _kiv_pe->get_ypos() == nullptr) {
-    return report(KIV_ERROR_NOEXIST_XYPOS);
-  }
-  *x = decimal(_kiv_pe->get_xpos());
-  *y = decimal(_kiv_pe->get_ypos());
-  return KIV_ERROR_NO_ERROR;
-}
-
-int pe::get_xpos() { return _kiv_pe != nullptr ? decimal(_kiv_pe->get_xpos()) : 0; }
-int pe::get_ypos() { return _kiv_pe != nullptr ? decimal(_kiv_pe->get_ypos()) : 0; }
+int pe::set_xy(int x, int y) { return canvas_position::set_xy(_kiv_pe, x, y); }
+int pe::set_xpos(int x) { return canvas_position::set_x(_kiv_pe, x); }
+int pe::set_ypos(int y) { return canvas_position::set_y(_kiv_pe, y); }
+int pe::get_xy(int* x, int* y) { return canvas_position::get_xy(_kiv_pe, handler(), x, y); }
+int pe::get_xpos() { return canvas_position::get_x(_kiv_pe); }
+int pe::get_ypos() { return canvas_position::get_y(_kiv_pe); }
 
 vyt::rtos* pe::first_rtos() { return _kiv_pe != nullptr ? _kiv_pe->get_rtos_idx(0) : nullptr; }
 
@@ -272,17 +251,18 @@ int pe::deletePort(char* port_name) {
   }
   port* target = getPort(port_name);
   if (target == nullptr) return report(KIV_ERROR_PORT_NOT_FOUND);
+  // Erasing the connection also deletes the port's CONN element.
+  bool element_gone = false;
   if (parent->getConn(get_name(), port_name) != nullptr) {
     if (parent->delConn(get_name(), port_name) != KIV_ERROR_NO_ERROR) {
       return report(KIV_ERROR_CONN_NOT_DELETED);
     }
-    parent->eraseConn(get_name(), port_name);
+    element_gone = parent->eraseConn(get_name(), port_name) == KIV_ERROR_NO_ERROR;
   }
   if (port_list->destroy(target) != KIVLIST_ERROR_BASE) return report(KIV_ERROR_PORT_NOT_DELETED);
   vyt::design* tree = parent->getTreeDS();
-  for (int i = 0; vyt::conn* element = tree->get_conn_idx(i); ++i) {
-    if (same(element->get_pe(), target->_kiv_conn->get_pe()) &&
-        same(element->get_port(), target->_kiv_conn->get_port())) {
+  for (int i = 0; !element_gone && tree->get_conn_idx(i) != nullptr; ++i) {
+    if (tree->get_conn_idx(i) == target->_kiv_conn) {
       tree->del_conn_element(i);
       break;
     }
@@ -362,7 +342,7 @@ int pe::addProc(char* proc_name) {
   entry->set_procname(proc_name);
   entry->set_prionumber("0");
   _kiv_pe->add_prioentry_element(entry);
-  pending_links::add_proc_to_buses(this, proc_name);
+  bus_updates::add_proc(this, proc_name);
   const std::string dir = made->directory();
   for (const char* sub : {"/c_files", "/h_files", "/v_files"}) kivfs::mkdir_p(dir + sub);
   return KIV_ERROR_NO_ERROR;

@@ -11,6 +11,7 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pe.h"
+#include "bus_updates.h"
 #include "pending_links.h"
 
 namespace {
@@ -82,7 +83,7 @@ int pe::add_memory(char* name, const char* location) {
   memory->set_size("0");
   memory->set_location(location);
   _kiv_pe->add_memory_element(memory);
-  if (same(location, KIV_MEM_EXTERNAL)) pending_links::add_memory_entry(this, memory);
+  if (same(location, KIV_MEM_EXTERNAL)) bus_updates::add_memory_entry(this, memory);
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -102,7 +103,7 @@ int pe::delMem(char* name) {
       break;
     }
   }
-  pending_links::remove_memory_entry(this, kept.c_str());
+  bus_updates::remove_memory_entry(this, kept.c_str());
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -126,6 +127,7 @@ int pe::setMemName(char* oldname, char* newname) {
   const std::string old_name = oldname;
   const std::string new_name = newname;
   if (vyt::memory* memory = find_memory(old_name.c_str())) memory->set_name(new_name.c_str());
+  bus_updates::rename_memory(this, old_name.c_str(), new_name.c_str());
   pending_links::rename_memory_in_links(this, old_name.c_str(), new_name.c_str());
   return KIV_ERROR_NO_ERROR;
 }
@@ -189,9 +191,9 @@ int pe::setMemLocation(char* mem_name, char* location) {
   }
   memory->set_location(location);
   if (same(location, KIV_MEM_EXTERNAL)) {
-    pending_links::add_memory_entry(this, memory);
+    bus_updates::add_memory_entry(this, memory);
   } else {
-    pending_links::remove_memory_entry(this, memory->get_name());
+    bus_updates::remove_memory_entry(this, memory->get_name());
   }
   return KIV_ERROR_NO_ERROR;
 }

@@ -1,12 +1,9 @@
 // Stand-ins for the links between PEs and the elements of a design that the
-// API does not build yet: buses, connections and transducers [buses];
-// channels and routes [channels]; and the dependency updates [updates],
-// which delete this unit. Each keeps the signature of the real operation and
-// does what it would do on a design without such elements; the tag says
-// which work replaces it.
-//
-// Also defined here until [buses]: design::getConn (null), design::delConn
-// and design::eraseConn (0: no connection object exists).
+// API does not build yet: channels and routes [channels]; and the
+// dependency updates [updates], which delete this unit. Each keeps the
+// signature of the real operation and does what it would do on a design
+// without such elements; the tag says which work replaces it. The channel
+// look-ups answer from the design tree's channel elements.
 #ifndef KIV_API_PENDING_LINKS_H
 #define KIV_API_PENDING_LINKS_H
 
@@ -15,6 +12,9 @@
 #include "kivList.h"
 
 class design;
+class chp2p;
+class chfifo;
+class chmem;
 class interface;
 class pe;
 class proc;
@@ -25,21 +25,11 @@ class memory;
 
 namespace pending_links {
 
-// Steps of renaming a PE that touch connection objects, bus arbitration
-// tables [buses] and routes with the channels that use them [channels].
+// Steps of renaming a PE that touch routes with the channels that use them
+// [channels].
 void rename_pe_in_links(design* d, const char* old_name, const char* new_name);
 
-// A new process's entries in the address tables of the buses its PE is
-// connected to [buses].
-void add_proc_to_buses(pe* owner, const char* proc_name);
-
-// The address-table entry of an external memory on the bus of its PE, made
-// when the bus has none of that name; and its removal [buses].
-void add_memory_entry(pe* owner, vyt::memory* memory);
-void remove_memory_entry(pe* owner, const char* mem_name);
-
-// A renamed memory in the memory channels [channels] and its bus entry
-// [buses].
+// A renamed memory in the memory channels [channels].
 void rename_memory_in_links(pe* owner, const char* old_name, const char* new_name);
 
 // Deletes the memory channels that serve the memory from this PE [channels].
@@ -55,15 +45,18 @@ std::string fifo_manager_on_pe(design* d, const char* ch_name);
 // their new ends [channels].
 void move_channels(design* d, const char* proc_name, pe* source, pe* target);
 
-// The bus of the first connection object of the PE [buses]: null.
-char* bus_of_pe(pe* owner);
-
 // Names of the channels attached to an interface [channels]: a new list.
 kivList<char>* channels_of_interface(interface* attached);
 
-// Steps of renaming a process that touch transducer requests and bus
-// tables [buses].
-void rename_proc_in_links(design* d, const char* old_name, const char* new_name);
+// Whether the design has a point-to-point, FIFO or memory channel of the
+// name [channels].
+bool has_chp2p(design* d, const char* ch_name);
+bool has_chfifo(design* d, const char* ch_name);
+bool has_chmem(design* d, const char* ch_name);
+// The channel object of the name [channels]: null.
+chp2p* chp2p_object(design* d, const char* ch_name);
+chfifo* chfifo_object(design* d, const char* ch_name);
+chmem* chmem_object(design* d, const char* ch_name);
 
 // Dependency update of a deleted process: its channels and bus address
 // entries [updates].

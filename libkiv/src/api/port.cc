@@ -24,6 +24,13 @@ port::~port() {
 }
 
 char* port::get_port_name() { return PortName; }
+
+void port::set_port_name(char* name) {
+  if (name == nullptr) return;
+  char* copy = copy_string(name);
+  delete[] PortName;
+  PortName = copy;
+}
 unsigned port::get_parent_type() { return MyParentType; }
 pe* port::get_parent_pe() { return MyParentPE; }
 tx* port::get_parent_tx() { return MyParentTX; }

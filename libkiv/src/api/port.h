@@ -22,6 +22,8 @@ class port {
   port& operator=(const port&) = delete;
 
   char* get_port_name();
+  // Keeps a copy of the new name (a renamed transducer interface).
+  void set_port_name(char* name);
   // 1 for a PE's port, 2 for a transducer's.
   unsigned get_parent_type();
   pe* get_parent_pe();

@@ -16,7 +16,7 @@
 #include "kivfs.h"
 #include "names.h"
 #include "pe.h"
-#include "pending_links.h"
+#include "bus_updates.h"
 #include "utils.h"
 
 namespace {
@@ -109,7 +109,7 @@ void proc::set_proc_name(char* proc_name) {
   const std::string new_name = proc_name;
   const char* oldp = old_name.c_str();
   const char* newp = new_name.c_str();
-  pending_links::rename_proc_in_links(d, oldp, newp);
+  bus_updates::rename_proc(d, oldp, newp);
   vyt::pe* pe_element = parent->getTreeDS();
   for (int i = 0; vyt::prioentry* entry = pe_element->get_prioentry_idx(i); ++i) {
     if (same(entry->get_procname(), oldp)) {
@@ -255,7 +255,7 @@ char* proc::getFullPath(char* filename) {
   return nullptr;
 }
 
-char* proc::get_bus_name() { return pending_links::bus_of_pe(parent); }
+char* proc::get_bus_name() { return bus_updates::bus_of_pe(parent); }
 
 kivList<vyt::port>* proc::getPortList() {
   int count = 0;

@@ -1,5 +1,6 @@
 // The design object.
 %newobject design::getFileVersion;
+%newobject design::getConnectedPes;
 
 class design {
  public:
@@ -42,6 +43,23 @@ class design {
   char* getPEofMem(char* mem_name);
   kivList<char>* getAllMems();
   kivList<char>* getMemList(char* type);
+
+  bus* getBus(char* bus_name);
+  kivList<bus>* getBusList();
+  int addBus(char* bus_name, char* bus_category, char* bus_type);
+  int addBus(char* bus_name, char* bus_type);
+  int delBus(char* bus_name);
+  conn* getConn(char* pe_tx_name, char* port_if_name);
+  kivList<conn>* getConnList();
+  int addConn(char* pe_tx_name, char* port_if_name, char* conn_type, char* bus_name);
+  int delConn(char* pe_name, char* port_name);
+  kivList<pe>* getConnectedPes(char* busname);
+  tx* getTX(char* tx_name);
+  kivList<tx>* getTXList();
+  int addTX(char* tx_name);
+  int addTX(char* tx_name, int numports);
+  int addTX(char* tx_name, int num_of_ports, int num_of_fifos);
+  int delTX(char* tx_name);
 
   char* getAPIVersion();
   char* getFileVersion(char* filename);

@@ -45,4 +45,5 @@
 %include "design.i"
 %include "pe.i"
 %include "proc.i"
+%include "bus.i"
 %include "db.i"
