@@ -123,8 +123,8 @@ class VelmarRun : public ::testing::Test {
   Outcome velmar(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {VELMAR};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::string path =
-        std::string(VELMAR_STANDIN_DIR) + ":" + (root_ / "bin").string() + ":" + getenv("PATH");
+    const std::string path = (root_ / "fakes").string() + ":" + VELMAR_STANDIN_DIR + ":" +
+                             (root_ / "bin").string() + ":" + getenv("PATH");
     return run(argv, work_,
                {{"PATH", path}, {"KIV_DB_ROOT", KIV_DB_DIR}, {"TMPDIR", tmp_.string()}},
                root_ / "stderr.txt");
@@ -136,6 +136,12 @@ class VelmarRun : public ::testing::Test {
   }
 
   std::string log(const std::string& name) { return read_file(logs_ / name); }
+
+  // A program found before the stand-ins, made of the shell text `body`.
+  void fake_tool(const std::string& name, const std::string& body) {
+    write_file(root_ / "fakes" / name, "#!/bin/bash\n" + body);
+    fs::permissions(root_ / "fakes" / name, fs::perms::owner_all);
+  }
 
   fs::path root_, work_, logs_, tmp_;
 };
@@ -458,6 +464,26 @@ TEST_F(VelmarRun, CodeFailuresInTheDesignRun) {
              "int g(void) { update_bus_access(1, 2, 3, 4); return 1; }\n");
   outcome = velmar({"d.vyt"});
   EXPECT_EQ(outcome.status, 0) << outcome.out;
+
+  // Failing tools and unreadable assembly, with the temporary directory gone.
+  fake_tool("llc", "exit 1\n");
+  outcome = velmar({"d.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("cannot invoke llc properly\ncmd is llc -f -march=c " +
+                             tmp_.string() + "/velmar."),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("/___p.o -o d_timed_TLM/cpu0/p/c_files/p.c\n"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(tmp_));
+  fs::remove(root_ / "fakes" / "llc");
+  fake_tool("llvm-gcc", "echo 'this is no assembly' > \"${@: -1}\"\n");
+  outcome = velmar({"d.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("cannot read LLVM assembly " + tmp_.string() + "/velmar."),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("/p.s:1:1: expected top-level entity\n"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(tmp_));
 }
 
 }  // namespace
