@@ -234,6 +234,12 @@ TEST_F(VelmarRun, StandAloneFailures) {
   outcome = velmar({"bad.c", "-st", "-O0"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.out.find("cannot invoke llvm-gcc properly\n"), std::string::npos);
+  // The annotated assembly cannot be written.
+  fs::remove(work_ / "__f.s");
+  fs::create_directories(work_ / "__f.s");
+  outcome = velmar({"f.c", "-st", "-DK=1", "-o", "out"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("cannot write __f.s\n"), std::string::npos) << outcome.out;
   // A definition of the timing function's name would be renamed by LLVM.
   write_file(work_ / "clash.c", "void waitfor(int a, int b, int c) {}\n");
   fs::create_directories(work_ / "compEstOuts");
