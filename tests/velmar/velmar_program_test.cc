@@ -338,7 +338,7 @@ TEST_F(VelmarRun, DesignRunUpToTheGenerator) {
   for (std::string line; std::getline(recorded, line);) calls.insert(line);
   EXPECT_EQ(calls, (std::set<std::string>{
                        "waitfor_cpu0_p1 0 0", "waitfor_cpu0_p1 0 1", "waitfor_cpu0_p1 0 2",
-                       "waitfor_cpu0_p1 0 3", "waitfor_cpu0_p2 1 0", "waitfor_cpu0_p2 1 1",
+                       "waitfor_cpu0_p1 0 3", "waitfor_cpu0_p2 1 0", "waitfor_cpu0_p2 1 1", "waitfor_cpu0_p2 1 2",
                        "update_bus_access 0", "waitfor 2 0", "waitfor 3 0", "waitfor 3 1"}));
 }
 
