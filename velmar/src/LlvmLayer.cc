@@ -58,16 +58,26 @@ int call_opcode(const llvm::CallInst& call, const ProcUnitModel& model) {
 
 }  // namespace
 
-std::unique_ptr<llvm::Module> load_module(const std::string& path, llvm::LLVMContext& context) {
+std::unique_ptr<llvm::Module> read_module(const std::string& path, llvm::LLVMContext& context,
+                                          std::string& diagnostic) {
   llvm::SMDiagnostic error;
   std::unique_ptr<llvm::Module> module = llvm::parseAssemblyFile(path, error, context);
   if (module == nullptr) {
-    std::cout << path;
-    if (error.getLineNo() > 0) std::cout << ':' << error.getLineNo() << ':' << error.getColumnNo() + 1;
-    std::cout << ": " << error.getMessage().str() << std::endl;
+    diagnostic = path;
+    if (error.getLineNo() > 0)
+      diagnostic += ':' + std::to_string(error.getLineNo()) + ':' +
+                    std::to_string(error.getColumnNo() + 1);
+    diagnostic += ": " + error.getMessage().str();
     return nullptr;
   }
   llvm::StripDebugInfo(*module);
+  return module;
+}
+
+std::unique_ptr<llvm::Module> load_module(const std::string& path, llvm::LLVMContext& context) {
+  std::string diagnostic;
+  std::unique_ptr<llvm::Module> module = read_module(path, context, diagnostic);
+  if (module == nullptr) std::cout << diagnostic << std::endl;
   return module;
 }
 

@@ -23,6 +23,11 @@ class ProcUnitModel;
 // on standard output and returns null.
 std::unique_ptr<llvm::Module> load_module(const std::string& path, llvm::LLVMContext& context);
 
+// As load_module, but prints nothing: on an error `diagnostic` becomes
+// "<file>:<line>:<column>: <message>" and the result is null.
+std::unique_ptr<llvm::Module> read_module(const std::string& path, llvm::LLVMContext& context,
+                                          std::string& diagnostic);
+
 // The operation-table number of an instruction (1 to 42; the terminators are
 // 1 to 6, a call 33, a load 28, a store 29). A call of the declared `malloc`
 // or `free` is 25 or 26 when the model's table has that row, else 33;

@@ -1,14 +1,17 @@
-/* Sends four frames to the consumer and logs each in the main memory. */
+/* Producer: sends three frames to the consumer and logs each frame's
+   number into the shared memory. */
+#include <stdio.h>
+
 void send_frame(void *ptr, int size);
 void write_log(void *ptr, int offset, unsigned int size);
 
 int producer(void) {
-  int frame[16];
-  int n, i;
-  for (n = 0; n < 4; n++) {
-    for (i = 0; i < 16; i++) frame[i] = n * 16 + i;
+  int frame[4];
+  for (int n = 0; n < 3; n++) {
+    for (int i = 0; i < 4; i++) frame[i] = n * 10 + i;
+    printf("producer: frame %d sum %d\n", n, frame[0] + frame[1] + frame[2] + frame[3]);
     send_frame(frame, sizeof frame);
-    write_log(&n, n * (int) sizeof n, sizeof n);
+    write_log(&n, n * (int)sizeof n, sizeof n);
   }
   return 0;
 }

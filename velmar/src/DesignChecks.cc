@@ -1,0 +1,82 @@
+// What the estimator refuses in a design before it compiles or writes
+// anything.
+#include <map>
+
+#include "ArgumentList.h"
+#include "RunExit.h"
+#include "design_elements.h"
+#include "genCompEst.h"
+#include "utils.h"
+
+namespace {
+
+// True for a name that is one directory below its parent.
+bool is_directory_name(const std::string& name) {
+  return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+bool climbs_out(const std::string& word) {
+  size_t begin = 0;
+  while (begin <= word.size()) {
+    size_t end = word.find('/', begin);
+    if (end == std::string::npos) end = word.size();
+    if (word.compare(begin, end - begin, "..") == 0 && end - begin == 2) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+void check_leaf(vyt::leaf* leaf, const std::string& peName) {
+  if (leaf->get_name() == nullptr) end_run("a process of PE " + peName + " has no name");
+  const std::string name = leaf->get_name();
+  if (!is_directory_name(name))
+    end_run("process name \"" + name + "\" of PE " + peName + " is not a directory name");
+  const std::string cfiles = leaf->get_cfiles() == nullptr ? "" : leaf->get_cfiles();
+  std::map<std::string, std::string> wordOfBase;
+  FNameHandler files(cfiles);
+  for (int i = 0; i < files.size(); ++i) {
+    const std::string word = files.get_full_name(i);
+    if (climbs_out(word))
+      end_run("process " + name + " of PE " + peName + ": file " + word +
+              " lies outside the process's c_files directory");
+    auto [known, added] = wordOfBase.emplace(files.get_name(i), word);
+    if (!added)
+      end_run("process " + name + " of PE " + peName + ": files " + known->second + " and " +
+              word + " have the same base name " + files.get_name(i));
+  }
+}
+
+// The first leaf inside `hier` or its nested HIER elements, with the HIER
+// element that holds it directly.
+bool find_nested_leaf(vyt::hier* hier, vyt::leaf*& leaf, vyt::hier*& holder) {
+  if ((leaf = hier->get_leaf_idx(0)) != nullptr) {
+    holder = hier;
+    return true;
+  }
+  for (int i = 0; vyt::hier* nested = hier->get_hier_idx(i); ++i)
+    if (find_nested_leaf(nested, leaf, holder)) return true;
+  return false;
+}
+
+}  // namespace
+
+void check_design_names(vyt::design* design) {
+  for (int i = 0; vyt::bus* bus = design->get_bus_idx(i); ++i)
+    if (bus->get_name() == nullptr) end_run("bus " + std::to_string(i) + " has no name");
+  for (int i = 0; vyt::pe* pe = design->get_pe_idx(i); ++i) {
+    const std::string peName = pe->get_name();  // required before this check
+    if (!is_directory_name(peName)) end_run("PE name \"" + peName + "\" is not a directory name");
+    for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) {
+      vyt::leaf* leaf = nullptr;
+      vyt::hier* holder = nullptr;
+      if (find_nested_leaf(hier, leaf, holder)) {
+        const char* leafName = leaf->get_name();
+        const char* holderName = holder->get_name();
+        end_run(std::string("process ") + (leafName ? leafName : "(no name)") +
+                " inside HIER element " + (holderName ? holderName : "(no name)") + " of PE " +
+                peName + " cannot be estimated: the timed model gives it no module");
+      }
+    }
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) check_leaf(leaf, peName);
+  }
+}

@@ -1,0 +1,21 @@
+// The estimator's working files: one private directory for the intermediate
+// files of a design run, and files to be removed when the program ends. Both
+// are cleaned up however the program ends through exit (also after an
+// error), so nothing is left in the current directory or in the temporary
+// directory.
+#ifndef VELMAR_SCRATCH_FILES_H
+#define VELMAR_SCRATCH_FILES_H
+
+#include <string>
+
+// The run's private directory, created under $TMPDIR (else /tmp) on the
+// first call and removed with its contents when the program ends. Ends the
+// run when it cannot be created.
+const std::string& scratch_dir();
+
+// Removes `path` when the program ends, unless forget_at_exit(path) comes
+// first.
+void remove_at_exit(const std::string& path);
+void forget_at_exit(const std::string& path);
+
+#endif

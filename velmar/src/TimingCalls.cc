@@ -1,0 +1,70 @@
+#include "TimingCalls.h"
+
+#include <system_error>
+
+#include "EstModel.h"
+#include "RunExit.h"
+#include "llvm/IR/DerivedTypes.h"
+#include "llvm/IR/Function.h"
+#include "llvm/IR/Module.h"
+#include "llvm/IR/Verifier.h"
+#include "llvm/Support/raw_ostream.h"
+
+llvm::FunctionType* wait_for_type(llvm::LLVMContext& context) {
+  llvm::Type* i32 = llvm::Type::getInt32Ty(context);
+  return llvm::FunctionType::get(llvm::Type::getVoidTy(context), {i32, i32, i32}, false);
+}
+
+llvm::FunctionType* bus_access_type(llvm::LLVMContext& context) {
+  llvm::Type* i32 = llvm::Type::getInt32Ty(context);
+  return llvm::FunctionType::get(llvm::Type::getVoidTy(context), {i32, i32, i32, i32}, false);
+}
+
+llvm::Function* declare_timing_function(llvm::Module& module, const std::string& name,
+                                        llvm::FunctionType* type, const std::string& where) {
+  if (llvm::GlobalValue* existing = module.getNamedValue(name)) {
+    auto* function = llvm::dyn_cast<llvm::Function>(existing);
+    if (function != nullptr && function->isDeclaration() && function->getFunctionType() == type)
+      return function;
+    end_run(where + ": function " + name +
+            " is defined or declared by the code; it is the name of a timing function");
+  }
+  return llvm::Function::Create(type, llvm::GlobalValue::ExternalLinkage, name, module);
+}
+
+void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function* waitFor,
+                     llvm::Function* busAccess, unsigned procID,
+                     const std::function<unsigned(const llvm::Function&)>& funcIdOf) {
+  for (llvm::Function& function : module) {
+    if (function.isDeclaration()) continue;
+    unsigned funcID = funcIdOf(function);
+    for (llvm::BasicBlock& block : function) model.annotate(&block, waitFor, procID, funcID, busAccess);
+  }
+}
+
+void do_annotation(ProcUnitModel* model, llvm::Module* module) {
+  const std::string where = "file " + module->getSourceFileName();
+  llvm::Function* waitFor =
+      declare_timing_function(*module, "waitfor", wait_for_type(module->getContext()), where);
+  llvm::Function* busAccess = declare_timing_function(
+      *module, "update_bus_access", bus_access_type(module->getContext()), where);
+  annotate_module(*model, *module, waitFor, busAccess, 0,
+                  [](const llvm::Function&) { return 0u; });
+}
+
+void write_checked_module(llvm::Module& module, const std::string& path,
+                          const std::string& shownName, const std::string& what) {
+  std::string problems;
+  llvm::raw_string_ostream problemStream(problems);
+  if (llvm::verifyModule(module, &problemStream))
+    end_run("annotated code of " + what + " is broken: " + problemStream.str());
+  std::error_code error;
+  llvm::raw_fd_ostream out(path, error);
+  if (error) end_run("cannot write " + shownName);
+  module.print(out, nullptr);
+  out.close();
+  if (out.has_error()) {
+    out.clear_error();
+    end_run("cannot write " + shownName);
+  }
+}
