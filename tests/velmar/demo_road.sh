@@ -2,8 +2,9 @@
 # The example's road as far as it goes today: velmar on a copy of the demo
 # design, with the LLVM tool stand-ins and the generator of the build tree on
 # PATH, annotates every process, writes the parameter file, has dorvik write
-# the timed model tree, and starts make in it. The generator writes no
-# Makefile yet, so make fails and velmar ends with status 1 after saying so.
+# the timed model tree with its Makefile, and starts make in it. The timed
+# model lacks its FIFO functions and timing callbacks yet, so make fails and
+# velmar ends with status 1 after saying so.
 #   demo_road.sh VELMAR STANDIN_DIR DORVIK_DIR DB_ROOT DEMO_DIR
 set -euo pipefail
 velmar=$1 standins=$2 dorvik_dir=$3 db=$4 demo=$5
@@ -12,10 +13,11 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$demo/." "$work/"
 cd "$work"
 status=0
-PATH="$standins:$dorvik_dir:$PATH" KIV_DB_ROOT=$db KIV_SYSTEMC=/usr TMPDIR=$work \
+PATH="$standins:$dorvik_dir:$PATH" KIV_DB_ROOT=$db KIV_SYSTEMC=/usr KIV_PROJECT_ROOT=$work/root \
+  TMPDIR=$work \
   "$velmar" demo.vyt >out.txt 2>err.txt || status=$?
 fail() { echo "demo_road: $*" >&2; cat out.txt err.txt >&2; exit 1; }
-[ "$status" -eq 1 ] || fail "status $status, expected 1 (make without a Makefile)"
+[ "$status" -eq 1 ] || fail "status $status, expected 1 (make of an incomplete model)"
 grep -qx 'Phase 2 is complete' out.txt || fail "phase 2 not complete"
 grep -qx 'TLM Generation done' out.txt || fail "dorvik did not run"
 tail -n 1 out.txt | grep -qx 'Compiling SystemC Code for Communiction is Failed' ||
@@ -31,4 +33,4 @@ grep -q '<PROC_ID name = "filter" id = "2">' demo_param.xml || fail "parameter f
 leftover=$(ls -A | grep -v -x -e demo.vyt -e demo_srcs -e demo_timed_TLM -e demo_param.xml \
            -e out.txt -e err.txt || true)
 [ -z "$leftover" ] || fail "left behind: $leftover"
-echo "demo_road: velmar and dorvik ran; make failed as expected without a Makefile"
+echo "demo_road: velmar and dorvik ran; make failed as expected on the incomplete model"
