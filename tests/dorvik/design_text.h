@@ -12,7 +12,7 @@
 
 #include "design_reader.h"
 
-namespace dorvik_test {
+namespace kiv_test {
 
 // The design that `text` holds; fails the test when it does not read.
 inline std::unique_ptr<vyt::design> read_design(const std::string& text) {
@@ -42,6 +42,6 @@ inline void stdout_to_stderr() {
   dup2(2, 1);
 }
 
-}  // namespace dorvik_test
+}  // namespace kiv_test
 
 #endif

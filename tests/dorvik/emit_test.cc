@@ -33,9 +33,9 @@ TEST(Printer, SubstitutesNamesAndKeepsBracesLiteral) {
 }
 
 TEST(Printer, MarkerWithoutValueIsAFaultOfTheEmitter) {
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), printed("$missing$", {{"n", "x"}})),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(), printed("$missing$", {{"n", "x"}})),
               testing::ExitedWithCode(1), "in file emit\n MSG: \"a template names a value");
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), printed("cost $5", {})), testing::ExitedWithCode(1),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(), printed("cost $5", {})), testing::ExitedWithCode(1),
               "unclosed \\$");
 }
 
@@ -112,7 +112,7 @@ TEST_F(OutputFileTest, CommitOntoADirectoryNamesTheFile) {
   fs::create_directories(fs::path(path_) / "inside");
   EXPECT_EXIT(
       {
-        dorvik_test::stdout_to_stderr();
+        kiv_test::stdout_to_stderr();
         dorvik::OutputFile out(path_);
         out.commit();
       },
@@ -122,7 +122,7 @@ TEST_F(OutputFileTest, CommitOntoADirectoryNamesTheFile) {
 
 TEST_F(OutputFileTest, MissingDirectoryNamesTheFile) {
   const std::string path = (dir_ / "nodir" / "x.h").string();
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), dorvik::OutputFile(path)),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(), dorvik::OutputFile(path)),
               testing::ExitedWithCode(1), "^Error: could not open file .*/nodir/x.h\n$");
 }
 

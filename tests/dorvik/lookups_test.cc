@@ -10,7 +10,7 @@
 
 namespace {
 
-using dorvik_test::design_of;
+using kiv_test::design_of;
 
 const char* kDesign = R"(
 <PE name = "A" category = "PROCESSOR">
@@ -178,7 +178,7 @@ TEST_F(Lookups, ProcessesAndTheirBuses) {
 }
 
 TEST_F(Lookups, BusOfAProcessNoPeHoldsIsFatal) {
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), gen_.getbusname("deep")),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(), gen_.getbusname("deep")),
               testing::ExitedWithCode(1),
               "^ERROR: Assertion myPE!=NULL failed\n on line [0-9]+\n in file lookups\n"
               " MSG: \"PE is not defined\"\n$");

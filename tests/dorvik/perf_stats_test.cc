@@ -275,7 +275,7 @@ TEST(PerfStats, ChecksTheIdsItIndexesWith) {
 TEST(PerfStats, UncheckedMissingCalleeStopsTheGenerator) {
   IDTab tab(nullptr);
   fill(tab, {{"pe0", {{"m", 0, {{"m", 0, {4}}}}}}});
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(), statistics_code(tab)),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(), statistics_code(tab)),
               testing::ExitedWithCode(1), "in file perf_stats\n MSG: \"a called function id");
 }
 
@@ -304,12 +304,12 @@ int main() {
   return pid_fid_timing_delay[0][0] == 1111 ? 0 : 3;
 }
 )";
-  const dorvik_test::Outcome built = dorvik_test::run_program(
+  const kiv_test::Outcome built = kiv_test::run_program(
       CXX_COMPILER, {"-std=c++17", "-o", "stats", "stats.cc"}, dir, {});
-  ASSERT_EQ(built.status, 0) << dorvik_test::read_file(dir / "stderr.txt");
-  const dorvik_test::Outcome ran = dorvik_test::run_program((dir / "stats").string(), {}, dir, {});
+  ASSERT_EQ(built.status, 0) << kiv_test::read_file(dir / "stderr.txt");
+  const kiv_test::Outcome ran = kiv_test::run_program((dir / "stats").string(), {}, dir, {});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(dorvik_test::read_file(dir / "stats.pe"),
+  EXPECT_EQ(kiv_test::read_file(dir / "stats.pe"),
             "pe0.computation\n"
             "\tm\t1111\n"
             "pe0.computation.m\n"

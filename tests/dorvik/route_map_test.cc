@@ -10,7 +10,7 @@
 namespace {
 
 using dorvik::RouteIdMap;
-using dorvik_test::design_of;
+using kiv_test::design_of;
 
 // p1 -> b1 -> t -> b2 -> p2 on route r; t also has an interface without
 // requests on b1, which is no node.

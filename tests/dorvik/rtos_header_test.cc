@@ -16,9 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using dorvik_test::Env;
-using dorvik_test::Outcome;
-using dorvik_test::read_file;
+using kiv_test::Env;
+using kiv_test::Outcome;
+using kiv_test::read_file;
 
 const std::string kData = DORVIK_TEST_DATA;
 const std::string kDb = kData + "/db";
@@ -45,10 +45,10 @@ class DorvikRtos : public ::testing::Test {
     env.emplace("KIV_DB_ROOT", db);
     env.emplace("KIV_SYSTEMC", "/usr");
     env.emplace("KIV_PROJECT_ROOT", dir_.string());
-    dorvik_test::make_empty_sources(dir_, design + ".vyt", "_timed_TLM");
-    Outcome outcome = dorvik_test::run_program(
+    kiv_test::make_empty_sources(dir_, design + ".vyt", "_timed_TLM");
+    Outcome outcome = kiv_test::run_program(
         DORVIK, {design + ".vyt", "ta", "-pp", design + "_param.xml"}, dir_, env);
-    dorvik_test::replace_all(outcome.out, kDb, "@DB@");
+    kiv_test::replace_all(outcome.out, kDb, "@DB@");
     return outcome;
   }
 
@@ -113,7 +113,7 @@ TEST_F(DorvikRtos, HeaderCases) {
   // Both headers compile together against the RTOS library's headers, as
   // the model's one translation unit includes them.
   std::ofstream(dir_ / "both.cc") << "#include \"rtos_cpu.h\"\n#include \"rtos_solo.h\"\n";
-  const Outcome compiled = dorvik_test::run_program(
+  const Outcome compiled = kiv_test::run_program(
       CXX_COMPILER,
       {"-std=gnu++17", "-fsyntax-only", "-I", RTOS_INCLUDE_DIR, "-I", SYSTEMC_INCLUDE_DIR, "-I",
        incs.string(), "both.cc"},
@@ -123,8 +123,8 @@ TEST_F(DorvikRtos, HeaderCases) {
 
 TEST_F(DorvikRtos, FunctionalRunWritesNoHeader) {
   copy_data("contract");
-  dorvik_test::make_empty_sources(dir_, "contract.vyt", "_srcs");
-  Outcome outcome = dorvik_test::run_program(
+  kiv_test::make_empty_sources(dir_, "contract.vyt", "_srcs");
+  Outcome outcome = kiv_test::run_program(
       DORVIK, {"contract.vyt"}, dir_, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}, {"KIV_SYSTEMC", "/usr"}});
   EXPECT_EQ(outcome.status, 0) << outcome.out;
   EXPECT_FALSE(fs::exists(dir_ / "contract_functional_TLM/incs/rtos_PE0.h"));

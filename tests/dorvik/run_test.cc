@@ -22,11 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using dorvik_test::Env;
-using dorvik_test::Outcome;
-using dorvik_test::read_file;
-using dorvik_test::replace_all;
-using dorvik_test::run_program;
+using kiv_test::Env;
+using kiv_test::Outcome;
+using kiv_test::read_file;
+using kiv_test::replace_all;
+using kiv_test::run_program;
 
 const std::string kData = DORVIK_TEST_DATA;
 const std::string kExpected = DORVIK_TEST_EXPECTED;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using dorvik_test::read_design;
+using kiv_test::read_design;
 using Lines = std::vector<std::string>;
 
 struct Case {
@@ -355,7 +355,7 @@ TEST(Validation, DatabaseThatDoesNotLoadEndsTheRun) {
   auto design = read_design("<DESIGN name = \"d\">\n</DESIGN>\n");
   dorvik::BusModels models;
   setenv("KIV_SYSTEMC", "/usr", 1);
-  EXPECT_EXIT((dorvik_test::stdout_to_stderr(),
+  EXPECT_EXIT((kiv_test::stdout_to_stderr(),
                dorvik::validate(design.get(), false, "/nonexistent/kiv.qob", models)),
               testing::ExitedWithCode(1), "^Fail to load KIV DB :: /nonexistent/kiv.qob\n$");
 }

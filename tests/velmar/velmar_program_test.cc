@@ -1,10 +1,7 @@
 // Runs of the velmar program: its command line, the stand-alone annotation
 // and the design run up to the generator, with stand-in dorvik and make
 // programs on PATH that log their arguments and working directory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,61 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "run_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using kiv_test::Outcome;
+using kiv_test::read_file;
 
 const std::string kDesignData = std::string(KIV_TEST_DATA) + "/velmar/design";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
 
-struct Outcome {
-  std::string out;
-  int status = -1;
-};
-
 // Runs argv in `dir` with `env` added; standard output captured, standard
 // error into `errFile`.
 Outcome run(const std::vector<std::string>& argv, const fs::path& dir,
             const std::map<std::string, std::string>& env, const fs::path& errFile) {
-  int pipefd[2];
-  EXPECT_EQ(pipe(pipefd), 0);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], STDOUT_FILENO);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, STDERR_FILENO);
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(98);
-  }
-  close(pipefd[1]);
-  Outcome outcome;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) outcome.out.append(buf, n);
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
+  const kiv_test::Env changes(env.begin(), env.end());
+  return kiv_test::run_program(argv[0], {argv.begin() + 1, argv.end()}, dir, changes, errFile);
 }
 
 // The entries of a directory, recursively, as relative paths.

@@ -1,7 +1,7 @@
 // Running a program of the tool chain in a test: its standard output, its
 // exit status and the files it leaves.
-#ifndef KIV_TESTS_DORVIK_RUN_SUPPORT_H
-#define KIV_TESTS_DORVIK_RUN_SUPPORT_H
+#ifndef KIV_TESTS_RUN_SUPPORT_H
+#define KIV_TESTS_RUN_SUPPORT_H
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvik_test {
+namespace kiv_test {
 
 namespace fs = std::filesystem;
 
@@ -42,10 +42,12 @@ struct Outcome {
 // Environment changes of a run: a value to set, or nullopt to unset.
 using Env = std::map<std::string, std::optional<std::string>>;
 
-// Runs `program` with `args` in `dir`, standard output captured, standard
-// error into dir/stderr.txt.
+// Runs `program` (a path, or a name looked up on PATH) with `args` in `dir`,
+// standard output captured, standard error into `err_file` (default
+// dir/stderr.txt).
 inline Outcome run_program(const std::string& program, const std::vector<std::string>& args,
-                    const fs::path& dir, const Env& env) {
+                           const fs::path& dir, const Env& env, fs::path err_file = {}) {
+  if (err_file.empty()) err_file = dir / "stderr.txt";
   int pipefd[2];
   EXPECT_EQ(pipe(pipefd), 0);
   std::fflush(stdout);
@@ -54,7 +56,7 @@ inline Outcome run_program(const std::string& program, const std::vector<std::st
     dup2(pipefd[1], STDOUT_FILENO);
     close(pipefd[0]);
     close(pipefd[1]);
-    const int err = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(99);
     for (const auto& [name, value] : env) {
@@ -66,7 +68,7 @@ inline Outcome run_program(const std::string& program, const std::vector<std::st
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(program.c_str(), argv.data());
     _exit(98);
   }
   close(pipefd[1]);
@@ -109,6 +111,6 @@ inline void make_empty_sources(const fs::path& dir, const std::string& vyt,
   }
 }
 
-}  // namespace dorvik_test
+}  // namespace kiv_test
 
 #endif
