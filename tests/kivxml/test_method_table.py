@@ -182,7 +182,7 @@ ITERATOR_METHODS = [
 ]
 
 PENDING_CLASSES = [
-    "chp2p", "chmem", "chfifo", "partn", "route",
+    "partn", "route",
 ]
 PENDING_METHODS = {
     "design": [
@@ -198,6 +198,12 @@ PENDING_METHODS = {
         'dump_everything',
     ],
     "tx": ['getPartitions'],
+    "chp2p": ['set_name', 'del_routes', 'get_routes_list'],
+    "chmem": ['set_name', 'del_routes', 'get_routes_list'],
+    "chfifo": [
+        'get_available_SMs', 'display_available_SMs', 'set_size', 'get_route', 'display_route',
+        'get_routes_list', 'del_routes',
+    ],
 }
 
 # Never reachable from scripts.

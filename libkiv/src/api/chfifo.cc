@@ -1,0 +1,165 @@
+#include "chfifo.h"
+
+#include <cstring>
+
+#include "api_strings.h"
+#include "design_elements.h"
+#include "kiv_constants.h"
+#include "kiv_ds_api.h"
+#include "kiv_errors.h"
+#include "name_lists.h"
+#include "proc.h"
+
+namespace {
+
+// The mapping types: code, implementation keyword, display text, in the
+// order a keyword is looked up.
+struct MappingType {
+  int code;
+  const char* keyword;
+  const char* display;
+};
+
+const MappingType kMappingTypes[] = {
+    {KIV_FIFO_MAPPING_SHARED_MEMORY, "SM", "SHARED MEMORY"},
+    {KIV_FIFO_MAPPING_TRANSDUCER, "TX", "TRANSDUCER"},
+    {KIV_FIFO_MAPPING_INTRA_PE, "LOCAL", "LOCAL ACCESS"},
+    {KIV_FIFO_MAPPING_WRITER_PE, "WRITER_PE", "WRITER PE"},
+    {KIV_FIFO_MAPPING_READER_PE, "READER_PE", "READER PE"},
+};
+
+const MappingType* mapping_of_keyword(const char* keyword) {
+  if (keyword == nullptr) return nullptr;
+  for (const MappingType& type : kMappingTypes) {
+    if (std::strcmp(type.keyword, keyword) == 0) return &type;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+chfifo::chfifo() : parent(nullptr), _kiv_ch(nullptr) {}
+
+chfifo::~chfifo() {
+  parent = nullptr;
+  _kiv_ch = nullptr;
+}
+
+design* chfifo::getParent() { return parent; }
+void chfifo::setParent(design* d) { parent = d; }
+vyt::chfifo* chfifo::getTreeDS() { return _kiv_ch; }
+void chfifo::setTreeDS(vyt::chfifo* element) { _kiv_ch = element; }
+
+#define KIV_CHFIFO_ATTRIBUTE(getter, setter, attribute)                            \
+  char* chfifo::getter() { return _kiv_ch != nullptr ? _kiv_ch->get_##attribute() : nullptr; } \
+  int chfifo::setter(char* value) {                                                \
+    if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;                          \
+    _kiv_ch->set_##attribute(value);                                               \
+    return KIV_ERROR_NO_ERROR;                                                     \
+  }
+KIV_CHFIFO_ATTRIBUTE(get_name, set_name, name)
+KIV_CHFIFO_ATTRIBUTE(get_writer_proc_name, set_writer_proc, writer_proc)
+KIV_CHFIFO_ATTRIBUTE(get_writer_interface_name, set_writer_interface, interface1)
+KIV_CHFIFO_ATTRIBUTE(get_reader_proc_name, set_reader_proc, reader_proc)
+KIV_CHFIFO_ATTRIBUTE(get_reader_interface_name, set_reader_interface, interface2)
+KIV_CHFIFO_ATTRIBUTE(display_SM, set_SM, memory_id)
+KIV_CHFIFO_ATTRIBUTE(get_writer_bus, set_writer_bus, writer_bus)
+KIV_CHFIFO_ATTRIBUTE(get_reader_bus, set_reader_bus, reader_bus)
+KIV_CHFIFO_ATTRIBUTE(get_low_address, set_low_address, low_address)
+KIV_CHFIFO_ATTRIBUTE(get_high_address, set_high_address, high_address)
+KIV_CHFIFO_ATTRIBUTE(get_fifo_manager, set_fifo_manager, fifo_manager)
+KIV_CHFIFO_ATTRIBUTE(get_route_name, set_route, route)
+#undef KIV_CHFIFO_ATTRIBUTE
+
+char* chfifo::get_size() { return _kiv_ch != nullptr ? _kiv_ch->get_fifo_size() : nullptr; }
+
+char* chfifo::get_src() { return get_writer_proc_name(); }
+int chfifo::set_src(char* name) { return set_writer_proc(name); }
+char* chfifo::get_dest() { return get_reader_proc_name(); }
+int chfifo::set_dest(char* name) { return set_reader_proc(name); }
+
+int chfifo::set_writer(char* proc_name, char* interface_name) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_ch->set_writer_proc(proc_name);
+  _kiv_ch->set_interface1(interface_name);
+  return KIV_ERROR_NO_ERROR;
+}
+
+int chfifo::set_reader(char* proc_name, char* interface_name) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_ch->set_reader_proc(proc_name);
+  _kiv_ch->set_interface2(interface_name);
+  return KIV_ERROR_NO_ERROR;
+}
+
+proc* chfifo::process_named(const char* name) {
+  if (parent == nullptr || name == nullptr) return nullptr;
+  return parent->getProc(const_cast<char*>(name));
+}
+
+interface* chfifo::interface_of(const char* proc_name, const char* interface_name) {
+  proc* owner = process_named(proc_name);
+  if (owner == nullptr || interface_name == nullptr) return nullptr;
+  return owner->getInterface(const_cast<char*>(interface_name));
+}
+
+pe* chfifo::pe_of_process(const char* name) {
+  if (process_named(name) == nullptr) return nullptr;
+  return parent->getPE(parent->getPEofProc(const_cast<char*>(name)));
+}
+
+proc* chfifo::get_writer_proc() { return process_named(get_writer_proc_name()); }
+proc* chfifo::get_reader_proc() { return process_named(get_reader_proc_name()); }
+interface* chfifo::get_writer_interface() {
+  return interface_of(get_writer_proc_name(), get_writer_interface_name());
+}
+interface* chfifo::get_reader_interface() {
+  return interface_of(get_reader_proc_name(), get_reader_interface_name());
+}
+pe* chfifo::get_writer_pe() { return pe_of_process(get_writer_proc_name()); }
+pe* chfifo::get_reader_pe() { return pe_of_process(get_reader_proc_name()); }
+
+int* chfifo::get_mapping_type() {
+  if (_kiv_ch == nullptr) return nullptr;
+  const MappingType* type = mapping_of_keyword(_kiv_ch->get_implementation());
+  return new int(type != nullptr ? type->code : KIV_FIFO_MAPPING_NONE);
+}
+
+char* chfifo::display_mapping_type() {
+  if (_kiv_ch == nullptr) return nullptr;
+  const MappingType* type = mapping_of_keyword(_kiv_ch->get_implementation());
+  return const_cast<char*>(type != nullptr ? type->display : "NONE");
+}
+
+int chfifo::set_mapping_type(int* code) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  if (code == nullptr) return KIV_ERROR_NO_ERROR;
+  if (*code == KIV_FIFO_MAPPING_NONE) _kiv_ch->set_implementation(nullptr);
+  for (const MappingType& type : kMappingTypes) {
+    if (type.code == *code) _kiv_ch->set_implementation(type.keyword);
+  }
+  return KIV_ERROR_NO_ERROR;
+}
+
+pe* chfifo::get_SM() {
+  char* memory_name = display_SM();
+  if (parent == nullptr || memory_name == nullptr || parent->getMem(memory_name) == nullptr) {
+    return nullptr;
+  }
+  return parent->getPE(parent->getPEofMem(memory_name));
+}
+
+kivList<char>* chfifo::get_routes() {
+  if (_kiv_ch == nullptr) return nullptr;
+  kivList<char>* list = new kivList<char>;
+  if (_kiv_ch->get_route() != nullptr) list->append(copy_string(_kiv_ch->get_route()));
+  return list;
+}
+
+int chfifo::add_routes(kivList<char>* routes) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  if (routes == nullptr || routes->kivListSize() == 0) return KIV_ERROR_NO_ERROR;
+  const std::string joined = join_blanks(name_lists::merge(_kiv_ch->get_route(), routes));
+  _kiv_ch->set_route(name_lists::stored(joined));
+  return KIV_ERROR_NO_ERROR;
+}

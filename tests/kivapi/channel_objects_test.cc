@@ -1,0 +1,271 @@
+// The channel objects over their elements: attributes, interfaces of the
+// ends, route-name lists, FIFO mapping types and the look-ups of a FIFO's
+// processes, interfaces, PEs and shared memory; the bus table operations by
+// channel object.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bus.h"
+#include "chfifo.h"
+#include "chmem.h"
+#include "chp2p.h"
+#include "design_elements.h"
+#include "kiv_constants.h"
+#include "kiv_ds_api.h"
+#include "pe.h"
+#include "proc.h"
+#include "scratch_dir.h"
+
+namespace {
+
+char* s(const char* text) { return const_cast<char*>(text); }
+
+std::string text(const char* value) { return value != nullptr ? value : "null"; }
+
+// A new list of the names (the list does not own them).
+kivList<char>* names(std::vector<const char*> items) {
+  kivList<char>* list = new kivList<char>;
+  for (const char* item : items) list->append(s(item));
+  return list;
+}
+
+// The texts of a list of owned copies, which it frees with the list.
+std::vector<std::string> take(kivList<char>* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->kivListSize(); ++i) {
+    out.push_back(text(list->get(i)));
+    delete[] list->get(i);
+  }
+  delete list;
+  return out;
+}
+
+class ChannelObjects : public kiv_test::ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    d_ = new design;
+    ASSERT_EQ(d_->addPE(s("cpu"), s("ARM")), 0);
+    ASSERT_EQ(d_->addPE(s("dsp"), s("ARM")), 0);
+    ASSERT_EQ(d_->getPE(s("cpu"))->addProc(s("w")), 0);
+    ASSERT_EQ(d_->getPE(s("dsp"))->addProc(s("r")), 0);
+    ASSERT_EQ(d_->getProc(s("w"))->addInterface(s("wi"), s("FIFO")), 0);
+    ASSERT_EQ(d_->getPE(s("dsp"))->addMem(s("shm")), 0);
+    p2p_element_->set_name("c1");
+    p2p_.setTreeDS(p2p_element_);
+    p2p_.setParent(d_);
+    fifo_element_->set_name("f");
+    fifo_.setTreeDS(fifo_element_);
+    fifo_.setParent(d_);
+    mem_element_->set_name("m");
+    mem_.setTreeDS(mem_element_);
+    mem_.setParent(d_);
+  }
+  void TearDown() override {
+    delete p2p_element_;
+    delete fifo_element_;
+    delete mem_element_;
+    delete d_;
+    ScratchHome::TearDown();
+  }
+  int last_code() {
+    kivList<char>* msg = d_->getErrorMsg();
+    return msg->kivListSize() > 0 ? std::stoi(std::string(msg->get(0)).substr(7)) : 0;
+  }
+
+  design* d_ = nullptr;
+  vyt::chp2p* p2p_element_ = new vyt::chp2p;
+  vyt::chfifo* fifo_element_ = new vyt::chfifo;
+  vyt::chmem* mem_element_ = new vyt::chmem;
+  chp2p p2p_;
+  chfifo fifo_;
+  chmem mem_;
+};
+
+TEST_F(ChannelObjects, AttributesLiveInTheElement) {
+  p2p_.set_proc1(s("w"));
+  p2p_.set_proc2(s("r"));
+  p2p_.set_direction(s("UNIDIRECTIONAL"));
+  EXPECT_EQ(text(p2p_element_->get_proc1()), "w");
+  EXPECT_EQ(text(p2p_.get_src()), "w");
+  EXPECT_EQ(text(p2p_.get_dest()), "r");
+  EXPECT_EQ(text(p2p_element_->get_type()), "UNIDIRECTIONAL");
+  // An empty text leaves the attribute absent.
+  p2p_.set_proc2(s(""));
+  EXPECT_EQ(p2p_.get_proc2(), nullptr);
+
+  mem_.set_proc1(s("w"));
+  mem_.set_memory(s("shm"));
+  mem_.setLowAddr(s("16"));
+  EXPECT_EQ(text(mem_.get_src()), "w");
+  EXPECT_EQ(text(mem_.get_dest()), "shm");
+  EXPECT_EQ(text(mem_element_->get_lowaddr()), "16");
+
+  // A copy points to the same element; an object without one answers null.
+  chp2p copy(p2p_);
+  EXPECT_EQ(copy.getTreeDS(), p2p_element_);
+  chp2p bare;
+  EXPECT_EQ(bare.get_name(), nullptr);
+  EXPECT_EQ(bare.setInterface(s("w"), s("i")), KIV_ERROR_INVALID_ARG);
+  EXPECT_EQ(bare.get_routes(), nullptr);
+}
+
+TEST_F(ChannelObjects, SetInterfaceByEnd) {
+  p2p_.set_proc1(s("w"));
+  p2p_.set_proc2(s("r"));
+  EXPECT_EQ(p2p_.setInterface(s("r"), s("ri")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(p2p_.getInterface2()), "ri");
+  EXPECT_EQ(p2p_.getInterface1(), nullptr);
+  EXPECT_EQ(p2p_.setInterface(s("x"), s("xi")), KIV_ERROR_INVALID_INTERFACE);
+  EXPECT_EQ(last_code(), KIV_ERROR_INVALID_INTERFACE);
+  // An absent end never matches.
+  EXPECT_EQ(mem_.setInterface(s("w"), s("wi")), KIV_ERROR_INVALID_INTERFACE);
+  mem_.set_proc1(s("w"));
+  EXPECT_EQ(mem_.setInterface(s("w"), s("wi")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(mem_.getInterface1()), "wi");
+}
+
+TEST_F(ChannelObjects, AddRoutesMergesNames) {
+  p2p_element_->set_routes("r1");
+  kivList<char>* given = names({"r2", "r1"});
+  EXPECT_EQ(p2p_.add_routes(given), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(p2p_element_->get_routes()), "r1 r2");
+  kivList<char>* empty = names({});
+  EXPECT_EQ(p2p_.add_routes(empty), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(p2p_.add_routes(nullptr), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(p2p_element_->get_routes()), "r1 r2");
+
+  mem_element_->set_routes("  a   b ");
+  EXPECT_EQ(take(mem_.get_routes()), (std::vector<std::string>{"a", "b"}));
+  mem_.add_routes(given);
+  EXPECT_EQ(text(mem_element_->get_routes()), "a b r2 r1");
+  EXPECT_TRUE(take(chp2p(p2p_).get_routes()).size() == 2);
+
+  // A FIFO keeps its route text whole in one element.
+  EXPECT_TRUE(take(fifo_.get_routes()).empty());
+  fifo_.add_routes(given);
+  EXPECT_EQ(text(fifo_.get_route_name()), "r2 r1");
+  EXPECT_EQ(take(fifo_.get_routes()), (std::vector<std::string>{"r2 r1"}));
+  delete given;
+  delete empty;
+}
+
+TEST_F(ChannelObjects, RouteListsKeepAHundredNames) {
+  std::string many;
+  for (int i = 0; i < 120; ++i) many += "r" + std::to_string(i) + " ";
+  p2p_element_->set_routes(many.c_str());
+  std::vector<std::string> got = take(p2p_.get_routes());
+  ASSERT_EQ(got.size(), 100u);
+  EXPECT_EQ(got.back(), "r99");
+}
+
+TEST_F(ChannelObjects, MappingTypes) {
+  struct Case {
+    int code;
+    const char* keyword;
+    const char* display;
+  };
+  const Case cases[] = {
+      {KIV_FIFO_MAPPING_WRITER_PE, "WRITER_PE", "WRITER PE"},
+      {KIV_FIFO_MAPPING_READER_PE, "READER_PE", "READER PE"},
+      {KIV_FIFO_MAPPING_SHARED_MEMORY, "SM", "SHARED MEMORY"},
+      {KIV_FIFO_MAPPING_TRANSDUCER, "TX", "TRANSDUCER"},
+      {KIV_FIFO_MAPPING_INTRA_PE, "LOCAL", "LOCAL ACCESS"},
+      {KIV_FIFO_MAPPING_NONE, nullptr, "NONE"},
+  };
+  for (const Case& c : cases) {
+    int code = KIV_FIFO_MAPPING_SHARED_MEMORY;
+    fifo_.set_mapping_type(&code);
+    code = c.code;
+    EXPECT_EQ(fifo_.set_mapping_type(&code), KIV_ERROR_NO_ERROR);
+    EXPECT_EQ(text(fifo_element_->get_implementation()), text(c.keyword)) << c.code;
+    int* read = fifo_.get_mapping_type();
+    EXPECT_EQ(*read, c.code);
+    delete read;
+    EXPECT_EQ(text(fifo_.display_mapping_type()), c.display);
+  }
+  // Other codes and None change nothing; an unknown or lower-case keyword
+  // reads as none.
+  int bad = 7;
+  int local = KIV_FIFO_MAPPING_INTRA_PE;
+  fifo_.set_mapping_type(&local);
+  EXPECT_EQ(fifo_.set_mapping_type(&bad), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(fifo_.set_mapping_type(nullptr), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(fifo_element_->get_implementation()), "LOCAL");
+  fifo_element_->set_implementation("local");
+  int* read = fifo_.get_mapping_type();
+  EXPECT_EQ(*read, KIV_FIFO_MAPPING_NONE);
+  delete read;
+  EXPECT_EQ(text(fifo_.display_mapping_type()), "NONE");
+}
+
+TEST_F(ChannelObjects, FifoEndsAndSharedMemory) {
+  EXPECT_EQ(fifo_.set_writer(s("w"), s("wi")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(fifo_.set_reader(s("r"), s("ri")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(fifo_element_->get_writer_proc()), "w");
+  EXPECT_EQ(text(fifo_element_->get_interface2()), "ri");
+  EXPECT_EQ(fifo_.get_writer_proc(), d_->getProc(s("w")));
+  EXPECT_EQ(fifo_.get_writer_interface(), d_->getProc(s("w"))->getInterface(s("wi")));
+  EXPECT_EQ(fifo_.get_writer_pe(), d_->getPE(s("cpu")));
+  EXPECT_EQ(fifo_.get_reader_pe(), d_->getPE(s("dsp")));
+  // r has no interface ri; a process of no PE leads nowhere.
+  EXPECT_EQ(fifo_.get_reader_interface(), nullptr);
+  fifo_.set_src(s("ghost"));
+  EXPECT_EQ(fifo_.get_writer_proc(), nullptr);
+  EXPECT_EQ(fifo_.get_writer_pe(), nullptr);
+  EXPECT_EQ(fifo_.get_writer_interface(), nullptr);
+
+  EXPECT_EQ(fifo_.get_SM(), nullptr);
+  fifo_.set_SM(s("nomem"));
+  EXPECT_EQ(fifo_.get_SM(), nullptr);
+  fifo_.set_SM(s("shm"));
+  EXPECT_EQ(text(fifo_.display_SM()), "shm");
+  EXPECT_EQ(fifo_.get_SM(), d_->getPE(s("dsp")));
+
+  EXPECT_EQ(fifo_.set_name(s("g")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(fifo_element_->get_name()), "g");
+}
+
+// Each form by object does what the form by name does with its name.
+TEST_F(ChannelObjects, BusTableFormsByObject) {
+  ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
+  bus* b = d_->getBus(s("b"));
+  d_->getTreeDS()->add_chp2p_element(new vyt::chp2p(p2p_element_));
+  d_->getTreeDS()->add_chfifo_element(new vyt::chfifo(fifo_element_));
+  d_->getTreeDS()->add_chmem_element(new vyt::chmem(mem_element_));
+
+  EXPECT_TRUE(b->addSyncEntry(&p2p_, s("I"), s("R")));
+  EXPECT_TRUE(b->addSyncEntry(&fifo_, s("I"), s("R2")));
+  EXPECT_EQ(text(b->getSyncType(s("c1"))), text(b->getSyncType(s("f"))));
+  EXPECT_TRUE(b->delSyncEntry(&fifo_, s("I"), s("R2")));
+  EXPECT_TRUE(b->delSyncEntry(&p2p_, s("I"), s("R")));
+  EXPECT_FALSE(b->delSyncEntry(&mem_, s("I"), s("R")));
+
+  EXPECT_TRUE(b->addPktEntry(&mem_, nullptr, nullptr));
+  EXPECT_TRUE(b->delPktEntry(&mem_));
+  EXPECT_TRUE(b->delPktEntry(&p2p_));
+  EXPECT_TRUE(b->delPktEntry(&fifo_));
+  EXPECT_FALSE(b->delPktEntry(&p2p_));
+
+  EXPECT_TRUE(b->addChmemEntry(s("w"), s("shm"), &mem_));
+  EXPECT_FALSE(b->addChmemEntry(s("w"), s("shm"), &mem_));
+  vyt::addrtable* table = b->getTreeDS()->get_addrtable_idx(0);
+  EXPECT_EQ(text(table->get_chmementry_idx(0)->get_name()), "m");
+  EXPECT_EQ(b->setAddress(s("c1"), s("w"), s("r"), s("w"), 1), 0);
+  EXPECT_EQ(b->setAddress(s("f"), s("w"), s("r"), s("w"), 1), 0);
+  EXPECT_NE(table->get_chp2pentry_idx(0), nullptr);
+  EXPECT_NE(table->get_chfifoentry_idx(0), nullptr);
+  EXPECT_TRUE(b->delChp2pEntry(&p2p_));
+  EXPECT_TRUE(b->delChfifoEntry(&fifo_));
+  EXPECT_EQ(table->get_chp2pentry_idx(0), nullptr);
+  EXPECT_EQ(table->get_chfifoentry_idx(0), nullptr);
+
+  chp2p* none = nullptr;
+  chmem* no_mem = nullptr;
+  EXPECT_FALSE(b->delChp2pEntry(none));
+  EXPECT_FALSE(b->addChmemEntry(s("w"), s("shm"), no_mem));
+}
+
+}  // namespace
