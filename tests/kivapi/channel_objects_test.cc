@@ -228,6 +228,46 @@ TEST_F(ChannelObjects, FifoEndsAndSharedMemory) {
   EXPECT_EQ(text(fifo_element_->get_name()), "g");
 }
 
+// Memories on the writer bus that no FIFO channel uses as shared memory.
+TEST_F(ChannelObjects, FreeSharedMemories) {
+  kivList<char>* none = fifo_.display_available_SMs();
+  EXPECT_EQ(none->kivListSize(), 0);
+  delete none;
+  ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
+  ASSERT_EQ(d_->getPE(s("cpu"))->addMem(s("m2")), 0);
+  ASSERT_EQ(d_->getPE(s("dsp"))->addMem(s("m3")), 0);
+  bus* b = d_->getBus(s("b"));
+  vyt::addrtable* table = b->getTreeDS()->get_addrtable_idx(0);
+  for (const char* name : {"m3", "shm", "ghost", "m2"}) {
+    vyt::mementry* entry = new vyt::mementry;
+    entry->set_name(name);
+    table->add_mementry_element(entry);
+  }
+  fifo_.set_writer_bus(s("b"));
+  // Another FIFO uses m2, one names no memory.
+  vyt::chfifo* other = new vyt::chfifo;
+  other->set_memory_id("m2");
+  d_->getTreeDS()->add_chfifo_element(other);
+  vyt::chfifo* stray = new vyt::chfifo;
+  stray->set_memory_id("ghost");
+  d_->getTreeDS()->add_chfifo_element(stray);
+  d_->getTreeDS()->add_chfifo_element(new vyt::chfifo(fifo_element_));
+  kivList<pe>* free_pes = fifo_.get_available_SMs();
+  ASSERT_EQ(free_pes->kivListSize(), 2);
+  EXPECT_EQ(free_pes->get(0), d_->getPE(s("dsp")));
+  EXPECT_EQ(free_pes->get(1), d_->getPE(s("dsp")));
+  delete free_pes;
+  kivList<char>* free_names = fifo_.display_available_SMs();
+  ASSERT_EQ(free_names->kivListSize(), 2);
+  EXPECT_EQ(text(free_names->get(0)), "dsp");
+  delete free_names;
+  // The memory a channel uses is taken for that channel too.
+  d_->getTreeDS()->get_chfifo_idx(2)->set_memory_id("shm");
+  free_names = fifo_.display_available_SMs();
+  ASSERT_EQ(free_names->kivListSize(), 1);
+  delete free_names;
+}
+
 // Each form by object does what the form by name does with its name.
 TEST_F(ChannelObjects, BusTableFormsByObject) {
   ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);

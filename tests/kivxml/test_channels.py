@@ -18,6 +18,8 @@ def test_channel_objects_without_channel(run_py):
         print(k.chfifo_set_writer(fifo, "p", "i"), k.chfifo_get_writer_pe(fifo),
               k.chfifo_get_mapping_type(fifo), k.chfifo_display_mapping_type(fifo),
               k.chfifo_set_mapping_type(fifo, None))
+        print(items(k.chfifo_display_available_SMs(fifo)),
+              items(k.chfifo_get_available_SMs(fifo), "kivPEList"))
         for obj, delete in [(p2p, k.delete_chp2p), (mem, k.delete_chmem), (fifo, k.delete_chfifo)]:
             delete(obj)
         """
@@ -26,4 +28,5 @@ def test_channel_objects_without_channel(run_py):
         "None None 14 14",
         "True None 14 []",
         "14 None None None 14",
+        "[] []",
     ]

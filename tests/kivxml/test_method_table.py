@@ -201,7 +201,7 @@ PENDING_METHODS = {
     "chp2p": ['set_name', 'del_routes', 'get_routes_list'],
     "chmem": ['set_name', 'del_routes', 'get_routes_list'],
     "chfifo": [
-        'get_available_SMs', 'display_available_SMs', 'set_size', 'get_route', 'display_route',
+        'set_size', 'get_route', 'display_route',
         'get_routes_list', 'del_routes',
     ],
 }

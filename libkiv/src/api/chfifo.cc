@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "api_strings.h"
+#include "bus.h"
 #include "design_elements.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "name_lists.h"
+#include "pe.h"
 #include "proc.h"
 
 namespace {
@@ -147,6 +149,42 @@ pe* chfifo::get_SM() {
     return nullptr;
   }
   return parent->getPE(parent->getPEofMem(memory_name));
+}
+
+// A memory is taken when some FIFO channel's memory_id names it and it
+// exists.
+std::vector<pe*> chfifo::free_shared_memories() {
+  std::vector<pe*> found;
+  bus* writer_bus = parent != nullptr ? parent->getBus(get_writer_bus()) : nullptr;
+  if (writer_bus == nullptr) return found;
+  kivList<char>* memories = writer_bus->getAllmem();
+  for (int i = 0; i < memories->kivListSize(); ++i) {
+    char* memory_name = memories->get(i);
+    bool taken = false;
+    for (int j = 0; vyt::chfifo* ch = parent->getTreeDS()->get_chfifo_idx(j); ++j) {
+      const char* used = ch->get_memory_id();
+      if (used != nullptr && std::strcmp(used, memory_name) == 0 &&
+          parent->getMem(const_cast<char*>(used)) != nullptr) {
+        taken = true;
+      }
+    }
+    pe* holder = taken ? nullptr : parent->getPE(parent->getPEofMem(memory_name));
+    if (holder != nullptr) found.push_back(holder);
+  }
+  delete memories;
+  return found;
+}
+
+kivList<pe>* chfifo::get_available_SMs() {
+  kivList<pe>* list = new kivList<pe>;
+  for (pe* holder : free_shared_memories()) list->append(holder);
+  return list;
+}
+
+kivList<char>* chfifo::display_available_SMs() {
+  kivList<char>* list = new kivList<char>;
+  for (pe* holder : free_shared_memories()) list->append(holder->get_name());
+  return list;
 }
 
 kivList<char>* chfifo::get_routes() {

@@ -8,6 +8,8 @@
 #ifndef KIV_API_CHFIFO_H
 #define KIV_API_CHFIFO_H
 
+#include <vector>
+
 #include "kivList.h"
 #include "kiv_api_fwd.h"
 
@@ -67,6 +69,12 @@ class chfifo {
   int set_SM(char* memory_name);
   char* display_SM();
   pe* get_SM();
+  // The PEs holding the memories on the writer bus (in its order) that no
+  // FIFO channel of the design, this one included, uses as shared memory:
+  // a new list of the PEs, once per free memory, or of their names. Empty
+  // without writer bus or design.
+  kivList<pe>* get_available_SMs();
+  kivList<char>* display_available_SMs();
 
   int set_writer_bus(char* name);
   char* get_writer_bus();
@@ -91,6 +99,7 @@ class chfifo {
   int add_routes(kivList<char>* routes);
 
  private:
+  std::vector<pe*> free_shared_memories();
   proc* process_named(const char* name);
   interface* interface_of(const char* proc_name, const char* interface_name);
   pe* pe_of_process(const char* name);

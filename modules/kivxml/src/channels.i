@@ -85,6 +85,8 @@ class chfifo {
   int set_SM(char* memory_name);
   pe* get_SM();
   char* display_SM();
+  kivList<pe>* get_available_SMs();
+  kivList<char>* display_available_SMs();
   int set_writer_bus(char* name);
   char* get_writer_bus();
   int set_reader_bus(char* name);
