@@ -12,10 +12,12 @@
 #include "chmem.h"
 #include "chp2p.h"
 #include "design_elements.h"
+#include "errorHandler.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "proc.h"
+#include "tx.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -69,6 +71,16 @@ class ChannelObjects : public kiv_test::ScratchHome {
     delete mem_element_;
     delete d_;
     ScratchHome::TearDown();
+  }
+  std::string first_message() {
+    kivList<char>* msg = d_->getErrorMsg();
+    return msg->kivListSize() > 0 ? text(msg->get(0)) : "";
+  }
+  // The first message the handler records for code.
+  static std::string message_of(int code) {
+    errorHandler handler;
+    handler.singleError(code);
+    return text(handler.getMsg()->get(0));
   }
   int last_code() {
     kivList<char>* msg = d_->getErrorMsg();
@@ -266,6 +278,131 @@ TEST_F(ChannelObjects, FreeSharedMemories) {
   free_names = fifo_.display_available_SMs();
   ASSERT_EQ(free_names->kivListSize(), 1);
   delete free_names;
+}
+
+// A design that names the channel c1 everywhere a rename reaches, and m
+// where a memory channel's rename reaches.
+class ChannelRename : public ChannelObjects {
+ protected:
+  void SetUp() override {
+    ChannelObjects::SetUp();
+    ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
+    ASSERT_EQ(d_->addTX(s("t")), 0);
+    d_->getProc(s("w"))->addAnchor(s("c1"), s("p2p"));
+    d_->getProc(s("r"))->addAnchor(s("c1"), s("p2p"));
+    d_->getProc(s("w"))->addAnchor(s("m"), s("RW"));
+    vyt::port* memory_port = new vyt::port;
+    memory_port->set_anchor("m");
+    d_->getPE(s("dsp"))->find_memory("shm")->add_port_element(memory_port);
+    vyt::tx* t = d_->getTX(s("t"))->getTreeDS();
+    t->set_chlist("c0 c1 c3 m");
+    for (const char* name : {"c1", "m", "c1"}) {
+      vyt::partition* part = new vyt::partition;
+      part->set_channels(name);
+      t->get_txfifo_idx(0)->add_partition_element(part);
+    }
+    vyt::bus* b = d_->getBus(s("b"))->getTreeDS();
+    vyt::syncentry* sync = new vyt::syncentry;
+    sync->set_chname("c1 c4");
+    b->get_synctable_idx(0)->add_syncentry_element(sync);
+    vyt::addrtable* addr = b->get_addrtable_idx(0);
+    for (const char* name : {"c1", "m"}) {
+      vyt::chp2pentry* p2p = new vyt::chp2pentry;
+      p2p->set_name(name);
+      addr->add_chp2pentry_element(p2p);
+      vyt::chmementry* mem = new vyt::chmementry;
+      mem->set_name(name);
+      addr->add_chmementry_element(mem);
+      vyt::pktentry* pkt = new vyt::pktentry;
+      pkt->set_chname(name);
+      b->get_pkttable_idx(0)->add_pktentry_element(pkt);
+    }
+    vyt::chfifoentry* fifo = new vyt::chfifoentry;
+    fifo->set_name("c1");
+    addr->add_chfifoentry_element(fifo);
+    d_->getTreeDS()->add_chfifo_element(new vyt::chfifo(fifo_element_));
+    vyt::chp2p* half = new vyt::chp2p;
+    half->set_name("x_B");
+    d_->getTreeDS()->add_chp2p_element(half);
+  }
+  // Every name the rename may touch, in a fixed order.
+  std::vector<std::string> names_in_design() {
+    std::vector<std::string> out;
+    kivList<char>* anchors = d_->getProc(s("r"))->getAnchorList();
+    for (int i = 0; anchors != nullptr && i < anchors->kivListSize(); ++i) {
+      out.push_back(text(anchors->get(i)));
+      delete[] anchors->get(i);
+    }
+    delete anchors;
+    out.push_back(text(d_->getPE(s("dsp"))->find_memory("shm")->get_port_idx(0)->get_anchor()));
+    vyt::tx* t = d_->getTX(s("t"))->getTreeDS();
+    out.push_back(text(t->get_chlist()));
+    for (int i = 0; vyt::partition* part = t->get_txfifo_idx(0)->get_partition_idx(i); ++i) {
+      out.push_back(text(part->get_channels()));
+    }
+    vyt::bus* b = d_->getBus(s("b"))->getTreeDS();
+    out.push_back(text(b->get_synctable_idx(0)->get_syncentry_idx(0)->get_chname()));
+    vyt::addrtable* addr = b->get_addrtable_idx(0);
+    for (int i = 0; i < 2; ++i) {
+      out.push_back(text(addr->get_chp2pentry_idx(i)->get_name()));
+      out.push_back(text(addr->get_chmementry_idx(i)->get_name()));
+      out.push_back(text(b->get_pkttable_idx(0)->get_pktentry_idx(i)->get_chname()));
+    }
+    out.push_back(text(addr->get_chfifoentry_idx(0)->get_name()));
+    return out;
+  }
+};
+
+TEST_F(ChannelRename, PointToPointEverywhere) {
+  p2p_.set_name(s("c2"));
+  EXPECT_EQ(text(p2p_.get_name()), "c2");
+  EXPECT_EQ(names_in_design(),
+            (std::vector<std::string>{"c2", "m", "c0 c2 c3 m", "c2", "m", "c2", "c2 c4", "c2", "c2",
+                                      "c2", "m", "m", "m", "c1"}));
+  // The writer's anchor moved with its type.
+  char* type = d_->getProc(s("w"))->getAnchorType(s("c2"));
+  EXPECT_EQ(text(type), "p2p");
+  delete[] type;
+}
+
+TEST_F(ChannelRename, MemoryChannelLeavesSynchronisation) {
+  mem_.set_name(s("m2"));
+  EXPECT_EQ(text(mem_.get_name()), "m2");
+  EXPECT_EQ(names_in_design(),
+            (std::vector<std::string>{"c1", "m2", "c0 c1 c3 m2", "c1", "m2", "c1", "c1 c4", "c1",
+                                      "c1", "c1", "m", "m2", "m2", "c1"}));
+  EXPECT_TRUE(d_->getProc(s("w"))->hasAnchor("m2"));
+}
+
+TEST_F(ChannelRename, RefusedNamesChangeNothing) {
+  const std::vector<std::string> before = names_in_design();
+  struct Case {
+    const char* name;
+    int code;
+  };
+  for (const Case& c : {Case{"9lives", KIV_ERROR_INVALID_CH_NAME}, Case{"a b", KIV_ERROR_INVALID_ARG},
+                        Case{"", KIV_ERROR_INVALID_ARG}, Case{"f", KIV_ERROR_EXIST_CH},
+                        Case{"x", KIV_ERROR_EXIST_CH}}) {
+    d_->errhandler->init();
+    p2p_.set_name(s(c.name));
+    EXPECT_EQ(first_message(), message_of(c.code)) << c.name;
+    EXPECT_EQ(text(p2p_.get_name()), "c1") << c.name;
+    mem_.set_name(s(c.name));
+    EXPECT_EQ(text(mem_.get_name()), "m") << c.name;
+  }
+  d_->errhandler->init();
+  p2p_.set_name(s("a b"));
+  kivList<char>* msg = d_->getErrorMsg();
+  EXPECT_EQ(text(msg->get(1)), "Invalid channel name \"a b\": not a C identifier");
+  EXPECT_EQ(names_in_design(), before);
+  // The same name, and a name without a design, need no check.
+  d_->errhandler->init();
+  p2p_.set_name(s("c1"));
+  EXPECT_EQ(first_message(), "");
+  chp2p alone(p2p_);
+  alone.setParent(nullptr);
+  alone.set_name(s("c9"));
+  EXPECT_EQ(text(p2p_element_->get_name()), "c9");
 }
 
 // Each form by object does what the form by name does with its name.

@@ -10,6 +10,8 @@ def test_channel_objects_without_channel(run_py):
         p2p, mem, fifo = k.new_chp2p(), k.new_chmem(), k.new_chfifo()
         routes = k.new_kivCharList()
         k.kivCharList_append(routes, "r1")
+        k.chp2p_set_name(p2p, "c2")
+        k.chmem_set_name(mem, "9x")
         print(k.chp2p_get_name(p2p), k.chp2p_get_routes(p2p), k.chp2p_add_routes(p2p, routes),
               k.chp2p_setInterface(p2p, "p", "i"))
         k.chmem_setParent(mem, d)

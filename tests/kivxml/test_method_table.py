@@ -198,8 +198,8 @@ PENDING_METHODS = {
         'dump_everything',
     ],
     "tx": ['getPartitions'],
-    "chp2p": ['set_name', 'del_routes', 'get_routes_list'],
-    "chmem": ['set_name', 'del_routes', 'get_routes_list'],
+    "chp2p": ['del_routes', 'get_routes_list'],
+    "chmem": ['del_routes', 'get_routes_list'],
     "chfifo": [
         'set_size', 'get_route', 'display_route',
         'get_routes_list', 'del_routes',

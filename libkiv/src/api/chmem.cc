@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api_strings.h"
+#include "channel_rename.h"
 #include "design_elements.h"
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
@@ -36,6 +37,13 @@ KIV_CHMEM_ATTRIBUTE(getHighAddr, setHighAddr, highaddr)
 #undef KIV_CHMEM_ATTRIBUTE
 
 char* chmem::get_name() { return _kiv_ch != nullptr ? _kiv_ch->get_name() : nullptr; }
+void chmem::set_name(char* ch_name) {
+  if (_kiv_ch == nullptr) return;
+  if (channel_rename::rename_channel(parent, _kiv_ch->get_name(), ch_name, true)) {
+    _kiv_ch->set_name(ch_name);
+  }
+}
+
 char* chmem::get_src() { return get_proc1(); }
 char* chmem::get_dest() { return get_memory(); }
 

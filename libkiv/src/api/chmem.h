@@ -27,6 +27,13 @@ class chmem {
   void setTreeDS(vyt::chmem* element);
 
   char* get_name();
+  // Renames the channel and every place of the design that names it:
+  // process anchors, memory ports, transducer channel lists and partitions, bus
+  // entries. A null or unchanged name does nothing; a name that is no C
+  // identifier (14, 49 for a leading digit) or that a channel or its halves
+  // (_F, _B, _W, _R) has (18) changes nothing and is reported. Without a
+  // design only the element is renamed.
+  void set_name(char* ch_name);
   char* get_proc1();
   void set_proc1(char* name);
   char* getInterface1();

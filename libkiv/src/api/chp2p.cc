@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api_strings.h"
+#include "channel_rename.h"
 #include "design_elements.h"
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
@@ -43,6 +44,13 @@ KIV_CHP2P_ATTRIBUTE(get_direction, set_direction, type)
 #undef KIV_CHP2P_ATTRIBUTE
 
 char* chp2p::get_name() { return _kiv_ch != nullptr ? _kiv_ch->get_name() : nullptr; }
+void chp2p::set_name(char* ch_name) {
+  if (_kiv_ch == nullptr) return;
+  if (channel_rename::rename_channel(parent, _kiv_ch->get_name(), ch_name, false)) {
+    _kiv_ch->set_name(ch_name);
+  }
+}
+
 char* chp2p::get_src() { return get_proc1(); }
 char* chp2p::get_dest() { return get_proc2(); }
 

@@ -27,6 +27,13 @@ class chp2p {
   void setTreeDS(vyt::chp2p* element);
 
   char* get_name();
+  // Renames the channel and every place of the design that names it:
+  // process anchors, transducer channel lists and partitions, bus
+  // entries. A null or unchanged name does nothing; a name that is no C
+  // identifier (14, 49 for a leading digit) or that a channel or its halves
+  // (_F, _B, _W, _R) has (18) changes nothing and is reported. Without a
+  // design only the element is renamed.
+  void set_name(char* ch_name);
   // Ends: proc1/interface1 the source, proc2/interface2 the destination.
   char* get_proc1();
   void set_proc1(char* name);

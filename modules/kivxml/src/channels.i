@@ -12,6 +12,7 @@ class chp2p {
   chp2p();
   ~chp2p();
   char* get_name();
+  void set_name(char* ch_name);
   char* get_proc1();
   void set_proc1(char* name);
   char* getInterface1();
@@ -39,6 +40,7 @@ class chmem {
   char* get_src();
   char* get_dest();
   char* get_name();
+  void set_name(char* ch_name);
   char* get_direction();
   void set_direction(char* direction);
   char* getLowAddr();
