@@ -280,6 +280,39 @@ TEST_F(ChannelObjects, FreeSharedMemories) {
   delete free_names;
 }
 
+// The size of a FIFO mapped to a transducer goes to its partition there.
+TEST_F(ChannelObjects, FifoSizeReachesTheTransducerPartition) {
+  ASSERT_EQ(d_->addTX(s("t")), 0);
+  vyt::txfifo* txfifo = d_->getTX(s("t"))->getTreeDS()->get_txfifo_idx(0);
+  for (const char* name : {"other", "f"}) {
+    vyt::partition* part = new vyt::partition;
+    part->set_channels(name);
+    part->set_size("5");
+    txfifo->add_partition_element(part);
+  }
+  vyt::route* route = new vyt::route;
+  route->set_name("r1");
+  route->set_txs("t t2");
+  d_->getTreeDS()->add_route_element(route);
+  fifo_.set_route(s("r1"));
+
+  // Not mapped to a transducer: only the channel's size.
+  EXPECT_EQ(fifo_.set_size(s("20")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(fifo_.get_size()), "20");
+  EXPECT_EQ(text(txfifo->get_partition_idx(1)->get_size()), "5");
+  int mapping = KIV_FIFO_MAPPING_TRANSDUCER;
+  fifo_.set_mapping_type(&mapping);
+  EXPECT_EQ(fifo_.set_size(s("30")), KIV_ERROR_NO_ERROR);
+  EXPECT_EQ(text(txfifo->get_partition_idx(1)->get_size()), "30");
+  EXPECT_EQ(text(txfifo->get_partition_idx(0)->get_size()), "5");
+  EXPECT_EQ(d_->getTX(s("t"))->get_fifo_size(), 35);
+  // Two route names name no route: the partition stays.
+  fifo_.set_route(s("r1 r2"));
+  fifo_.set_size(s("8"));
+  EXPECT_EQ(text(fifo_.get_size()), "8");
+  EXPECT_EQ(text(txfifo->get_partition_idx(1)->get_size()), "30");
+}
+
 // A design that names the channel c1 everywhere a rename reaches, and m
 // where a memory channel's rename reaches.
 class ChannelRename : public ChannelObjects {

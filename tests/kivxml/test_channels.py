@@ -17,6 +17,7 @@ def test_channel_objects_without_channel(run_py):
         k.chmem_setParent(mem, d)
         print(k.chmem_getParent(mem) is not None, k.chmem_getTreeDS(mem),
               k.chmem_setInterface(mem, "p", "i"), messages(d))
+        print(k.chfifo_set_size(fifo, "4"), k.chfifo_get_size(fifo))
         print(k.chfifo_set_writer(fifo, "p", "i"), k.chfifo_get_writer_pe(fifo),
               k.chfifo_get_mapping_type(fifo), k.chfifo_display_mapping_type(fifo),
               k.chfifo_set_mapping_type(fifo, None))
@@ -29,6 +30,7 @@ def test_channel_objects_without_channel(run_py):
     assert out.splitlines() == [
         "None None 14 14",
         "True None 14 []",
+        "14 None",
         "14 None None None 14",
         "[] []",
     ]

@@ -201,7 +201,7 @@ PENDING_METHODS = {
     "chp2p": ['del_routes', 'get_routes_list'],
     "chmem": ['del_routes', 'get_routes_list'],
     "chfifo": [
-        'set_size', 'get_route', 'display_route',
+        'get_route', 'display_route',
         'get_routes_list', 'del_routes',
     ],
 }

@@ -11,6 +11,7 @@
 #include "name_lists.h"
 #include "pe.h"
 #include "proc.h"
+#include "tx.h"
 
 namespace {
 
@@ -72,6 +73,46 @@ KIV_CHFIFO_ATTRIBUTE(get_high_address, set_high_address, high_address)
 KIV_CHFIFO_ATTRIBUTE(get_fifo_manager, set_fifo_manager, fifo_manager)
 KIV_CHFIFO_ATTRIBUTE(get_route_name, set_route, route)
 #undef KIV_CHFIFO_ATTRIBUTE
+
+// The route is the design's route named by the whole route text.
+vyt::partition* chfifo::transducer_partition(tx** owner) {
+  const char* route_name = _kiv_ch->get_route();
+  vyt::route* route = nullptr;
+  for (int i = 0; route_name != nullptr && parent->getTreeDS()->get_route_idx(i); ++i) {
+    vyt::route* candidate = parent->getTreeDS()->get_route_idx(i);
+    if (candidate->get_name() != nullptr && std::strcmp(candidate->get_name(), route_name) == 0) {
+      route = candidate;
+      break;
+    }
+  }
+  const std::vector<std::string> txs = split_blanks(route != nullptr ? route->get_txs() : nullptr);
+  *owner = txs.empty() ? nullptr : parent->getTX(const_cast<char*>(txs[0].c_str()));
+  vyt::tx* element = *owner != nullptr ? (*owner)->getTreeDS() : nullptr;
+  vyt::txfifo* fifo = element != nullptr ? element->get_txfifo_idx(0) : nullptr;
+  for (int i = 0; fifo != nullptr && fifo->get_partition_idx(i) != nullptr; ++i) {
+    vyt::partition* part = fifo->get_partition_idx(i);
+    if (part->get_channels() != nullptr && _kiv_ch->get_name() != nullptr &&
+        std::strcmp(part->get_channels(), _kiv_ch->get_name()) == 0) {
+      return part;
+    }
+  }
+  return nullptr;
+}
+
+int chfifo::set_size(char* size) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  _kiv_ch->set_fifo_size(size);
+  const char* keyword = _kiv_ch->get_implementation();
+  if (parent == nullptr || keyword == nullptr || std::strcmp(keyword, "TX") != 0) {
+    return KIV_ERROR_NO_ERROR;
+  }
+  tx* owner = nullptr;
+  if (vyt::partition* part = transducer_partition(&owner)) {
+    part->set_size(size);
+    owner->recalculate_fifo_size();
+  }
+  return KIV_ERROR_NO_ERROR;
+}
 
 char* chfifo::get_size() { return _kiv_ch != nullptr ? _kiv_ch->get_fifo_size() : nullptr; }
 

@@ -15,6 +15,7 @@
 
 namespace vyt {
 class chfifo;
+class partition;
 }
 
 class chfifo {
@@ -87,7 +88,10 @@ class chfifo {
   int set_fifo_manager(char* name);
   char* get_fifo_manager();
 
-  // The FIFO's size (fifo_size, decimal text).
+  // The FIFO's size (fifo_size, decimal text). Mapped to a transducer, the
+  // size also goes to the channel's partition in the first FIFO of the
+  // first transducer of its route, which then sums its partitions again.
+  int set_size(char* size);
   char* get_size();
 
   // The route attribute: set as given, read whole.
@@ -99,6 +103,7 @@ class chfifo {
   int add_routes(kivList<char>* routes);
 
  private:
+  vyt::partition* transducer_partition(tx** owner);
   std::vector<pe*> free_shared_memories();
   proc* process_named(const char* name);
   interface* interface_of(const char* proc_name, const char* interface_name);

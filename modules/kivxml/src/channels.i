@@ -99,6 +99,7 @@ class chfifo {
   char* get_low_address();
   int set_fifo_manager(char* name);
   char* get_fifo_manager();
+  int set_size(char* size);
   char* get_size();
   int set_route(char* names);
   kivList<char>* get_routes();
