@@ -11,6 +11,7 @@
 #include "chfifo.h"
 #include "chmem.h"
 #include "chp2p.h"
+#include "char_list_helpers.h"
 #include "design_elements.h"
 #include "errorHandler.h"
 #include "kiv_constants.h"
@@ -26,23 +27,9 @@ char* s(const char* text) { return const_cast<char*>(text); }
 
 std::string text(const char* value) { return value != nullptr ? value : "null"; }
 
-// A new list of the names (the list does not own them).
-kivList<char>* names(std::vector<const char*> items) {
-  kivList<char>* list = new kivList<char>;
-  for (const char* item : items) list->append(s(item));
-  return list;
-}
+using kiv_test::names;
 
-// The texts of a list of owned copies, which it frees with the list.
-std::vector<std::string> take(kivList<char>* list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list->kivListSize(); ++i) {
-    out.push_back(text(list->get(i)));
-    delete[] list->get(i);
-  }
-  delete list;
-  return out;
-}
+std::vector<std::string> take(kivList<char>* list) { return kiv_test::take_list(list); }
 
 class ChannelObjects : public kiv_test::ScratchHome {
  protected:

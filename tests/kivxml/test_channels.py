@@ -34,3 +34,30 @@ def test_channel_objects_without_channel(run_py):
         "14 None None None 14",
         "[] []",
     ]
+
+
+def test_candidate_route(run_py):
+    out = run_py(
+        """
+        busses, txs = k.new_kivCharList(), k.new_kivCharList()
+        for name in ["b1", "b2"]:
+            k.kivCharList_append(busses, name)
+        k.kivCharList_append(txs, "t1")
+        r = k.new_route("r1", "p1", "p2", busses, txs)
+        print(k.route_print_route(r), k.route_get_route_displayname(r))
+        print(items(k.route_get_busses(r)), items(k.route_get_txs(r)))
+        k.route_set_route_name(r, "r 2")
+        k.route_set_memory_name(r, "m")
+        print(k.route_get_route_name(r), k.route_get_memory_name(r), k.route_get_src(r))
+        local = k.new_route("l", "p1", "p1", "m", None, None)
+        print(k.route_get_route_displayname(local))
+        k.delete_route(r)
+        k.delete_route(local)
+        """
+    )
+    assert out.splitlines() == [
+        "p1 b1 t1 b2 p2 p1->b1->t1->b2->p2",
+        "['b1', 'b2'] ['t1']",
+        "r1 m p1",
+        "LOCAL ACCESS",
+    ]

@@ -182,7 +182,7 @@ ITERATOR_METHODS = [
 ]
 
 PENDING_CLASSES = [
-    "partn", "route",
+    "partn",
 ]
 PENDING_METHODS = {
     "design": [

@@ -5,7 +5,11 @@
 #include "chfifo.h"
 #include "chmem.h"
 #include "chp2p.h"
+#include "route.h"
 %}
+
+%newobject route::print_route;
+%newobject route::get_route_displayname;
 
 class chp2p {
  public:
@@ -105,4 +109,25 @@ class chfifo {
   kivList<char>* get_routes();
   char* get_route_name();
   int add_routes(kivList<char>* routes);
+};
+
+class route {
+ public:
+  route();
+  route(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs);
+  route(char* route_name, char* src, char* dest, char* memory, kivList<char>* busses,
+        kivList<char>* txs);
+  ~route();
+  char* print_route();
+  void set_route_name(char* new_name);
+  char* get_route_name();
+  void set_src(char* pe_name);
+  char* get_src();
+  void set_dest(char* pe_name);
+  char* get_dest();
+  void set_memory_name(char* memory);
+  char* get_memory_name();
+  kivList<char>* get_busses();
+  kivList<char>* get_txs();
+  char* get_route_displayname();
 };
