@@ -16,6 +16,7 @@
 #include "errorHandler.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
+#include "partn.h"
 #include "pe.h"
 #include "proc.h"
 #include "tx.h"
@@ -298,6 +299,35 @@ TEST_F(ChannelObjects, FifoSizeReachesTheTransducerPartition) {
   fifo_.set_size(s("8"));
   EXPECT_EQ(text(fifo_.get_size()), "8");
   EXPECT_EQ(text(txfifo->get_partition_idx(1)->get_size()), "30");
+}
+
+// A transducer's partitions: resizing one keeps the FIFO the sum of them.
+TEST_F(ChannelObjects, TransducerPartitions) {
+  ASSERT_EQ(d_->addTX(s("t")), 0);
+  tx* t = d_->getTX(s("t"));
+  vyt::txfifo* txfifo = t->getTreeDS()->get_txfifo_idx(0);
+  txfifo->set_size("512");
+  for (const char* name : {"a", "b", "c"}) {
+    vyt::partition* part = new vyt::partition;
+    part->set_channels(name);
+    if (std::string(name) != "c") part->set_size("256");
+    txfifo->add_partition_element(part);
+  }
+  kivList<partn>* parts = t->getPartitions();
+  ASSERT_EQ(parts->kivListSize(), 3);
+  EXPECT_EQ(text(parts->get(1)->get_name()), "b");
+  parts->get(0)->set_size(s("128"));
+  EXPECT_EQ(text(parts->get(0)->get_size()), "128");
+  EXPECT_EQ(text(txfifo->get_size()), "384");
+  // A partition without size changes nothing.
+  parts->get(2)->set_size(s("64"));
+  EXPECT_EQ(parts->get(2)->get_size(), nullptr);
+  EXPECT_EQ(text(txfifo->get_size()), "384");
+  for (int i = 0; i < parts->kivListSize(); ++i) delete parts->get(i);
+  delete parts;
+  partn bare;
+  bare.set_size(s("1"));
+  EXPECT_EQ(bare.get_name(), nullptr);
 }
 
 // A design that names the channel c1 everywhere a rename reaches, and m

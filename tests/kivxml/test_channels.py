@@ -61,3 +61,19 @@ def test_candidate_route(run_py):
         "r1 m p1",
         "LOCAL ACCESS",
     ]
+
+
+def test_transducer_partitions(run_py):
+    out = run_py(
+        """
+        d = k.new_design()
+        assert k.design_addTX(d, "t") == 0
+        t = k.design_getTX(d, "t")
+        print(k.kivPartList_kivListSize(k.tx_getPartitions(t)))
+        bare = k.new_partn()
+        k.partn_set_size(bare, "4")
+        print(k.partn_get_name(bare), k.partn_get_size(bare))
+        k.delete_partn(bare)
+        """
+    )
+    assert out.splitlines() == ["0", "None None"]

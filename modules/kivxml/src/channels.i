@@ -5,6 +5,7 @@
 #include "chfifo.h"
 #include "chmem.h"
 #include "chp2p.h"
+#include "partn.h"
 #include "route.h"
 %}
 
@@ -130,4 +131,13 @@ class route {
   kivList<char>* get_busses();
   kivList<char>* get_txs();
   char* get_route_displayname();
+};
+
+class partn {
+ public:
+  partn();
+  ~partn();
+  char* get_name();
+  char* get_size();
+  void set_size(char* size);
 };
