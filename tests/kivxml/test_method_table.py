@@ -181,9 +181,7 @@ ITERATOR_METHODS = [
     "__eq__", "__ne__", "__iadd__", "__isub__", "__add__", "__sub__",
 ]
 
-PENDING_CLASSES = [
-    "chp2p", "chmem", "chfifo", "partn", "route",
-]
+PENDING_CLASSES = []
 PENDING_METHODS = {
     "design": [
         'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getChp2p', 'getChmem',
@@ -197,7 +195,12 @@ PENDING_METHODS = {
         'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
         'dump_everything',
     ],
-    "tx": ['getPartitions'],
+    "chp2p": ['del_routes', 'get_routes_list'],
+    "chmem": ['del_routes', 'get_routes_list'],
+    "chfifo": [
+        'get_route', 'display_route',
+        'get_routes_list', 'del_routes',
+    ],
 }
 
 # Never reachable from scripts.

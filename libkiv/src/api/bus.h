@@ -85,6 +85,12 @@ class bus {
   // exists; then the channel leaves every entry.
   bool addSyncEntry(const char* ch_name, char* init, char* reset);
   bool delSyncEntry(const char* ch_name, char* init, char* reset);
+  // The same by channel object (false for none).
+  bool addSyncEntry(chp2p* ch, char* init, char* reset);
+  bool addSyncEntry(chfifo* ch, char* init, char* reset);
+  bool delSyncEntry(chp2p* ch, char* init, char* reset);
+  bool delSyncEntry(chfifo* ch, char* init, char* reset);
+  bool delSyncEntry(chmem* ch, char* init, char* reset);
   // "NONE" when no entry has exactly that channel name.
   char* getSyncType(char* chname);
   char* getPollFreq(char* chname);
@@ -98,6 +104,11 @@ class bus {
   // Packet table, by channel name.
   bool addPktEntry(const char* ch_name);
   bool delPktEntry(const char* ch_name);
+  // The same by channel object (false for none); init and reset are unused.
+  bool addPktEntry(chmem* ch, char* init, char* reset);
+  bool delPktEntry(chp2p* ch);
+  bool delPktEntry(chfifo* ch);
+  bool delPktEntry(chmem* ch);
   // "NONE" / 35 when no entry has that channel name.
   char* getPacketization(char* chname);
   int setPacketization(char* chname, char* pkt);
@@ -131,6 +142,10 @@ class bus {
   bool delChfifoEntry(const char* ch_name);
   bool delChmemEntry(const char* ch_name);
   bool addChmemEntry(char* send, char* recv, const char* ch_name);
+  // The same by channel object (false for none).
+  bool delChp2pEntry(chp2p* ch);
+  bool delChfifoEntry(chfifo* ch);
+  bool addChmemEntry(char* send, char* recv, chmem* ch);
 
   // Address texts of the entries of a name: setters write every match (0
   // also when none matches); getters answer "NONE" without a match. The

@@ -14,6 +14,7 @@
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "names.h"
+#include "partn.h"
 #include "port.h"
 
 namespace {
@@ -209,6 +210,17 @@ int tx::set_fifo_partitioned() {
     }
   }
   return KIV_ERROR_NO_ERROR;
+}
+
+kivList<partn>* tx::getPartitions() {
+  kivList<partn>* list = new kivList<partn>;
+  vyt::txfifo* fifo = first_fifo();
+  for (int i = 0; fifo != nullptr && fifo->get_partition_idx(i) != nullptr; ++i) {
+    partn* view = new partn(fifo);
+    view->set_part(fifo->get_partition_idx(i));
+    if (list->append(view) != 0) delete view;
+  }
+  return list;
 }
 
 void tx::recalculate_fifo_size() {

@@ -57,6 +57,9 @@ class tx {
   // Splits each sized FIFO among the channels whose first route passes the
   // transducer, by the number of routes through it; 0.
   int set_fifo_partitioned();
+  // A new list of new partition objects (the caller owns both), one per
+  // partition of the first FIFO; empty without FIFO.
+  kivList<partn>* getPartitions();
   // The first FIFO's size becomes the sum of its partitions.
   void recalculate_fifo_size();
 

@@ -8,6 +8,7 @@
 
 %newobject tx::generate_new_port_name;
 %newobject tx::getPortNames;
+%newobject tx::getPartitions;
 %newobject bus::getAddress;
 %newobject bus::getMemAddress;
 %newobject bus::getAllProcs;
@@ -64,6 +65,7 @@ class tx {
   ~tx();
   int set_fifo_size(int size);
   int get_fifo_size();
+  kivList<partn>* getPartitions();
   char* getFifoStyle();
   int setFifoStyle(char* style);
   int set_pkt_sched_policy(char* policy);

@@ -46,4 +46,5 @@
 %include "pe.i"
 %include "proc.i"
 %include "bus.i"
+%include "channels.i"
 %include "db.i"
