@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace pp_test {
 
 using kiv_test::read_file;
@@ -26,8 +28,10 @@ inline std::string data(const std::string& name) {
 }
 
 // A path in the test's temporary directory, unique per name.
+// Named after the process too: test runs of other build trees may share the
+// temporary directory at the same time.
 inline std::string temp_path(const std::string& name) {
-  return testing::TempDir() + "pp_test_" + name;
+  return testing::TempDir() + "pp_test_" + std::to_string(getpid()) + "_" + name;
 }
 
 using kiv_test::written;
