@@ -6,8 +6,19 @@
 
 using dorvik::Printer;
 
-void generator::set_main(vyt::design* des, dorvik::NameList& /*proc_names*/, bool timed,
-                         const char* /*stat*/, dorvik::NameList& /*mem_list*/) {
+namespace {
+
+// The simulated time in ns as an int: times beyond its range give its
+// largest value instead of an undefined cast.
+constexpr const char* kTimedNow =
+    "\tunsigned long long now = (unsigned long long) "
+    "sc_time_stamp().to_default_time_units();\n"
+    "\treturn now > 2147483647ULL ? 2147483647 : (int) now;\n";
+
+}  // namespace
+
+void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool timed,
+                         const char* /*stat*/, dorvik::NameList& mem_list) {
   Printer p(*out);
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     p.emit("$bus$ *$bus$_instance;\n", {{"bus", bus->get_name()}});
@@ -65,10 +76,10 @@ int sc_main(int argc, char** argv)
 )");
   p.emit("\tsc_start();\n\treturn 0;\n}\n\n//bus time counter\n");
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
-    p.emit("// $bus$\nint data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
+    p.emit("// $bus$\nunsigned long long data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
   p.emit("//transducers counter\n");
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
-    p.emit("// $tx$\nint fifo_check_$tx$=0;\nint fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
+    p.emit("// $tx$\nunsigned long long fifo_check_$tx$=0;\nunsigned long long fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
   p.emit(R"(
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
@@ -78,8 +89,7 @@ extern "C" void exit_simulation(void)
 
 extern "C" int get_sc_time(void)
 {
-	return $time$;
-}
+$time$}
 
 //debug function
 extern "C" void go_wait(void)
@@ -87,5 +97,6 @@ extern "C" void go_wait(void)
 	wait(1,SC_NS);
 }
 )",
-         {{"time", timed ? "(int) sc_time_stamp().to_default_time_units()" : "-1"}});
+         {{"time", timed ? kTimedNow : "\treturn -1;\n"}});
+  if (timed) emit_timing_callbacks(p, des, proc_names, mem_list);
 }
