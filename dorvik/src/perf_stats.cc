@@ -1,7 +1,5 @@
 #include "perf_stats.h"
 
-#include <cstdio>
-
 #include "arguments.h"
 #include "diagnostics.h"
 
@@ -10,26 +8,6 @@ namespace dorvik {
 namespace {
 
 const char kUnit[] = "perf_stats";
-
-// `text` as the body of a C++ string literal: a name from the parameter file
-// can neither end the literal nor add code.
-std::string literal_body(const std::string& text) {
-  std::string body;
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      body += '\\';
-      body += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", u);
-      body += octal;
-    } else {
-      body += c;
-    }
-  }
-  return body;
-}
 
 std::string p_delay(unsigned pid) {
   return "pid_timing_delay[" + std::to_string(pid) + "]";

@@ -18,7 +18,7 @@ constexpr const char* kTimedNow =
 }  // namespace
 
 void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool timed,
-                         const char* /*stat*/, dorvik::NameList& mem_list) {
+                         const char* stat, dorvik::NameList& mem_list) {
   Printer p(*out);
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     p.emit("$bus$ *$bus$_instance;\n", {{"bus", bus->get_name()}});
@@ -59,10 +59,10 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
     p.emit("\t\tdelete $x$_instance;\n", {{"x", bus->get_name()}});
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
     p.emit("\t\tdelete $x$_instance;\n", {{"x", tx->get_name()}});
-  p.emit(R"(	}
-};
-
-int sc_main(int argc, char** argv)
+  p.emit("\t}\n};\n\n");
+  // Set by the end of simulation; sc_main reads the status.
+  if (timed) p.emit("static bool statistics_written = false;\nstatic bool statistics_failed = false;\n\n");
+  p.emit(R"(int sc_main(int argc, char** argv)
 {
 	std::signal(SIGINT,terminate);
 	Top top1("top",argc,argv);
@@ -74,19 +74,24 @@ int sc_main(int argc, char** argv)
 			loc_pid_fid_timing_delay[i][j] = 0;
 	}
 )");
-  p.emit("\tsc_start();\n\treturn 0;\n}\n\n//bus time counter\n");
+  p.emit("\tsc_start();\n\treturn $status$;\n}\n\n//bus time counter\n",
+         {{"status", timed ? "statistics_failed ? 1 : 0" : "0"}});
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     p.emit("// $bus$\nunsigned long long data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
   p.emit("//transducers counter\n");
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
     p.emit("// $tx$\nunsigned long long fifo_check_$tx$=0;\nunsigned long long fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
-  p.emit(R"(
+  if (timed)
+    emit_end_statistics(p, des, stat);
+  else
+    p.emit(R"(
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
 {
 	sc_stop();
 }
-
+)");
+  p.emit(R"(
 extern "C" int get_sc_time(void)
 {
 $time$}

@@ -4,15 +4,28 @@
 # processes print (the simulator's own lines left out) must be EXPECTED and
 # its exit status STATUS (0 when not given).
 #   model_runs.sh DORVIK DB_ROOT DIR NAME EXPECTED [STATUS]
+# With TIMED=1 it generates the timed model from NAME_param.xml and the
+# annotated C of NAME_timed_srcs (placed where the estimator leaves it);
+# EXPECTED is then a directory holding "stdout" (everything the simulator
+# prints but SystemC's Info lines) and every statistics file it writes.
 set -euo pipefail
 dorvik=$1 db=$2 dir=$3 name=$4 expected=$5 status=${6:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$dir/$name.vyt" "$dir/${name}_srcs" "$work"
+cp -r "$dir/$name.vyt" "$work"
 cd "$work"
 fail() { echo "model_runs: $name: $*" >&2; exit 1; }
-model=${name}_functional_TLM
-KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
+if [ "${TIMED:-0}" = 1 ]; then
+  model=${name}_timed_TLM
+  cp "$dir/${name}_param.xml" .
+  cp -r "$dir/${name}_timed_srcs" "$model"
+  KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" ta -pp "${name}_param.xml" >generate.log ||
+    { cat generate.log; fail "dorvik failed"; }
+else
+  model=${name}_functional_TLM
+  cp -r "$dir/${name}_srcs" .
+  KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
+fi
 (cd "$model" && make >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
 (cd "$model" && make install >/dev/null) || fail "make install failed"
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
@@ -21,6 +34,16 @@ out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
 ended=$?
 set -e
 [ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out"
+if [ "${TIMED:-0}" = 1 ]; then
+  printed=$(printf '%s\n' "$out" | grep -v '^Info: ' || true)
+  [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
+  for file in "$expected"/*; do
+    [ "$(basename "$file")" = stdout ] && continue
+    cmp "$file" "$model/$(basename "$file")" || fail "$(basename "$file") differs"
+  done
+  echo "$name: timed model generated, built, installed and run"
+  exit 0
+fi
 printed=$(printf '%s\n' "$out" | grep -v -e '^$' -e '^Info: ' || true)
 [ "$printed" = "$(cat "$expected")" ] || fail "the simulator printed: $out"
 echo "$name: generated, built, installed and run"

@@ -213,6 +213,14 @@ TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
             std::string::npos);
 }
 
+TEST_F(DorvikRun, TimedModelOfADesignPathWithADirectory) {
+  fs::create_directories(dir_ / "sub");
+  fs::copy_file(dir_ / "soc.vyt", dir_ / "sub/soc.vyt");
+  const Outcome outcome = run({"sub/soc.vyt", "ta", "-pp", "soc_param.xml"});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  file_check(dir_ / "soc_timed_TLM/srcs/tlm.cc", "end_statistics.check", "CHECK");
+}
+
 TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {
   fs::create_directories(dir_ / "soc_timed_TLM/cpuA/p0/c_files");
   std::ofstream(dir_ / "soc_timed_TLM/cpuA/p0/c_files/p0.c") << "int p0(void) { return 0; }\n";
