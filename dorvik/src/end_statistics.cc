@@ -33,12 +33,9 @@ class EndStatistics {
   void emit() {
     emit_helpers();
     p_.emit(R"(
-//************EXIT FUNCTION**************//
-extern "C" void exit_simulation(void)
+// The computation still to pass of the processes that wait it lazily.
+static unsigned long long int pending_delay(void)
 {
-	if (statistics_written)
-		return;
-	statistics_written = true;
 	unsigned long long int pending = 0;
 )");
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
@@ -48,10 +45,30 @@ extern "C" void exit_simulation(void)
           p_.emit("\tif (delay_$proc$ > pending)\n\t\tpending = delay_$proc$;\n",
                   {{"proc", leaf->get_name()}});
     }
-    p_.emit(R"(	if (pending != 0)
+    p_.emit(R"(	return pending;
+}
+
+//************EXIT FUNCTION**************//
+extern "C" void exit_simulation(void)
+{
+	if (statistics_written)
+		return;
+	statistics_written = true;
+	unsigned long long int pending = pending_delay();
+	if (pending != 0)
 		wait(pending, SC_NS);
 	write_statistics(0);
 	sc_stop();
+}
+
+// Outside any simulation thread nothing can wait: the pending computation
+// is added to the time instead.
+static void end_on_interrupt(void)
+{
+	if (statistics_written)
+		return;
+	statistics_written = true;
+	write_statistics(pending_delay());
 }
 )");
   }

@@ -61,7 +61,8 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
     p.emit("\t\tdelete $x$_instance;\n", {{"x", tx->get_name()}});
   p.emit("\t}\n};\n\n");
   // Set by the end of simulation; sc_main reads the status.
-  if (timed) p.emit("static bool statistics_written = false;\nstatic bool statistics_failed = false;\n\n");
+  if (timed) p.emit("static bool statistics_written = false;\nstatic bool statistics_failed = false;\n");
+  p.emit("static void end_on_interrupt(void);\n\n");
   p.emit(R"(int sc_main(int argc, char** argv)
 {
 	std::signal(SIGINT,terminate);
@@ -74,7 +75,21 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
 			loc_pid_fid_timing_delay[i][j] = 0;
 	}
 )");
-  p.emit("\tsc_start();\n\treturn $status$;\n}\n\n//bus time counter\n",
+  // Runs in slices of 1 ms so that an interrupt ends the simulation outside
+  // the signal handler; a simulation without events left ends at once.
+  p.emit(R"(	do {
+		sc_start(sc_time(1, SC_MS), SC_EXIT_ON_STARVATION);
+	} while (!interrupted && sc_get_status() != SC_STOPPED && sc_pending_activity());
+	if (interrupted) {
+		std::cout << "Terminating simulation." << std::endl;
+		end_on_interrupt();
+		sc_stop();
+	}
+	return $status$;
+}
+
+//bus time counter
+)",
          {{"status", timed ? "statistics_failed ? 1 : 0" : "0"}});
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     p.emit("// $bus$\nunsigned long long data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
@@ -89,6 +104,10 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
 extern "C" void exit_simulation(void)
 {
 	sc_stop();
+}
+
+static void end_on_interrupt(void)
+{
 }
 )");
   p.emit(R"(

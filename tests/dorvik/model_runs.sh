@@ -7,7 +7,10 @@
 # With TIMED=1 it generates the timed model from NAME_param.xml and the
 # annotated C of NAME_timed_srcs (placed where the estimator leaves it);
 # EXPECTED is then a directory holding "stdout" (everything the simulator
-# prints but SystemC's Info lines) and every statistics file it writes.
+# prints but SystemC's Info lines) and every statistics file it writes
+# (those of NAME.pe, NAME.bus, NAME.transducer, NAME.cyc that it lacks must
+# not be written). With INTERRUPT=SECONDS as well, the simulator gets SIGINT
+# after that time and every number is compared as "N".
 set -euo pipefail
 dorvik=$1 db=$2 dir=$3 name=$4 expected=$5 status=${6:-0}
 work=$(mktemp -d)
@@ -30,16 +33,26 @@ fi
 (cd "$model" && make install >/dev/null) || fail "make install failed"
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
-out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
+if [ -n "${INTERRUPT:-}" ]; then
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+else
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
+fi
 ended=$?
 set -e
 [ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out"
 if [ "${TIMED:-0}" = 1 ]; then
-  printed=$(printf '%s\n' "$out" | grep -v '^Info: ' || true)
+  numbers() { if [ -n "${INTERRUPT:-}" ]; then sed 's/[0-9][0-9]*/N/g'; else cat; fi; }
+  printed=$(printf '%s\n' "$out" | grep -v '^Info: ' | numbers || true)
   [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
-  for file in "$expected"/*; do
-    [ "$(basename "$file")" = stdout ] && continue
-    cmp "$file" "$model/$(basename "$file")" || fail "$(basename "$file") differs"
+  for kind in pe bus transducer cyc; do
+    file=$name.$kind
+    if [ -e "$expected/$file" ]; then
+      [ -e "$model/$file" ] || fail "no $file written"
+      numbers <"$model/$file" | cmp "$expected/$file" - || fail "$file differs"
+    else
+      [ ! -e "$model/$file" ] || fail "$file written"
+    fi
   done
   echo "$name: timed model generated, built, installed and run"
   exit 0
