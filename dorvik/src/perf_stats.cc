@@ -1,5 +1,7 @@
 #include "perf_stats.h"
 
+#include <algorithm>
+
 #include "arguments.h"
 #include "diagnostics.h"
 
@@ -29,6 +31,20 @@ Element* find_function(std::vector<Element>& functions, unsigned fid) {
 }
 
 }  // namespace
+
+TimingBounds timing_bounds(vyt::design* des, IDTab* tab) {
+  TimingBounds bounds = {10, 400};
+  unsigned processes = 0;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; pe->get_leaf_idx(l) != nullptr; ++l) ++processes;
+  bounds.processes = std::max(bounds.processes, processes);
+  if (tab == nullptr) return bounds;
+  bounds.processes = std::max(bounds.processes, static_cast<unsigned>(tab->getProcList()->size()));
+  for (Element& proc : *tab->getProcList())
+    bounds.functions = std::max(
+        bounds.functions, static_cast<unsigned>(tab->getProcFuncList(proc.get_id())->size()));
+  return bounds;
+}
 
 int check_perf_stats(IDTab& tab, unsigned max_processes, unsigned max_functions,
                      std::vector<std::string>& lines) {
