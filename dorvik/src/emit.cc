@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -40,6 +41,26 @@ void Printer::emit(std::string_view tmpl, std::initializer_list<Var> vars) {
     pos = close + 1;
   }
   sink_.write(text);
+}
+
+// `text` as the body of a C++ string literal: a name from the parameter file
+// can neither end the literal nor add code.
+std::string literal_body(const std::string& text) {
+  std::string body;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      body += '\\';
+      body += c;
+    } else if (u < 0x20 || u == 0x7f) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", u);
+      body += octal;
+    } else {
+      body += c;
+    }
+  }
+  return body;
 }
 
 std::string hex32(unsigned long value) {

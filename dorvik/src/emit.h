@@ -56,6 +56,10 @@ class Printer {
   TextSink& sink_;
 };
 
+// `text` as the body of a C++ string literal: a name or path from outside
+// can neither end the literal nor add code.
+std::string literal_body(const std::string& text);
+
 // `value` as "0x" followed by eight lower-case hexadecimal digits.
 std::string hex32(unsigned long value);
 

@@ -69,6 +69,13 @@ class generator {
                  dorvik::RouteIdMap& ids, bool timed);
   void set_main(vyt::design* des, dorvik::NameList& proc_names, bool timed, const char* stat,
                 dorvik::NameList& mem_list);
+  // The end of simulation of a timed model: exit_simulation and the
+  // statistics it writes (`stat`: the design path of the command line).
+  void emit_end_statistics(dorvik::Printer& p, vyt::design* des, const char* stat);
+  // The timing callbacks of a timed model, at the end of "srcs/tlm.cc".
+  void emit_timing_callbacks(dorvik::Printer& p, vyt::design* des,
+                             const dorvik::NameList& proc_names,
+                             const dorvik::NameList& mem_list);
   // Leaves the current directory at the model directory.
   void managefiles(vyt::design* des, dorvik::NameList& cfiles, const char* systemc_path,
                    bool annotate);

@@ -30,11 +30,15 @@ constexpr const char* kModelIncludes = R"(#include "tlm.h"
 using namespace sc_core;
 )";
 
+// The interrupt handler only notes the interrupt (sc_main ends the
+// simulation between two time slices) and gives the next Ctrl-C its default
+// action, which kills a simulator stuck in process code that never yields.
 constexpr const char* kTerminateAndRw = R"(extern "C" void exit_simulation(void);
+static volatile std::sig_atomic_t interrupted = 0;
 void terminate(int)
 {
-	std::cout << "Terminating simulation." << std::endl;
-	exit_simulation();
+	interrupted = 1;
+	std::signal(SIGINT, SIG_DFL);
 }
 
 class i_rw : virtual public sc_interface

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "channel_functions.h"
 #include "diagnostics.h"
 #include "generator.h"
+#include "perf_stats.h"
 #include "utils.h"
 
 using dorvik::Printer;
@@ -18,13 +20,17 @@ using dorvik::Printer;
 namespace {
 
 void emit_timing_globals(Printer& p, vyt::design* des) {
-  p.emit(R"(#define MAX_PROCESSES 10
-#define MAX_FUNCTIONS 400
+  const dorvik::TimingBounds bounds =
+      dorvik::timing_bounds(des, argList != nullptr ? argList->get_id_table() : nullptr);
+  p.emit(R"(#define MAX_PROCESSES $processes$
+#define MAX_FUNCTIONS $functions$
 unsigned long long int  pid_timing_delay[MAX_PROCESSES];
 unsigned long long int  pid_fid_timing_delay[MAX_PROCESSES][MAX_FUNCTIONS] ; //pid, and fid respectivly
 unsigned long long int  loc_pid_fid_timing_delay[MAX_PROCESSES][MAX_FUNCTIONS]; //pid, and fid respectivly
 //channel data transfer counters
-)");
+)",
+         {{"processes", std::to_string(bounds.processes)},
+          {"functions", std::to_string(bounds.functions)}});
   auto counters = [&](const char* channel) {
     for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
       p.emit("unsigned long int $ch$_dt_$bus$=0;\n", {{"ch", channel}, {"bus", bus->get_name()}});

@@ -1,6 +1,6 @@
 #include "perf_stats.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "arguments.h"
 #include "diagnostics.h"
@@ -10,26 +10,6 @@ namespace dorvik {
 namespace {
 
 const char kUnit[] = "perf_stats";
-
-// `text` as the body of a C++ string literal: a name from the parameter file
-// can neither end the literal nor add code.
-std::string literal_body(const std::string& text) {
-  std::string body;
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      body += '\\';
-      body += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", u);
-      body += octal;
-    } else {
-      body += c;
-    }
-  }
-  return body;
-}
 
 std::string p_delay(unsigned pid) {
   return "pid_timing_delay[" + std::to_string(pid) + "]";
@@ -51,6 +31,20 @@ Element* find_function(std::vector<Element>& functions, unsigned fid) {
 }
 
 }  // namespace
+
+TimingBounds timing_bounds(vyt::design* des, IDTab* tab) {
+  TimingBounds bounds = {10, 400};
+  unsigned processes = 0;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; pe->get_leaf_idx(l) != nullptr; ++l) ++processes;
+  bounds.processes = std::max(bounds.processes, processes);
+  if (tab == nullptr) return bounds;
+  bounds.processes = std::max(bounds.processes, static_cast<unsigned>(tab->getProcList()->size()));
+  for (Element& proc : *tab->getProcList())
+    bounds.functions = std::max(
+        bounds.functions, static_cast<unsigned>(tab->getProcFuncList(proc.get_id())->size()));
+  return bounds;
+}
 
 int check_perf_stats(IDTab& tab, unsigned max_processes, unsigned max_functions,
                      std::vector<std::string>& lines) {

@@ -26,7 +26,18 @@
 #include "emit.h"
 #include "idtab.h"
 
+#include "design_elements.h"
+
 namespace dorvik {
+
+// The bounds of the timing arrays of a model: at least 10 processes and 400
+// functions, more when the design or the id table (none: NULL) has more
+// processes, or a process of the table more functions.
+struct TimingBounds {
+  unsigned processes;
+  unsigned functions;
+};
+TimingBounds timing_bounds(vyt::design* des, IDTab* tab);
 
 // Appends one problem line per id of the table that the statistics code
 // cannot use, and returns their number:

@@ -6,8 +6,19 @@
 
 using dorvik::Printer;
 
-void generator::set_main(vyt::design* des, dorvik::NameList& /*proc_names*/, bool timed,
-                         const char* /*stat*/, dorvik::NameList& /*mem_list*/) {
+namespace {
+
+// The simulated time in ns as an int: times beyond its range give its
+// largest value instead of an undefined cast.
+constexpr const char* kTimedNow =
+    "\tunsigned long long now = (unsigned long long) "
+    "sc_time_stamp().to_default_time_units();\n"
+    "\treturn now > 2147483647ULL ? 2147483647 : (int) now;\n";
+
+}  // namespace
+
+void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool timed,
+                         const char* stat, dorvik::NameList& mem_list) {
   Printer p(*out);
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
     p.emit("$bus$ *$bus$_instance;\n", {{"bus", bus->get_name()}});
@@ -48,10 +59,11 @@ void generator::set_main(vyt::design* des, dorvik::NameList& /*proc_names*/, boo
     p.emit("\t\tdelete $x$_instance;\n", {{"x", bus->get_name()}});
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
     p.emit("\t\tdelete $x$_instance;\n", {{"x", tx->get_name()}});
-  p.emit(R"(	}
-};
-
-int sc_main(int argc, char** argv)
+  p.emit("\t}\n};\n\n");
+  // Set by the end of simulation; sc_main reads the status.
+  if (timed) p.emit("static bool statistics_written = false;\nstatic bool statistics_failed = false;\n");
+  p.emit("static void end_on_interrupt(void);\n\n");
+  p.emit(R"(int sc_main(int argc, char** argv)
 {
 	std::signal(SIGINT,terminate);
 	Top top1("top",argc,argv);
@@ -63,23 +75,45 @@ int sc_main(int argc, char** argv)
 			loc_pid_fid_timing_delay[i][j] = 0;
 	}
 )");
-  p.emit("\tsc_start();\n\treturn 0;\n}\n\n//bus time counter\n");
+  // Runs in slices of 1 ms so that an interrupt ends the simulation outside
+  // the signal handler; a simulation without events left ends at once.
+  p.emit(R"(	do {
+		sc_start(sc_time(1, SC_MS), SC_EXIT_ON_STARVATION);
+	} while (!interrupted && sc_get_status() != SC_STOPPED && sc_pending_activity());
+	if (interrupted) {
+		std::cout << "Terminating simulation." << std::endl;
+		end_on_interrupt();
+		sc_stop();
+	}
+	return $status$;
+}
+
+//bus time counter
+)",
+         {{"status", timed ? "statistics_failed ? 1 : 0" : "0"}});
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
-    p.emit("// $bus$\nint data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
+    p.emit("// $bus$\nunsigned long long data_transfer_$bus$=0;\n", {{"bus", bus->get_name()}});
   p.emit("//transducers counter\n");
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
-    p.emit("// $tx$\nint fifo_check_$tx$=0;\nint fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
-  p.emit(R"(
+    p.emit("// $tx$\nunsigned long long fifo_check_$tx$=0;\nunsigned long long fifo_rw_$tx$=0;\n", {{"tx", tx->get_name()}});
+  if (timed)
+    emit_end_statistics(p, des, stat);
+  else
+    p.emit(R"(
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
 {
 	sc_stop();
 }
 
+static void end_on_interrupt(void)
+{
+}
+)");
+  p.emit(R"(
 extern "C" int get_sc_time(void)
 {
-	return $time$;
-}
+$time$}
 
 //debug function
 extern "C" void go_wait(void)
@@ -87,5 +121,6 @@ extern "C" void go_wait(void)
 	wait(1,SC_NS);
 }
 )",
-         {{"time", timed ? "(int) sc_time_stamp().to_default_time_units()" : "-1"}});
+         {{"time", timed ? kTimedNow : "\treturn -1;\n"}});
+  if (timed) emit_timing_callbacks(p, des, proc_names, mem_list);
 }

@@ -6,9 +6,11 @@
 #include <iostream>
 #include <map>
 
+#include "arguments.h"
 #include "channel_functions.h"
 #include "diagnostics.h"
 #include "generator.h"
+#include "perf_stats.h"
 #include "reserved_names.h"
 #include "validate_rtos.h"
 
@@ -398,6 +400,12 @@ void validate(vyt::design* des, bool timed, const std::string& db_file, BusModel
   bool processor = false;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     processor = processor || generator::is_processor(pe);
+  // The statistics code reads the timing arrays at the ids of the table.
+  IDTab* tab = argList != nullptr ? argList->get_id_table() : nullptr;
+  if (timed && tab != nullptr) {
+    const TimingBounds bounds = timing_bounds(des, tab);
+    check_perf_stats(*tab, bounds.processes, bounds.functions, lines);
+  }
   if (timed && processor && (project_root == nullptr || project_root[0] == '\0'))
     lines.push_back(
         "Environment variable KIV_PROJECT_ROOT not set: a timed model with a processor "

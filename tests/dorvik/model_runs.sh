@@ -4,23 +4,71 @@
 # processes print (the simulator's own lines left out) must be EXPECTED and
 # its exit status STATUS (0 when not given).
 #   model_runs.sh DORVIK DB_ROOT DIR NAME EXPECTED [STATUS]
+# With TIMED=1 it generates the timed model from NAME_param.xml and the
+# annotated C of NAME_timed_srcs (placed where the estimator leaves it);
+# EXPECTED is then a directory holding "stdout" (everything the simulator
+# prints but SystemC's Info lines) and every statistics file it writes
+# (those of NAME.pe, NAME.bus, NAME.transducer, NAME.cyc that it lacks must
+# not be written). With INTERRUPT=SECONDS as well, the simulator gets SIGINT
+# after that time and every number is compared as "N". With DESIGN_DIR=D
+# the design is given as D/NAME.vyt (its statistics files then go below D
+# relative to the model directory). An "stderr" in EXPECTED is compared
+# with what the simulator prints there.
 set -euo pipefail
 dorvik=$1 db=$2 dir=$3 name=$4 expected=$5 status=${6:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$dir/$name.vyt" "$dir/${name}_srcs" "$work"
+cp -r "$dir/$name.vyt" "$work"
 cd "$work"
 fail() { echo "model_runs: $name: $*" >&2; exit 1; }
-model=${name}_functional_TLM
-KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
+if [ "${TIMED:-0}" = 1 ]; then
+  model=${name}_timed_TLM
+  cp "$dir/${name}_param.xml" .
+  cp -r "$dir/${name}_timed_srcs" "$model"
+  design=$name.vyt
+  if [ -n "${DESIGN_DIR:-}" ]; then
+    mkdir -p "$DESIGN_DIR"
+    mv "$name.vyt" "$DESIGN_DIR/"
+    design=$DESIGN_DIR/$name.vyt
+  fi
+  KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$design" ta -pp "${name}_param.xml" >generate.log ||
+    { cat generate.log; fail "dorvik failed"; }
+else
+  model=${name}_functional_TLM
+  cp -r "$dir/${name}_srcs" .
+  KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
+fi
 (cd "$model" && make >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
 (cd "$model" && make install >/dev/null) || fail "make install failed"
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
-out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
+if [ -n "${INTERRUPT:-}" ]; then
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+else
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm 2>"$work/stderr")
+fi
 ended=$?
 set -e
-[ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out"
+[ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out $(cat "$work/stderr" 2>/dev/null)"
+if [ "${TIMED:-0}" = 1 ]; then
+  numbers() { if [ -n "${INTERRUPT:-}" ]; then sed 's/[0-9][0-9]*/N/g'; else cat; fi; }
+  printed=$(printf '%s\n' "$out" | grep -v '^Info: ' | numbers || true)
+  [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
+  if [ -e "$expected/stderr" ]; then
+    cmp "$expected/stderr" "$work/stderr" || fail "the simulator's stderr: $(cat "$work/stderr")"
+  fi
+  for kind in pe bus transducer cyc; do
+    file=$name.$kind
+    if [ -e "$expected/$file" ]; then
+      [ -e "$model/$file" ] || fail "no $file written"
+      numbers <"$model/$file" | cmp "$expected/$file" - || fail "$file differs"
+    else
+      [ ! -e "$model/$file" ] || fail "$file written"
+    fi
+  done
+  echo "$name: timed model generated, built, installed and run"
+  exit 0
+fi
 printed=$(printf '%s\n' "$out" | grep -v -e '^$' -e '^Info: ' || true)
 [ "$printed" = "$(cat "$expected")" ] || fail "the simulator printed: $out"
 echo "$name: generated, built, installed and run"

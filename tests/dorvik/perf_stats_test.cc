@@ -328,3 +328,30 @@ int main() {
 }
 
 }  // namespace
+
+// The timing arrays fit the design's processes and the id table's processes
+// and function lists, never below 10 and 400.
+TEST(PerfStats, TimingArraysFitTheDesignAndTheTable) {
+  std::string leaves;
+  for (int i = 0; i < 12; ++i) leaves += "<LEAF name = \"p" + std::to_string(i) + "\"></LEAF>\n";
+  const auto twelve = dorvik_test::read_design("<DESIGN name = \"d\">\n<PE name = \"a\">\n" +
+                                               leaves + "</PE>\n</DESIGN>\n");
+  const auto one = dorvik_test::read_design(
+      "<DESIGN name = \"d\">\n<PE name = \"a\">\n<LEAF name = \"k\"></LEAF>\n</PE>\n</DESIGN>\n");
+  dorvik::TimingBounds bounds = dorvik::timing_bounds(one.get(), nullptr);
+  EXPECT_EQ(bounds.processes, 10u);
+  EXPECT_EQ(bounds.functions, 400u);
+  bounds = dorvik::timing_bounds(twelve.get(), nullptr);
+  EXPECT_EQ(bounds.processes, 12u);
+
+  IDTab tab(nullptr);
+  std::vector<Proc> procs;
+  for (unsigned pid = 0; pid < 15; ++pid) procs.push_back({"q" + std::to_string(pid), pid, {}});
+  std::vector<Fn> functions;
+  for (unsigned fid = 0; fid < 450; ++fid) functions.push_back({"f" + std::to_string(fid), fid, {}});
+  procs[3].functions = functions;
+  fill(tab, {{"pe0", procs}});
+  bounds = dorvik::timing_bounds(one.get(), &tab);
+  EXPECT_EQ(bounds.processes, 15u);
+  EXPECT_EQ(bounds.functions, 450u);
+}

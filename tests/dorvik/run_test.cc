@@ -150,6 +150,7 @@ TEST_F(DorvikRun, FunctionalModel) {
   file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,FUNC");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
   file_check(model / "Makefile", "makefile.check", "CHECK,PLAIN");
+  EXPECT_EQ(read_file(model / "srcs/tlm.cc").find("waitfor"), std::string::npos);
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
 
   // A second run writes the same bytes.
@@ -174,6 +175,7 @@ TEST_F(DorvikRun, TimedModel) {
   file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,TIMED");
   file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
   file_check(model / "Makefile", "makefile.check", "CHECK,RTOS");
+  file_check(model / "srcs/tlm.cc", "timing_callbacks.check", "CHECK,SOC");
 }
 
 TEST_F(DorvikRun, BusChannelClasses) {
@@ -204,10 +206,19 @@ TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
   const fs::path model = dir_ / "hw_timed_TLM";
   EXPECT_EQ(read_file(model / "incs/tlm.h"), "\n");
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
+  file_check(model / "srcs/tlm.cc", "timing_callbacks.check", "CHECK,HW");
   const std::string ubc_h = read_file(model / "incs/ubc.h");
   EXPECT_NE(ubc_h.find("#define P_ID_k\t(unsigned int) 0\n"), std::string::npos);
   EXPECT_NE(ubc_h.find("\n//other macros\n#define MAX_P\t1//max number of processes\n"),
             std::string::npos);
+}
+
+TEST_F(DorvikRun, TimedModelOfADesignPathWithADirectory) {
+  fs::create_directories(dir_ / "sub");
+  fs::copy_file(dir_ / "soc.vyt", dir_ / "sub/soc.vyt");
+  const Outcome outcome = run({"sub/soc.vyt", "ta", "-pp", "soc_param.xml"});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  file_check(dir_ / "soc_timed_TLM/srcs/tlm.cc", "end_statistics.check", "CHECK");
 }
 
 TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {

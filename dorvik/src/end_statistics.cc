@@ -1,0 +1,231 @@
+// The timed body of exit_simulation in "srcs/tlm.cc": it lets the pending
+// computation of the processes pass, prints the time of every PE, bus and
+// transducer, writes them as rows to the statistics files "<stem>pe",
+// "<stem>bus" and "<stem>transducer", writes "<design name>.cyc" and the
+// computation rows of every process and function.
+//
+// The statistics are written once: a later call returns at once. A
+// statistics file that cannot be opened is reported on stderr, everything
+// else is still written, and sc_main then returns 1.
+#include <string>
+
+#include "generator.h"
+#include "perf_stats.h"
+
+using dorvik::Printer;
+
+namespace {
+
+// The design path up to and including the last "." of its file name; a
+// file name without "." gets one appended.
+std::string statistics_stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".";
+  return path.substr(0, dot + 1);
+}
+
+class EndStatistics {
+ public:
+  EndStatistics(generator& gen, Printer& p, vyt::design* des, const std::string& stem)
+      : gen_(gen), p_(p), des_(des), stem_(stem) {}
+
+  void emit() {
+    emit_helpers();
+    p_.emit(R"(
+// The computation still to pass of the processes that wait it lazily.
+static unsigned long long int pending_delay(void)
+{
+	unsigned long long int pending = 0;
+)");
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
+      if (generator::is_processor(pe)) continue;
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+        if (gen_.connectedProc(leaf->get_name()))
+          p_.emit("\tif (delay_$proc$ > pending)\n\t\tpending = delay_$proc$;\n",
+                  {{"proc", leaf->get_name()}});
+    }
+    p_.emit(R"(	return pending;
+}
+
+//************EXIT FUNCTION**************//
+extern "C" void exit_simulation(void)
+{
+	if (statistics_written)
+		return;
+	statistics_written = true;
+	unsigned long long int pending = pending_delay();
+	if (pending != 0)
+		wait(pending, SC_NS);
+	write_statistics(0);
+	sc_stop();
+}
+
+// Outside any simulation thread nothing can wait: the pending computation
+// is added to the time instead.
+static void end_on_interrupt(void)
+{
+	if (statistics_written)
+		return;
+	statistics_written = true;
+	write_statistics(pending_delay());
+}
+)");
+  }
+
+ private:
+  // The flag and status that sc_main reads, and write_statistics, which
+  // adds `unwaited` ns not yet passed to the current time.
+  void emit_helpers() {
+    p_.emit(R"(
+//************END STATISTICS**************//
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+static void open_statistics_file(std::ofstream& file, const char* path)
+{
+	file.open(path);
+	if (!file.is_open()) {
+		std::cerr << "ERROR: cannot write statistics file " << path << ": "
+		          << std::strerror(errno) << std::endl;
+		statistics_failed = true;
+	}
+}
+
+static void write_statistics(unsigned long long int unwaited)
+{
+	unsigned long long int time = (unsigned long long int) sc_time_stamp().to_default_time_units() + unwaited;
+	std::cout << "\n***Simulation ended***" << std::endl;
+	std::cout << "Producing timing statistics" << std::endl;
+	std::cout << std::endl;
+)");
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
+      std::string sums[4];
+      const char* kinds[4] = {"computation", "communication", "idle", "delay"};
+      for (int k = 0; k < 4; ++k) {
+        sums[k] = "0";
+        for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+          sums[k] += std::string("+") + kinds[k] + "_" + leaf->get_name();
+        p_.emit("\tunsigned long long int $kind$_$pe$ = $sum$;\n",
+                {{"kind", kinds[k]}, {"pe", pe->get_name()}, {"sum", sums[k]}});
+      }
+    }
+    p_.emit(R"(	std::ofstream pie, bus, transducer;
+	open_statistics_file(pie, "$stem$pe");
+	open_statistics_file(bus, "$stem$bus");
+	open_statistics_file(transducer, "$stem$transducer");
+)",
+            {{"stem", stem_}});
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) emit_pe(pe);
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
+      p_.emit("\tpie << \"$pe$.communication\" << endl;\n", {{"pe", pe->get_name()}});
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+        row("pie", leaf->get_name(), std::string("communication_") + leaf->get_name());
+    }
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i)
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+        const std::string proc = leaf->get_name();
+        p_.emit("\tpie << \"$pe$.communication.$proc$\" << endl;\n",
+                {{"pe", pe->get_name()}, {"proc", proc}});
+        row("pie", "data_transfer", proc + "_datatransfer");
+        row("pie", "arbitration", proc + "_arbitration");
+        row("pie", "synchronization", proc + "_synchronization");
+      }
+    for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b) emit_bus(bus);
+    for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
+      const std::string name = tx->get_name();
+      p_.emit("\tstd::cout << \"**Transducer: $tx$**\" << std::endl;\n"
+              "\ttransducer << \"$tx$\" << endl;\n",
+              {{"tx", name}});
+      print_row("transducer", "Fifo check time:", "fifo_check", "fifo_check_" + name);
+      print_row("transducer", "Fifo read write time:", "fifo_read_write", "fifo_rw_" + name);
+      p_.emit("\tstd::cout << std::endl;\n");
+    }
+    p_.emit(R"(	std::cout << std::endl;
+	unsigned long long int total = (unsigned long long int) sc_time_stamp().to_default_time_units() + unwaited;
+	std::cout << "****END TIME:" << total << " cycles" << std::endl;
+	std::ofstream cycles;
+	open_statistics_file(cycles, "$cyc$");
+	cycles << "Total Cycles = " << total << "\n";
+	cycles.close();
+)",
+            {{"cyc", dorvik::literal_body(std::string(des_->get_name()) + ".cyc")}});
+    dorvik::PerfStats stats(p_);
+    stats.prt_pe_pie();
+    stats.prt_calculator();
+    stats.prt_func_pie();
+    p_.emit("\tpie.close();\n\tbus.close();\n\ttransducer.close();\n}\n");
+  }
+
+  void emit_pe(vyt::pe* pe) {
+    const std::string name = pe->get_name();
+    p_.emit("\tstd::cout << \"**Processing Element: $pe$**\" << std::endl;\n"
+            "\tpie << \"$pe$\" << endl;\n\tcomputation_$pe$ += delay_$pe$;\n",
+            {{"pe", name}});
+    print_row("pie", "Computation time:", "computation", "computation_" + name);
+    print_row("pie", "Communication time:", "communication", "communication_" + name);
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      p_.emit("\tif (start_idle_$proc$)\n\t\tidle_$pe$ += time;\n",
+              {{"proc", leaf->get_name()}, {"pe", name}});
+    if (generator::is_processor(pe)) {
+      print_row("pie", "Idle time:", "idle", "KIV_ptr_" + name + "->get_rtos_idle_time()");
+      print_row("pie", "RTOS overhead time:", "RTOS", "KIV_ptr_" + name + "->get_rtos_overhead()");
+      p_.emit("\tKIV_ptr_$pe$->dump_rtos_statistics();\n", {{"pe", name}});
+    } else {
+      print_row("pie", "Idle time:", "idle", "idle_" + name);
+    }
+    p_.emit("\tstd::cout << std::endl;\n");
+  }
+
+  void emit_bus(vyt::bus* bus) {
+    const std::string name = bus->get_name();
+    p_.emit("\tstd::cout << \"**Universal Bus Channel: $bus$**\" << std::endl;\n"
+            "\tbus << \"$bus$\" << endl;\n",
+            {{"bus", name}});
+    print_row("bus", "Program/Data:", "Program/Data", "pd_access_" + name);
+    print_row("bus", "Data transfer time:", "data_transfer", "data_transfer_" + name);
+    // Idle is what the transfers leave of the time, never below 0.
+    print_row("bus", "Idle time:", "idle",
+              "(time > pd_access_" + name + "+data_transfer_" + name + " ? time-pd_access_" +
+                  name + "-data_transfer_" + name + " : 0ULL)");
+    p_.emit("\tbus << \"$bus$.data_transfer\" << endl;\n", {{"bus", name}});
+    auto rows = [&](const char* channel, const char* route_name) {
+      vyt::route* route = route_name != nullptr ? gen_.getRoute(route_name) : nullptr;
+      if (route == nullptr) return;
+      for (const std::string& used : dorvik::names_of(route->get_busses()))
+        if (used == name) row("bus", channel, std::string(channel) + "_dt_" + name);
+    };
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      rows(ch->get_name(), ch->get_routes());
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
+      rows(ch->get_name(), ch->get_route());
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
+      rows(ch->get_name(), ch->get_routes());
+    p_.emit("\tstd::cout << std::endl;\n");
+  }
+
+  // A row of a statistics file: tab, name, tab, value, newline.
+  void row(const char* file, const std::string& name, const std::string& value) {
+    p_.emit("\t$file$ << \"\\t$name$\\t\" << $value$ << endl;\n",
+            {{"file", file}, {"name", name}, {"value", value}});
+  }
+
+  // A printed line and the row of the same value.
+  void print_row(const char* file, const char* text, const char* name, const std::string& value) {
+    p_.emit("\tstd::cout << \"$text$\" << $value$ << std::endl;\n",
+            {{"text", text}, {"value", value}});
+    row(file, name, value);
+  }
+
+  generator& gen_;
+  Printer& p_;
+  vyt::design* des_;
+  std::string stem_;
+};
+
+}  // namespace
+
+void generator::emit_end_statistics(Printer& p, vyt::design* des, const char* stat) {
+  EndStatistics(*this, p, des, dorvik::literal_body(statistics_stem(stat))).emit();
+}
