@@ -334,9 +334,9 @@ int main() {
 TEST(PerfStats, TimingArraysFitTheDesignAndTheTable) {
   std::string leaves;
   for (int i = 0; i < 12; ++i) leaves += "<LEAF name = \"p" + std::to_string(i) + "\"></LEAF>\n";
-  const auto twelve = dorvik_test::read_design("<DESIGN name = \"d\">\n<PE name = \"a\">\n" +
+  const auto twelve = kiv_test::read_design("<DESIGN name = \"d\">\n<PE name = \"a\">\n" +
                                                leaves + "</PE>\n</DESIGN>\n");
-  const auto one = dorvik_test::read_design(
+  const auto one = kiv_test::read_design(
       "<DESIGN name = \"d\">\n<PE name = \"a\">\n<LEAF name = \"k\"></LEAF>\n</PE>\n</DESIGN>\n");
   dorvik::TimingBounds bounds = dorvik::timing_bounds(one.get(), nullptr);
   EXPECT_EQ(bounds.processes, 10u);
