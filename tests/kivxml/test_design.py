@@ -188,3 +188,39 @@ def test_home_that_is_a_file(run_py):
     )
     assert out.splitlines() == [str(run_py.cwd), "still works", str(run_py.cwd)]
     assert home.read_text() == "not a directory\n"
+
+
+def test_none_in_place_of_the_object_raises(run_py):
+    # Every class's methods check their object: None never reaches the API
+    # as a null pointer (it crashed the interpreter).
+    out = run_py(
+        """
+        calls = [
+            (k.design_getPE, ("x",)),
+            (k.design_get_design_name, ()),
+            (k.pe_get_name, ()),
+            (k.bus_get_name, ()),
+            (k.conn_get_bus_name, ()),
+            (k.kivCharList_kivListSize, ()),
+            (k.DBTop_get_component_list, ()),
+        ]
+        for method, args in calls:
+            try:
+                method(None, *args)
+                print("no error")
+            except ValueError as error:
+                print(error)
+        """
+    )
+    assert out.splitlines() == [
+        f"in method '{name}', the object is None"
+        for name in [
+            "design_getPE",
+            "design_get_design_name",
+            "pe_get_name",
+            "bus_get_name",
+            "conn_get_bus_name",
+            "kivCharList_kivListSize",
+            "DBTop_get_component_list",
+        ]
+    ]

@@ -40,6 +40,14 @@
   $1 = ($input == Py_None || PyUnicode_Check($input)) ? 1 : 0;
 }
 
+// A method called with None in place of its object raises ValueError
+// instead of reaching the API through a null pointer.
+%typemap(check) SWIGTYPE *self %{
+  if (!$1) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the object is None");
+  }
+%}
+
 %include "constants.i"
 %include "lists.i"
 %include "design.i"
