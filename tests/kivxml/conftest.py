@@ -69,6 +69,8 @@ class PyRunner:
         self.cwd = tmp_path / "cwd"
         self.home.mkdir()
         self.cwd.mkdir()
+        # What the interpreter is started through (e.g. setpriv for another uid).
+        self.prefix = []
 
     def env(self, home=None, extra=None):
         env = {
@@ -96,7 +98,7 @@ class PyRunner:
         script = (PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(code) +
                   f"\nprint({END_MARKER!r})\n")
         return subprocess.run(
-            [sys.executable, "-c", script],
+            self.prefix + [sys.executable, "-c", script],
             cwd=self.cwd,
             env=self.env(home, extra_env),
             stdout=subprocess.PIPE,

@@ -184,7 +184,7 @@ ITERATOR_METHODS = [
 PENDING_CLASSES = []
 PENDING_METHODS = {
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getChp2p', 'getChmem',
+        'getChp2p', 'getChmem',
         'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',
         'addChmem', 'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute',
         'unSetChp2pRoute', 'unset_chp2p_route', 'delChmem', 'setChmemRoute',
@@ -193,7 +193,6 @@ PENDING_METHODS = {
         'display_mapping_type', 'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route',
         'un_set_chfifo_route', 'unset_chfifo_route', 'show_chfifo_routes',
         'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
-        'dump_everything',
     ],
     "chp2p": ['del_routes', 'get_routes_list'],
     "chmem": ['del_routes', 'get_routes_list'],

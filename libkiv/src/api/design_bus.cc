@@ -6,6 +6,7 @@
 #include "bus.h"
 #include "conn.h"
 #include "design_elements.h"
+#include "design_rebuild.h"
 #include "kiv_ds_api.h"
 #include "names.h"
 #include "pe.h"
@@ -74,12 +75,7 @@ int design::addBus(char* bus_name, char* bus_category, char* bus_type) {
   element->set_category(bus_category);
   element->set_xpos("0");
   element->set_ypos("0");
-  element->add_synctable_element(new vyt::synctable);
-  element->add_pkttable_element(new vyt::pkttable);
-  vyt::arbitable* arbitration = new vyt::arbitable;
-  arbitration->set_policy("FCFS");
-  element->add_arbitable_element(arbitration);
-  element->add_addrtable_element(new vyt::addrtable);
+  complete_bus_tables(element);
   _kiv_design->add_bus_element(element);
   bus* made = new bus;
   made->setTreeDS(element);

@@ -18,9 +18,39 @@ constexpr const char* KIV_API_VERSION = "0.1.0b";
 // that cannot be opened, or a line without a version.
 std::string read_file_version(const char* filename);
 
-// Writes the version line and the tree in design-file form to a temporary
-// file beside path, then renames it into place; false (path untouched, the
-// temporary removed) when a write, the close or the rename fails.
+// Writes the version line and the tree in design-file form to a new
+// temporary file beside path (every write and the close checked) and
+// returns the temporary's name; "" (nothing left behind) on a failure.
+std::string write_design_temp(vyt::design* tree, const std::string& path);
+
+// write_design_temp, then renames the temporary into place; false (path
+// untouched, the temporary removed) when a write, the close or the rename
+// fails.
 bool write_design_file(vyt::design* tree, const std::string& path);
+
+// Reads a design file with the design-file reader (a fresh scan from its
+// first line). The tree, owned by the caller, or null when the file cannot
+// be opened or does not parse (the reader's diagnostic is on standard
+// error).
+vyt::design* read_design_tree(const std::string& path);
+
+// The parts of a design file name, made absolute against the current
+// directory: dir is the text before the last "/" ("/" for a file in the
+// root), base the rest up to its last "." (the whole rest when it has none
+// or when its only "." is its first character).
+struct design_file_name {
+  std::string path;
+  std::string dir;
+  std::string base;
+  // <dir>/<base>_srcs, the source tree.
+  std::string source_tree() const;
+  // <dir>/.tmp_<base>_srcs, the working copy.
+  std::string working_copy() const;
+};
+design_file_name split_design_file_name(const char* name);
+
+// True for the name of a working directory this API makes: .tmp_<name>_srcs
+// (never-saved designs have .tmp_untitled_<n>_srcs).
+bool is_working_dir_name(const std::string& name);
 
 #endif  // KIV_API_DESIGN_FILES_H

@@ -48,14 +48,6 @@ std::string home_directory() {
   return kivfs::abs_path(dir);
 }
 
-// The name of a working directory this API makes: .tmp_<name>_srcs.
-bool is_working_dir_name(const std::string& name) {
-  static const std::string prefix = ".tmp_";
-  static const std::string suffix = "_srcs";
-  return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 void set_or_unset(const char* variable, const char* value) {
   if (value != nullptr) setenv(variable, value, 1); else unsetenv(variable);
 }
@@ -97,6 +89,7 @@ design::design()
 design::~design() {
   delete_pe_objects();
   delete_link_objects();
+  delete_channel_objects();
   delete pe_list;
   delete bus_list;
   delete conn_list;

@@ -6,6 +6,7 @@
 #define KIV_API_KIV_DS_API_H
 
 #include <string>
+#include <vector>
 
 #include "errorHandler.h"
 #include "kivList.h"
@@ -77,6 +78,51 @@ class design {
   // 0 when the file has this API's version; otherwise reports and returns
   // 13 (no version line, or no readable file) or 40 (another version).
   int checkFileVersion(char* filename);
+
+  // Design files. A file name is made absolute against the current
+  // directory once, at the start of the call.
+  // Opens the design file as this design. 2 null name, 1 a file that cannot
+  // be opened, 13 no version line, a syntax error or a tree the API cannot
+  // hold (a second message names the element), 40 another version, 61 no
+  // working copy can be made beside the file: after these the open design,
+  // its working copy and the current directory are as before. Otherwise the
+  // loaded design is open in its working copy .tmp_<base>_srcs beside the
+  // file, filled from <base>_srcs, which is the current directory; 60 when
+  // the source tree lacks what the design names ("File missing:" lists it),
+  // 0 else. The entries the copy failed on are listed in .tmp_kiv_error
+  // beside the file.
+  int loadFromDisk(char* iFileName);
+  // True when <path>/<name>_srcs holds every PE directory, process
+  // directory (of processes with C files) and source file the tree names;
+  // otherwise false with the missing items appended to files as new strings
+  // (delete[]): names of PEs and processes, "c files", "h files" or
+  // "v files" for a missing directory, absolute paths of missing files. A
+  // missing tree appends nothing.
+  bool checkSources(const char* path, const char* name, kivList<char>* files);
+  // Writes the design as the file: 2 null name or a base name that is empty
+  // or holds a double quote or a control character; 55 "Cannot save file"
+  // when anything fails, with the previous file, working copy, current
+  // directory and design name as before. On success the source tree
+  // <base>_srcs and the working copy .tmp_<base>_srcs beside the file hold
+  // the sources, the working copy is the current directory, the previous
+  // working directory is gone and the design is named <base>.
+  int saveToDisk(char* oFileName);
+  // The directory part of a save: makes the source tree and the working
+  // copy for the file name, copies the sources into them and moves the
+  // working directory there. Nothing is reported.
+  void createSubDirs(char* name);
+  // Archives the last saved design file and source tree as <base>.tbz (tar
+  // with bzip2, links followed); tar's listing goes to .tmp_tar_log beside
+  // the working directory. 2 null name; 55 for a design never saved or a
+  // failed tar, an older archive untouched. Does not save.
+  int exportDesign(char* oFileName);
+  // Lists the PEs with their processes, buses, connections, transducers,
+  // point-to-point and memory channels and routes on standard output.
+  void dump_everything();
+  // Checks that a model can be generated from the design (modeltype
+  // KIV_TLM_TIMED adds the timed rules): one message per finding, 46 when
+  // there is any, 0 else. Changes nothing but the messages.
+  int checkPlatform(int modeltype);
 
   // PEs.
   // The first PE of that name; null for null or none.
@@ -183,6 +229,18 @@ class design {
   void delConnDep(conn* undone);
   void delBusDep(bus* doomed);
   void delTXDep(tx* doomed);
+  // What of a loaded tree the API objects cannot represent: "" when it can
+  // be rebuilt, else the element and the problem.
+  std::string unrepresentable(vyt::design* tree);
+  // Replaces the tree and every API object by tree and objects rebuilt
+  // from it (tree checked by unrepresentable first).
+  void adopt_tree(vyt::design* tree);
+  void rebuild_objects();
+  void delete_channel_objects();
+  // The steps of a save around writing the file.
+  bool make_source_dirs(const std::string& tree_dir, const std::string& copy_dir,
+                        std::vector<std::string>* made);
+  void enter_working_copy(const std::string& copy_dir, const std::string& tree_dir);
 
   vyt::design* _kiv_design;
   kivList<pe>* pe_list;

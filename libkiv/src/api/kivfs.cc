@@ -98,10 +98,15 @@ bool remove_tree(const std::string& path) {
   return nftw(path.c_str(), remove_entry, 16, FTW_PHYS | FTW_DEPTH) == 0;
 }
 
-bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot) {
+bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot,
+                  std::vector<std::string>* failed) {
   DIR* dir = opendir(src.c_str());
-  if (dir == nullptr) return false;
-  bool ok = mkdir_p(dst);
+  if (dir == nullptr || !mkdir_p(dst)) {
+    if (dir != nullptr) closedir(dir);
+    if (failed != nullptr) failed->push_back(src);
+    return false;
+  }
+  bool ok = true;
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -109,16 +114,21 @@ bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot)
     const std::string from = src + "/" + name;
     const std::string to = dst + "/" + name;
     struct stat st;
+    bool copied = false;
     if (lstat(from.c_str(), &st) != 0) {
-      ok = false;
+      copied = false;
     } else if (S_ISLNK(st.st_mode)) {
-      ok = copy_link(from, to) && ok;
+      copied = copy_link(from, to);
     } else if (S_ISDIR(st.st_mode)) {
-      ok = copy_entries(from, to, false) && ok;
+      // A directory reports its own failed entries.
+      ok = copy_entries(from, to, false, failed) && ok;
+      continue;
     } else if (S_ISREG(st.st_mode)) {
-      ok = copy_file(from, to, st.st_mode & 07777) && ok;
-    } else {
-      ok = false;  // devices, pipes and sockets are not sources
+      copied = copy_file(from, to, st.st_mode & 07777);
+    }  // devices, pipes and sockets are not sources
+    if (!copied) {
+      ok = false;
+      if (failed != nullptr) failed->push_back(from);
     }
   }
   closedir(dir);

@@ -22,8 +22,10 @@ bool remove_tree(const std::string& path);
 // Copies every entry of directory src into directory dst (made when
 // missing), recursively, replacing files of the same name; entries whose
 // name begins with "." are left out when skip_dot is set. Symbolic links
-// are copied as links. True when every entry was copied.
-bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot);
+// are copied as links. True when every entry was copied; the source paths
+// of the entries that were not are appended to failed, when given.
+bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot,
+                  std::vector<std::string>* failed = nullptr);
 
 // path made absolute against the current directory at the time of the call
 // (unchanged when it is absolute already; "" when the current directory

@@ -51,6 +51,7 @@
 %include "constants.i"
 %include "lists.i"
 %include "design.i"
+%include "files.i"
 %include "pe.i"
 %include "proc.i"
 %include "bus.i"

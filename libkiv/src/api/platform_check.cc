@@ -1,0 +1,246 @@
+// The platform check: whether a model can be generated from the design.
+// Each rule walks the design tree in order and appends its findings, one
+// message each (all missing interfaces in one), to the design's handler.
+// Nothing of the design changes.
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "design_elements.h"
+#include "interface.h"
+#include "kiv_ds_api.h"
+#include "pe.h"
+#include "proc.h"
+
+namespace {
+
+bool same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+bool has_blank(const char* text) { return text != nullptr && std::strchr(text, ' ') != nullptr; }
+
+// The names of the report being built and what has been found so far.
+struct findings {
+  design* checked;
+  vyt::design* tree;
+  errorHandler* handler;
+  // Rule 6 lists every missing interface in one message: no limit.
+  kivList<char> names{INT_MAX};
+  bool found = false;
+
+  void add(const char* name) { names.append(const_cast<char*>(name)); }
+  void report(int code) {
+    handler->createError(code, &names);
+    found = true;
+  }
+  void report(int code, const char* first, const char* second) {
+    add(first);
+    add(second);
+    report(code);
+  }
+};
+
+// The first address (synchronisation) table of a bus; null when it has none.
+vyt::addrtable* address_table(vyt::bus* bus) { return bus->get_addrtable_idx(0); }
+vyt::synctable* sync_table(vyt::bus* bus) { return bus->get_synctable_idx(0); }
+
+void check_fifo_sizes(findings& f) {
+  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
+    for (int j = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(j); ++j) {
+      if (same(fifo->get_size(), "0")) f.report(KIV_ERROR_INVALID_FIFO_SIZE, fifo->get_name(), tx->get_name());
+    }
+  }
+}
+
+void check_transducer_addresses(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::addrtable* table = address_table(bus);
+    for (int j = 0; table != nullptr && table->get_txentry_idx(j) != nullptr; ++j) {
+      vyt::txentry* entry = table->get_txentry_idx(j);
+      const char* low = entry->get_lowaddr();
+      // An entry without name stands for no transducer.
+      if (entry->get_name() == nullptr || (low != nullptr && !same(low, "0x00000000"))) continue;
+      // The entry is named "<transducer> <interface>": the transducer is named.
+      const std::string name = entry->get_name();
+      const std::string transducer = name.substr(0, name.find(' '));
+      f.report(KIV_ERROR_NO_TX_ADDR, transducer.c_str(), bus->get_name());
+    }
+  }
+}
+
+void check_memory_addresses(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::addrtable* table = address_table(bus);
+    for (int j = 0; table != nullptr && table->get_mementry_idx(j) != nullptr; ++j) {
+      vyt::mementry* entry = table->get_mementry_idx(j);
+      const char* low = entry->get_lowaddr();
+      if (low == nullptr || same(low, "0") || same(low, "0x00000000")) {
+        f.report(KIV_ERROR_INVALID_LOW_MEMORY_ADDRESS, entry->get_name(), bus->get_name());
+      }
+    }
+  }
+}
+
+void check_sync_types(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::synctable* table = sync_table(bus);
+    for (int j = 0; table != nullptr && table->get_syncentry_idx(j) != nullptr; ++j) {
+      vyt::syncentry* entry = table->get_syncentry_idx(j);
+      if (entry->get_type() == nullptr) {
+        f.report(KIV_ERROR_SYNCHRONIZATION_TYPE_UNDEFINED, entry->get_chname(), bus->get_name());
+      }
+    }
+  }
+}
+
+// The PE that runs the process; null for an unset name or no such process.
+pe* pe_of_process(findings& f, const char* process) {
+  if (process == nullptr) return nullptr;
+  return f.checked->getPE(f.checked->getPEofProc(const_cast<char*>(process)));
+}
+
+void check_polling(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::synctable* table = sync_table(bus);
+    for (int j = 0; table != nullptr && table->get_syncentry_idx(j) != nullptr; ++j) {
+      vyt::syncentry* entry = table->get_syncentry_idx(j);
+      if (!same(entry->get_type(), "POLLING")) continue;
+      // Polling needs a processor: a resettor that runs on none does not poll.
+      pe* resettor = pe_of_process(f, entry->get_resettor());
+      if (resettor == nullptr || !same(resettor->getTreeDS()->get_category(), "PROCESSOR")) {
+        f.report(KIV_ERROR_WRONG_SYNCHRONIZATION_TYPE, entry->get_chname(), bus->get_name());
+      }
+    }
+  }
+}
+
+// The interface of that name of the process; null when the process runs
+// nowhere or has none of the name.
+interface* interface_of(findings& f, const char* process, const char* name) {
+  pe* owner = pe_of_process(f, process);
+  proc* found = owner != nullptr ? owner->getProc(const_cast<char*>(process)) : nullptr;
+  return found != nullptr && name != nullptr ? found->getInterface(const_cast<char*>(name)) : nullptr;
+}
+
+const char kBlank[] = " ";
+
+// Appends the triple of a missing interface.
+void add_missing(findings& f, const char* name, const char* process, const char* kind) {
+  f.add(name != nullptr ? name : kBlank);
+  f.add(process);
+  f.add(kind);
+}
+
+// A FIFO end whose interface offers neither form of its access.
+bool lacks(interface* end, const char* blocking, const char* nonblocking) {
+  return end->getTypeValue(const_cast<char*>(blocking)) == nullptr &&
+         end->getTypeValue(const_cast<char*>(nonblocking)) == nullptr;
+}
+
+void check_interfaces(findings& f) {
+  bool missing = false;
+  auto side = [&](const char* process, const char* name, const char* kind) {
+    if (interface_of(f, process, name) != nullptr) return;
+    add_missing(f, name, process, kind);
+    missing = true;
+  };
+  for (int i = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(i); ++i) {
+    side(ch->get_proc1(), ch->get_interface1(), "SOURCE");
+    side(ch->get_proc2(), ch->get_interface2(), "DESTINATION");
+  }
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) {
+    interface* writer = interface_of(f, ch->get_writer_proc(), ch->get_interface1());
+    if (writer == nullptr) {
+      side(ch->get_writer_proc(), ch->get_interface1(), "SOURCE");
+    } else if (lacks(writer, "blocking_write", "nonblocking_write")) {
+      add_missing(f, ch->get_interface1(), ch->get_writer_proc(), "blocking_write");
+      missing = true;
+    }
+    interface* reader = interface_of(f, ch->get_reader_proc(), ch->get_interface2());
+    if (reader == nullptr) {
+      side(ch->get_reader_proc(), ch->get_interface2(), "DESTINATION");
+    } else if (lacks(reader, "blocking_read", "nonblocking_read")) {
+      add_missing(f, ch->get_interface2(), ch->get_reader_proc(), "blocking_read");
+      missing = true;
+    }
+  }
+  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i) {
+    side(ch->get_proc1(), ch->get_interface1(), "memory");
+  }
+  if (missing) f.report(KIV_ERROR_INTERFACE_MISSING);
+}
+
+void check_multiple_connections(findings& f) {
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    int connections = 0;
+    for (int j = 0; vyt::conn* c = f.tree->get_conn_idx(j); ++j) {
+      if (same(c->get_pe(), element->get_name())) ++connections;
+    }
+    if (connections >= 2) {
+      f.add(element->get_name());
+      f.report(KIV_ERROR_MULTIPLE_CONN);
+    }
+  }
+}
+
+void check_multi_hop(findings& f) {
+  for (int i = 0; vyt::route* r = f.tree->get_route_idx(i); ++i) {
+    if (!has_blank(r->get_txs())) continue;
+    for (int j = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(j); ++j) {
+      if (same(ch->get_routes(), r->get_name())) f.add(ch->get_name());
+    }
+    f.report(KIV_ERROR_MULTIHOP);
+  }
+}
+
+void check_remote_memory(findings& f) {
+  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i) {
+    if (ch->get_routes() == nullptr) continue;
+    for (int j = 0; vyt::route* r = f.tree->get_route_idx(j); ++j) {
+      if (same(r->get_name(), ch->get_routes()) && has_blank(r->get_busses())) {
+        f.report(KIV_ERROR_REMOTE_RW);
+      }
+    }
+  }
+}
+
+void check_rtos(findings& f) {
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    if (element->get_leaf_idx(1) != nullptr && element->get_rtos_idx(0) == nullptr) {
+      f.add(element->get_name());
+      f.report(KIV_ERROR_NO_RTOS_PRESENT);
+    }
+  }
+}
+
+void check_custom_hardware(findings& f) {
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    if (same(element->get_type(), "CUSTOM_HW")) {
+      f.add(element->get_name());
+      f.report(KIV_ERROR_CUSTOM_HW);
+    }
+  }
+}
+
+}  // namespace
+
+int design::checkPlatform(int modeltype) {
+  errhandler->init();
+  findings f;
+  f.checked = this;
+  f.tree = _kiv_design;
+  f.handler = errhandler;
+  check_fifo_sizes(f);
+  check_transducer_addresses(f);
+  check_memory_addresses(f);
+  check_sync_types(f);
+  check_polling(f);
+  check_interfaces(f);
+  check_multiple_connections(f);
+  check_multi_hop(f);
+  check_remote_memory(f);
+  if (modeltype == KIV_TLM_TIMED) {
+    check_rtos(f);
+    check_custom_hardware(f);
+  }
+  return f.found ? KIV_ERROR_CHECK_ERROR : KIV_ERROR_NO_ERROR;
+}
