@@ -10,7 +10,6 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pe.h"
-#include "pending_links.h"
 #include "proc.h"
 #include "tx.h"
 
@@ -23,8 +22,8 @@ bool same(const char* a, const char* b) {
 }
 
 bool is_channel(design* d, const std::string& name) {
-  return pending_links::has_chp2p(d, name.c_str()) || pending_links::has_chfifo(d, name.c_str()) ||
-         pending_links::has_chmem(d, name.c_str());
+  char* text = const_cast<char*>(name.c_str());
+  return d->getChp2p(text) != nullptr || d->getChfifo(text) != nullptr || d->getChmem(text) != nullptr;
 }
 
 void move_process_anchors(design* d, const char* old_name, const char* new_name) {

@@ -11,6 +11,7 @@
 #include "name_lists.h"
 #include "pe.h"
 #include "proc.h"
+#include "route.h"
 #include "tx.h"
 
 namespace {
@@ -241,4 +242,26 @@ int chfifo::add_routes(kivList<char>* routes) {
   const std::string joined = join_blanks(name_lists::merge(_kiv_ch->get_route(), routes));
   _kiv_ch->set_route(name_lists::stored(joined));
   return KIV_ERROR_NO_ERROR;
+}
+
+int chfifo::del_routes(kivList<char>* routes) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  vyt::chfifo* element = _kiv_ch;
+  return name_lists::del_routes(parent, element->get_route(), routes,
+                                [element](const char* kept) { element->set_route(kept); });
+}
+
+kivList<route>* chfifo::get_routes_list() {
+  return name_lists::routes_of(parent, _kiv_ch != nullptr ? _kiv_ch->get_route() : nullptr);
+}
+
+route* chfifo::get_route() {
+  if (parent == nullptr || _kiv_ch == nullptr) return nullptr;
+  return parent->getRoute(_kiv_ch->get_route());
+}
+
+char* chfifo::display_route() {
+  if (_kiv_ch == nullptr || _kiv_ch->get_route() == nullptr) return copy_string("NONE");
+  route* r = get_route();
+  return r == nullptr ? copy_string("NONE") : r->get_route_displayname();
 }

@@ -244,10 +244,3 @@ void design::rebuild_objects() {
   rebuild_kind(this, tree, &vyt::design::get_chmem_idx, chmem_list);
   rebuild_kind(this, tree, &vyt::design::get_route_idx, route_list);
 }
-
-void design::delete_channel_objects() {
-  for (int i = 0; i < chp2p_list->kivListSize(); ++i) delete chp2p_list->get(i);
-  for (int i = 0; i < chfifo_list->kivListSize(); ++i) delete chfifo_list->get(i);
-  for (int i = 0; i < chmem_list->kivListSize(); ++i) delete chmem_list->get(i);
-  for (int i = 0; i < route_list->kivListSize(); ++i) delete route_list->get(i);
-}
