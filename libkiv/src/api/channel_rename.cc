@@ -133,4 +133,16 @@ void rename_on_buses(design* d, const char* old_name, const char* new_name, bool
   }
 }
 
+void rename_fifo_entries(design* d, const char* old_name, const char* new_name) {
+  kivList<bus>* buses = d->getBusList();
+  for (int i = 0; i < buses->kivListSize(); ++i) {
+    vyt::addrtable* addr = buses->get(i)->getTreeDS()->get_addrtable_idx(0);
+    for (int j = 0; addr != nullptr && addr->get_chfifoentry_idx(j); ++j) {
+      if (same(addr->get_chfifoentry_idx(j)->get_name(), old_name)) {
+        addr->get_chfifoentry_idx(j)->set_name(new_name);
+      }
+    }
+  }
+}
+
 }  // namespace channel_rename

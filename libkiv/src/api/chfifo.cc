@@ -1,9 +1,11 @@
 #include "chfifo.h"
 
 #include <cstring>
+#include <string>
 
 #include "api_strings.h"
 #include "bus.h"
+#include "channel_rename.h"
 #include "design_elements.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
@@ -61,7 +63,17 @@ void chfifo::setTreeDS(vyt::chfifo* element) { _kiv_ch = element; }
     _kiv_ch->set_##attribute(value);                                               \
     return KIV_ERROR_NO_ERROR;                                                     \
   }
-KIV_CHFIFO_ATTRIBUTE(get_name, set_name, name)
+char* chfifo::get_name() { return _kiv_ch != nullptr ? _kiv_ch->get_name() : nullptr; }
+
+int chfifo::set_name(char* name) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  const std::string old_name = _kiv_ch->get_name() != nullptr ? _kiv_ch->get_name() : "";
+  if (!channel_rename::rename_channel(parent, _kiv_ch->get_name(), name, false)) return KIV_ERROR_NO_ERROR;
+  if (parent != nullptr && !old_name.empty()) channel_rename::rename_fifo_entries(parent, old_name.c_str(), name);
+  _kiv_ch->set_name(name);
+  return KIV_ERROR_NO_ERROR;
+}
+
 KIV_CHFIFO_ATTRIBUTE(get_writer_proc_name, set_writer_proc, writer_proc)
 KIV_CHFIFO_ATTRIBUTE(get_writer_interface_name, set_writer_interface, interface1)
 KIV_CHFIFO_ATTRIBUTE(get_reader_proc_name, set_reader_proc, reader_proc)

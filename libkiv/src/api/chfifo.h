@@ -31,7 +31,9 @@ class chfifo {
   void setTreeDS(vyt::chfifo* element);
 
   char* get_name();
-  // Sets the name only.
+  // Renames the channel and every place of the design that names it, as
+  // for point-to-point channels; always 0 (a refused name is reported and
+  // changes nothing).
   int set_name(char* name);
 
   // Writer end: writer_proc with interface1.
