@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "reader_test_support.h"
 #include "scratch_dir.h"
@@ -66,6 +68,18 @@ TEST_F(Kivfs, TreeWithHostileNameAndLinkToOutside) {
   EXPECT_TRUE(kivfs::copy_entries(tree.string(), copy.string(), false));
   EXPECT_EQ(read(copy / "a" / "b" / "x.c"), "int y;\n");
   EXPECT_TRUE(fs::exists(copy / ".hidden"));
+
+  // An entry that cannot be copied (a pipe; a file in the way of a
+  // directory) is named, the rest is copied.
+  ASSERT_EQ(mkfifo((tree / "pipe").c_str(), 0644), 0);
+  const fs::path other = root_ / "other";
+  ASSERT_TRUE(kivfs::mkdir_p(other.string()));
+  write(other / "a", "file in the way\n");
+  std::vector<std::string> failed;
+  EXPECT_FALSE(kivfs::copy_entries(tree.string(), other.string(), true, &failed));
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{(tree / "a").string(), (tree / "pipe").string()}));
+  EXPECT_TRUE(fs::is_symlink(other / "link"));
 
   // Removal takes the links, never what they point to.
   EXPECT_TRUE(kivfs::remove_tree(tree.string()));

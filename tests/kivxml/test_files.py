@@ -333,3 +333,48 @@ def test_hostile_names_are_used_verbatim(run_py, tmp_path):
             assert name + ".vyt" in archive.getnames()
     found = [p for p in tmp_path.rglob("PWNED*")]
     assert found == []
+
+
+def test_channels_and_routes_come_back(run_py, tmp_path):
+    where = tmp_path / "w"
+    where.mkdir()
+    out = run_py(f"""
+        where = {str(where)!r}
+        d = k.new_design()
+        for bus in ("b0", "b1"):
+            assert k.design_addBus(d, bus, "AMBA", "AHB") == 0
+        assert k.design_addTX(d, "T", 2) == 0
+        t = k.design_getTX(d, "T")
+        for pe, bus, role in (("W", "b0", "M"), ("R", "b1", "S")):
+            assert k.design_addPE(d, pe, "PROCESSOR", "SOFTCPU", False) == 0
+            assert k.pe_addPort(k.design_getPE(d, pe), pe + "_port") == 0
+            assert k.design_addConn(d, pe, pe + "_port", role, bus) == 0
+            assert k.pe_addProc(k.design_getPE(d, pe), pe.lower()) == 0
+        for port, bus, role in (("T_if1", "b0", "S"), ("T_if2", "b1", "M")):
+            assert k.tx_addPort(t, port) == 0
+            assert k.design_addConn(d, "T", port, role, bus) == 0
+        assert k.design_addChp2p(d, "c", "W", "w", "R", "r", k.KIV_UNIDIRECTIONAL) == 0
+        route = k.new_route("rt", "W", "R", chars("b0", "b1"), chars("T"))
+        routes = k.new_kivRouteList()
+        k.kivRouteList_append(routes, route)
+        assert k.design_setChp2pRoute(d, "c", routes) == 0
+        k.design_dump_everything(d)
+        assert k.design_saveToDisk(d, where + "/x.vyt") == 0
+        saved = open(where + "/x.vyt").read()
+        e = k.new_design()
+        assert k.design_loadFromDisk(e, where + "/x.vyt") == 0
+        k.design_dump_everything(e)
+        assert k.design_saveToDisk(e, where + "/x.vyt") == 0
+        print(open(where + "/x.vyt").read() == saved, "CHP2P" in saved, "ROUTE" in saved)
+        # The loaded objects are the design's own: deleting the channel takes
+        # its route and the bus and transducer entries with it.
+        assert k.design_delChp2p(e, "c") == 0
+        print(items(k.design_getChp2pList(e), "kivChp2pList"), items(k.design_getRouteList(e), "kivRouteList"))
+        """)
+    first = out.splitlines()[:9]
+    assert first == ["pe:: W", "proc:: w", "pe:: R", "proc:: r", "bus:: b0", "bus:: b1",
+                     "conn:: W to b0", "conn:: R to b1", "conn:: T to b0"]
+    dumps = out.splitlines()[:-2]
+    assert dumps[:len(dumps) // 2] == dumps[len(dumps) // 2:]
+    assert "chp2p:: c" in dumps and "route:: rt" in dumps
+    assert out.splitlines()[-2:] == ["True True True", "[] []"]
