@@ -98,6 +98,7 @@ def test_save_and_round_trip(run_py, tmp_path):
 # Files that do not load, with their result and messages.
 LOAD_CASES = [
     ("missing", None, 1, ["Error: 1"]),
+    ("a_directory", None, 1, ["Error: 1"]),
     ("no_version", '<DESIGN name = "n">\n</DESIGN>\n', 13, ["Invalid vyt file"]),
     ("other_version", '<!-- KIV API Version:0.2 -->\n<DESIGN name = "n">\n</DESIGN>\n', 40,
      ["Wrong vyt version"]),
@@ -126,6 +127,7 @@ LOAD_CASES = [
 def test_loads_that_fail_change_nothing(run_py, tmp_path):
     where = tmp_path / "w"
     (where / "bad").mkdir(parents=True)
+    (where / "bad" / "a_directory.vyt").mkdir()
     for name, content, _, _ in LOAD_CASES:
         if content is not None:
             (where / "bad" / (name + ".vyt")).write_text(content)

@@ -256,7 +256,8 @@ bool design::checkSources(const char* path, const char* name, kivList<char>* fil
 int design::loadFromDisk(char* iFileName) {
   if (iFileName == nullptr) return errhandler->singleError(KIV_ERROR_NULL_FNAME);
   const design_file_name file = split_design_file_name(iFileName);
-  FILE* probe = file.dir.empty() ? nullptr : fopen(file.path.c_str(), "r");
+  // A directory opens for reading but holds no design.
+  FILE* probe = file.dir.empty() || is_directory(file.path) ? nullptr : fopen(file.path.c_str(), "r");
   if (probe == nullptr) return errhandler->singleError(KIV_ERROR_FAIL_FOPEN);
   fclose(probe);
   const std::string version = read_file_version(file.path.c_str());
