@@ -101,7 +101,9 @@ bool remove_tree(const std::string& path) {
 bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot,
                   std::vector<std::string>* failed) {
   DIR* dir = opendir(src.c_str());
-  if (dir == nullptr || !mkdir_p(dst)) {
+  // The parents are there below the top: one mkdir is enough there.
+  if (dir == nullptr ||
+      !(mkdir(dst.c_str(), 0755) == 0 || is_directory(dst) || mkdir_p(dst))) {
     if (dir != nullptr) closedir(dir);
     if (failed != nullptr) failed->push_back(src);
     return false;
