@@ -11,6 +11,7 @@
 #include "bus.h"
 #include "char_list_helpers.h"
 #include "chfifo.h"
+#include "kiv_constants.h"
 #include "chp2p.h"
 #include "conn.h"
 #include "design_elements.h"
@@ -281,6 +282,27 @@ TEST_F(ChannelRoutes, AFifoWithoutSizeGetsPartitionsOfSizeZero) {
   vyt::addrtable* table = bus_element("b0")->get_addrtable_idx(0);
   ASSERT_NE(table->get_chfifoentry_idx(0), nullptr);
   EXPECT_EQ(text(table->get_chfifoentry_idx(0)->get_pair()), "p T_if1");
+}
+
+TEST_F(ChannelRoutes, AFifoMappedToItsWritersPeLeavesNothingWhenUnrouted) {
+  set_role("Q", "Q1", "S");
+  ASSERT_EQ(d_->addChfifo(s("f"), s("P"), s("p"), s("Q"), s("q")), 0);
+  kivList<char>* b = names({"b1"});
+  kivList<char>* t = names({});
+  route candidate(s("r"), s("P"), s("Q"), b, t);
+  delete b;
+  delete t;
+  kivList<route> routes;
+  routes.append(&candidate);
+  int* writer_pe = d_->get_mapping_type_ptr(KIV_FIFO_MAPPING_WRITER_PE);
+  ASSERT_EQ(d_->setChfifoRoute(s("f"), &routes, writer_pe), 0);
+  delete writer_pe;
+  EXPECT_EQ(syncs("b1"), (std::vector<std::string>{"q fifo_manager_f"}));
+  EXPECT_EQ(text(d_->getChfifo(s("f"))->get_writer_proc_name()), "p");
+  ASSERT_EQ(d_->unset_chfifo_route(s("f")), 0);
+  EXPECT_TRUE(syncs("b1").empty());
+  EXPECT_EQ(packets("b1"), 0);
+  EXPECT_EQ(d_->getRoute(s("r")), nullptr);
 }
 
 struct CheckCase {
