@@ -305,6 +305,32 @@ TEST_F(ChannelRoutes, AFifoMappedToItsWritersPeLeavesNothingWhenUnrouted) {
   EXPECT_EQ(d_->getRoute(s("r")), nullptr);
 }
 
+TEST_F(ChannelRoutes, PairsNamesAndMappingTypes) {
+  ASSERT_EQ(d_->addChp2p(s("link"), s("P"), s("p"), s("Q"), s("q"), s("BIDIRECTIONAL")), 0);
+  EXPECT_EQ(d_->getChp2p(s("link")), nullptr);
+  EXPECT_EQ(text(d_->getChp2p(s("link_B"))->get_proc1()), "q");
+  ASSERT_EQ(d_->addChfifo(s("f"), s("P"), s("p"), s("Q"), s("q")), 0);
+  EXPECT_EQ(d_->delCh(s("f")), KIV_ERROR_NOEXIST_CH);
+  EXPECT_NE(d_->getChfifo(s("f")), nullptr);
+  struct NameCase {
+    const char* macro;
+    std::vector<std::string> names;
+  };
+  for (const NameCase& c : {NameCase{"RD", {"n"}}, NameCase{"UNIDIRECTIONAL", {"n"}},
+                            NameCase{"BIDIRECTIONAL", {"n_F", "n_B"}}, NameCase{"RW", {"n_R", "n_W"}},
+                            NameCase{"rw", {}}}) {
+    EXPECT_EQ(kiv_test::take_list(d_->getNewChannelName(s("n"), s(c.macro))), c.names) << c.macro;
+  }
+  const std::vector<std::string> shown = {"NO_MAPPING_TYPE", "WRITER PE", "READER PE", "SHARED MEMORY",
+                                          "TRANSDUCER", "LOCAL ACCESS", "NONE", "NO_MAPPING_TYPE"};
+  for (int type = 0; type <= 7; ++type) {
+    int* value = d_->get_mapping_type_ptr(type);
+    EXPECT_EQ(text(d_->display_mapping_type(value)), shown[type]);
+    EXPECT_EQ(d_->show_chfifo_routes(value), type == 3 || type == 4) << type;
+    delete value;
+  }
+}
+
 struct CheckCase {
   const char* label;
   const char* src;
