@@ -301,9 +301,10 @@ $wait$	computation_$self$+=delay_$self$;
     p.emit("\t\tp->$bus$busport->recv(P_ID_$self$,P_ID_$peer$,pPos,pktLen,$role$,&src,&dest);\n",
            {{"bus", end.bus}, {"self", end.self}, {"peer", end.peer}, {"role", role}});
   std::cout << "    channel used=" << end.bus << "busport" << std::endl;
+  // The timing lines run once per packet: each counts the packet's bytes.
   if (timed_) {
     p.emit(R"(		//******Timing information*******//
-		$self$_datatransfer+=TRANSACTION1_DELAY_$type$+TRANSACTION2_DELAY_$type$*size;
+		$self$_datatransfer+=TRANSACTION1_DELAY_$type$+TRANSACTION2_DELAY_$type$*pktLen;
 )",
            vars);
     if (!end.sending) {
@@ -313,7 +314,7 @@ $wait$	computation_$self$+=delay_$self$;
         const std::string t = element != nullptr && element->get_type() ? element->get_type() : "";
         p.emit(
             "\t$ch$_dt_$bus$ += TRANSACTION1_DELAY_$t$ + "
-            "TRANSACTION2_DELAY_$t$*size+ARB_REQ_DELAY_$t$+ARB_RELS_DELAY_$t$$rb$;//4 is the size "
+            "TRANSACTION2_DELAY_$t$*pktLen+ARB_REQ_DELAY_$t$+ARB_RELS_DELAY_$t$$rb$;//4 is the size "
             "of the data written to the RB\n",
             {{"ch", ch},
              {"bus", bus},

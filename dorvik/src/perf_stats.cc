@@ -1,6 +1,7 @@
 #include "perf_stats.h"
 
 #include <algorithm>
+#include <map>
 
 #include "arguments.h"
 #include "diagnostics.h"
@@ -81,6 +82,76 @@ int check_perf_stats(IDTab& tab, unsigned max_processes, unsigned max_functions,
                                            ", which the process does not have"));
       }
     }
+  }
+  return static_cast<int>(lines.size() - before);
+}
+
+namespace {
+
+// "0 1 2": ids as a parameter file lists them.
+std::string id_list(const std::vector<unsigned>& ids) {
+  std::string text;
+  for (const unsigned id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+  return "\"" + text + "\"";
+}
+
+}  // namespace
+
+int check_id_table(vyt::design* des, IDTab& tab, std::vector<std::string>& lines) {
+  const std::size_t before = lines.size();
+  std::map<std::string, unsigned> process_ids;          // process name -> P_ID_ number
+  std::map<std::string, std::vector<unsigned>> pe_ids;  // PE name -> its processes' ids
+  std::vector<std::string> processes, pes_with_processes;  // in design order
+  unsigned next = 0;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
+    std::vector<unsigned> ids;
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l, ++next) {
+      ids.push_back(next);
+      if (leaf->get_name() == nullptr) continue;
+      process_ids.emplace(leaf->get_name(), next);
+      processes.push_back(leaf->get_name());
+    }
+    if (pe->get_name() == nullptr) continue;
+    pe_ids.emplace(pe->get_name(), ids);
+    if (!ids.empty()) pes_with_processes.push_back(pe->get_name());
+  }
+  std::set<std::string> seen;
+  for (Element& proc : *tab.getProcList()) {
+    const std::string& name = *proc.get_name();
+    const std::string label = element_label("PROC_ID", name.c_str());
+    const auto found = process_ids.find(name);
+    if (found == process_ids.end())
+      lines.push_back(problem_line(label, "name", "no process directly under a PE of the design"));
+    else if (!seen.insert(name).second)
+      lines.push_back(problem_line(label, "name", "a second entry of this process"));
+    else if (proc.get_id() != found->second)
+      lines.push_back(problem_line(label, "id",
+                                   std::to_string(proc.get_id()) + ", but the model numbers "
+                                   "this process " + std::to_string(found->second)));
+  }
+  for (const std::string& name : processes) {
+    if (seen.count(name) == 0)
+      lines.push_back(problem_line(element_label("LEAF", name.c_str()), "name",
+                                   "no PROC_ID of the id table"));
+  }
+  std::set<std::string> listed;
+  for (Element& pe : *tab.getPeList()) {
+    const std::string& name = *pe.get_name();
+    const std::string label = element_label("PE_ID", name.c_str());
+    const auto found = pe_ids.find(name);
+    if (found == pe_ids.end())
+      lines.push_back(problem_line(label, "name", "no PE of the design"));
+    else if (!listed.insert(name).second)
+      lines.push_back(problem_line(label, "name", "a second entry of this PE"));
+    else if (*pe.get_children() != found->second)
+      lines.push_back(problem_line(label, "hasprocs",
+                                   id_list(*pe.get_children()) + ", but the PE's processes are " +
+                                       id_list(found->second)));
+  }
+  for (const std::string& name : pes_with_processes) {
+    if (listed.count(name) == 0)
+      lines.push_back(problem_line(element_label("PE", name.c_str()), "name",
+                                   "no PE_ID of the id table"));
   }
   return static_cast<int>(lines.size() - before);
 }

@@ -48,6 +48,15 @@ TimingBounds timing_bounds(vyt::design* des, IDTab* tab);
 int check_perf_stats(IDTab& tab, unsigned max_processes, unsigned max_functions,
                      std::vector<std::string>& lines);
 
+// Appends one problem line per disagreement between the id table and the
+// model it times, and returns their number. The model numbers the processes
+// directly under the PEs 0, 1, 2, ... in design order (their P_ID_ macros);
+// the table must have exactly those processes with exactly those ids, and
+// every PE entry must name a PE of the design and list the ids of its
+// processes in that order (a PE without processes may be left out).
+// Otherwise waitfor would book time to the wrong process.
+int check_id_table(vyt::design* des, IDTab& tab, std::vector<std::string>& lines);
+
 class PerfStats {
  public:
   // Writes through `out` (the printer of "tlm.cc", positioned inside

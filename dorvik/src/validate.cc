@@ -400,9 +400,11 @@ void validate(vyt::design* des, bool timed, const std::string& db_file, BusModel
   bool processor = false;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     processor = processor || generator::is_processor(pe);
-  // The statistics code reads the timing arrays at the ids of the table.
+  // waitfor books time by the ids of the table; the statistics code reads
+  // the timing arrays at them.
   IDTab* tab = argList != nullptr ? argList->get_id_table() : nullptr;
   if (timed && tab != nullptr) {
+    check_id_table(des, *tab, lines);
     const TimingBounds bounds = timing_bounds(des, tab);
     check_perf_stats(*tab, bounds.processes, bounds.functions, lines);
   }

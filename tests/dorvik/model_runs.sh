@@ -9,7 +9,8 @@
 # EXPECTED is then a directory holding "stdout" (everything the simulator
 # prints but SystemC's Info lines) and every statistics file it writes
 # (those of NAME.pe, NAME.bus, NAME.transducer, NAME.cyc that it lacks must
-# not be written). With INTERRUPT=SECONDS as well, the simulator gets SIGINT
+# not be written). With REPEAT=1 the simulator runs twice and must print and
+# write the same bytes both times. With INTERRUPT=SECONDS as well, the simulator gets SIGINT
 # after that time and every number is compared as "N". With DESIGN_DIR=D
 # the design is given as D/NAME.vyt (its statistics files then go below D
 # relative to the model directory). An "stderr" in EXPECTED is compared
@@ -66,6 +67,19 @@ if [ "${TIMED:-0}" = 1 ]; then
       [ ! -e "$model/$file" ] || fail "$file written"
     fi
   done
+  if [ "${REPEAT:-0}" = 1 ]; then
+    # A second run writes the same bytes.
+    mkdir "$work/first"
+    for kind in pe bus transducer cyc; do
+      [ ! -e "$model/$name.$kind" ] || mv "$model/$name.$kind" "$work/first/"
+    done
+    again=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm 2>/dev/null) ||
+      fail "the second run ended with $?"
+    [ "$again" = "$out" ] || fail "the second run printed: $again"
+    for file in "$work"/first/*; do
+      cmp "$file" "$model/$(basename "$file")" || fail "the second run wrote another $(basename "$file")"
+    done
+  fi
   echo "$name: timed model generated, built, installed and run"
   exit 0
 fi

@@ -355,3 +355,58 @@ TEST(PerfStats, TimingArraysFitTheDesignAndTheTable) {
   EXPECT_EQ(bounds.processes, 15u);
   EXPECT_EQ(bounds.functions, 450u);
 }
+
+// The id table must number the processes as the model does (P_ID_, design
+// order of the processes directly under the PEs) and give each PE exactly
+// its processes; otherwise time goes to the wrong process.
+namespace {
+
+struct IdTableCase {
+  const char* what;
+  std::vector<Pe> table;
+  std::vector<std::string> lines;
+};
+
+const char kIdTableDesign[] =
+    "<PE name = \"cpu\">\n<LEAF name = \"a\"></LEAF>\n<LEAF name = \"b\"></LEAF>\n</PE>\n"
+    "<PE name = \"hw\">\n<LEAF name = \"h\"></LEAF>\n</PE>\n"
+    "<PE name = \"mem\" category = \"MEMORY\">\n<MEMORY name = \"m\" size = \"4\"></MEMORY>\n</PE>\n";
+
+}  // namespace
+
+TEST(PerfStats, IdTableAgreesWithTheDesign) {
+  const auto design = kiv_test::design_of(kIdTableDesign);
+  const Proc a{"a", 0, {}}, b{"b", 1, {}}, h{"h", 2, {}};
+  const IdTableCase cases[] = {
+      {"the estimator's table", {{"cpu", {a, b}}, {"hw", {h}}, {"mem", {}}}, {}},
+      {"a PE without processes left out", {{"cpu", {a, b}}, {"hw", {h}}}, {}},
+      {"two processes swapped",
+       {{"cpu", {{"a", 1, {}}, {"b", 0, {}}}}, {"hw", {h}}},
+       {R"(ERROR: PROC_ID "a", attribute id: 1, but the model numbers this process 0)",
+        R"(ERROR: PROC_ID "b", attribute id: 0, but the model numbers this process 1)",
+        R"(ERROR: PE_ID "cpu", attribute hasprocs: "1 0", but the PE's processes are "0 1")"}},
+      {"a process the design lacks in place of one it has",
+       {{"cpu", {a, b}}, {"hw", {{"z", 2, {}}}}},
+       {R"(ERROR: PROC_ID "z", attribute name: no process directly under a PE of the design)",
+        R"(ERROR: LEAF "h", attribute name: no PROC_ID of the id table)"}},
+      {"a process twice", {{"cpu", {a, b, {"a", 0, {}}}}, {"hw", {h}}},
+       {R"(ERROR: PROC_ID "a", attribute name: a second entry of this process)"}},
+      {"a process under another PE",
+       {{"cpu", {a}}, {"hw", {b, h}}},
+       {R"(ERROR: PE_ID "cpu", attribute hasprocs: "0", but the PE's processes are "0 1")",
+        R"(ERROR: PE_ID "hw", attribute hasprocs: "1 2", but the PE's processes are "2")"}},
+      {"a PE the design lacks in place of one it has", {{"cpu", {a, b}}, {"gpu", {h}}},
+       {R"(ERROR: PE_ID "gpu", attribute name: no PE of the design)",
+        R"(ERROR: PE "hw", attribute name: no PE_ID of the id table)"}},
+      {"a PE twice", {{"cpu", {a, b}}, {"hw", {h}}, {"cpu", {}}},
+       {R"(ERROR: PE_ID "cpu", attribute name: a second entry of this PE)"}},
+  };
+  for (const IdTableCase& c : cases) {
+    IDTab tab(nullptr);
+    fill(tab, c.table);
+    std::vector<std::string> lines;
+    EXPECT_EQ(dorvik::check_id_table(design.get(), tab, lines), static_cast<int>(c.lines.size()))
+        << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}

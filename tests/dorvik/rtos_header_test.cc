@@ -57,13 +57,13 @@ class DorvikRtos : public ::testing::Test {
       fs::copy_file(kData + "/" + file, dir_ / file);
   }
 
-  // A fresh directory with the design "t" of `text` and an empty parameter
-  // file.
+  // A fresh directory with the design "t" of `text` and a parameter file
+  // whose id table fits it.
   void write_design(const std::string& text) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::ofstream(dir_ / "t.vyt") << text;
-    std::ofstream(dir_ / "t_param.xml") << "<PERF_EST_PARAM>\n<ID_TAB>\n</ID_TAB>\n</PERF_EST_PARAM>\n";
+    kiv_test::write_matching_param_file(dir_, "t.vyt", "t_param.xml");
   }
 
   fs::path dir_;

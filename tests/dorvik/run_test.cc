@@ -221,6 +221,56 @@ TEST_F(DorvikRun, TimedModelOfADesignPathWithADirectory) {
   file_check(dir_ / "soc_timed_TLM/srcs/tlm.cc", "end_statistics.check", "CHECK");
 }
 
+// Top binds a transducer interface only when it holds requests, and every
+// connection of a PE in the order of the connections: hwB on two buses.
+TEST_F(DorvikRun, TopBindsEachConnectionAndOnlyInterfacesWithRequests) {
+  std::string design = read_file(dir_ / "soc.vyt");
+  replace_all(design, "\t</TX>", "\t\t<TXIF name = \"i2\" bus = \"b\">\n\t\t</TXIF>\n\t</TX>");
+  replace_all(design, "<CONN pe = \"hwB\" bus = \"c\" peRole = \"S\"/>\n",
+              "<CONN pe = \"hwB\" bus = \"c\" peRole = \"S\"/>\n"
+              "\t<CONN pe = \"hwB\" bus = \"b\" peRole = \"S\"/>\n");
+  std::ofstream(dir_ / "soc.vyt") << design;
+  const Outcome outcome = run({"soc.vyt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const std::string tlm_cc = read_file(dir_ / "soc_functional_TLM/srcs/tlm.cc");
+  EXPECT_NE(tlm_cc.find("\t\t//bus connections\n"
+                        "\t\tt_instance->i0_port(*b_instance);\n"
+                        "\t\tt_instance->i1_port(*c_instance);\n"
+                        "\t\t//PE connections to the buses\n"
+                        "\t\tcpuA_instance->bbusport(*b_instance);\n"
+                        "\t\thwB_instance->cbusport(*c_instance);\n"
+                        "\t\thwB_instance->bbusport(*b_instance);\n"
+                        "\t\tmemM_instance->bbusport(*b_instance);\n"
+                        "\t}\n"),
+            std::string::npos)
+      << tlm_cc;
+}
+
+// The statistics files are named after the design path up to the last "."
+// of its file name, written as a literal whatever the path holds; the cycle
+// file after the design's name.
+TEST_F(DorvikRun, StatisticsFilesNamedAfterThePathCycleFileAfterTheDesign) {
+  const struct {
+    std::string path;
+    std::string literal;  // of the PE statistics file in tlm.cc
+  } cases[] = {
+      {"board.vyt", R"("board.pe")"},
+      {"d.x/board", R"("d.x/board.pe")"},
+      {"we\"ird\\dir/board.v.yt", R"("we\"ird\\dir/board.v.pe")"},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories((dir_ / c.path).parent_path());
+    fs::copy_file(dir_ / "soc.vyt", dir_ / c.path, fs::copy_options::overwrite_existing);
+    const Outcome outcome = run({c.path, "ta", "-pp", "soc_param.xml"});
+    ASSERT_EQ(outcome.status, 0) << c.path << "\n" << outcome.out;
+    const std::string tlm_cc = read_file(dir_ / "soc_timed_TLM/srcs/tlm.cc");
+    EXPECT_NE(tlm_cc.find("open_statistics_file(pie, " + c.literal + ");"), std::string::npos)
+        << c.path;
+    EXPECT_NE(tlm_cc.find("open_statistics_file(cycles, \"soc.cyc\");"), std::string::npos)
+        << c.path;
+  }
+}
+
 TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {
   fs::create_directories(dir_ / "soc_timed_TLM/cpuA/p0/c_files");
   std::ofstream(dir_ / "soc_timed_TLM/cpuA/p0/c_files/p0.c") << "int p0(void) { return 0; }\n";
@@ -268,6 +318,23 @@ TEST_F(DorvikRun, InvalidDesignRemovesAndWritesNothing) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/keep.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM/srcs"));
+}
+
+// An id table that numbers the processes otherwise than the model: the run
+// stops in the validation pass, before the model directory gets any file.
+TEST_F(DorvikRun, IdTableThatDisagreesWithTheDesignWritesNothing) {
+  std::string param = read_file(dir_ / "soc_param.xml");
+  replace_all(param, "<PROC_ID name = \"p0\"", "<PROC_ID name = \"p9\"");
+  std::ofstream(dir_ / "soc_param.xml") << param;
+  const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  EXPECT_NE(outcome.out.find("ERROR: PROC_ID \"p9\", attribute name: no process directly under a "
+                             "PE of the design\nERROR: LEAF \"p0\", attribute name: no PROC_ID of "
+                             "the id table\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/incs"));
 }
 
 TEST_F(DorvikRun, FileThatCannotBeWrittenLeavesTheOldFilesAndNoTemporaries) {

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv_test {
@@ -109,6 +110,47 @@ inline void make_empty_sources(const fs::path& dir, const std::string& vyt,
     std::istringstream files(m[1].str());
     for (std::string file; files >> file;) std::ofstream(c_files / file);
   }
+}
+
+// Writes to dir/`param` a parameter file whose id table fits the design file
+// `vyt` in `dir`, as the estimator numbers it: the processes directly under
+// the PEs 0, 1, 2, ... in design order, each PE listing its own, each
+// process with one function named like it.
+inline void write_matching_param_file(const fs::path& dir, const std::string& vyt,
+                                      const std::string& param) {
+  auto tag = [](const char* kind) {
+    return std::regex(std::string("<") + kind + "\\b[^>]*\\bname\\s*=\\s*\"([^\"]*)\"",
+                      std::regex::icase);
+  };
+  const std::regex pe_name = tag("PE"), leaf_name = tag("LEAF");
+  const std::regex hier_open("<HIER\\b", std::regex::icase), hier_close("</HIER\\b", std::regex::icase);
+  std::vector<std::pair<std::string, std::vector<std::string>>> pes;
+  std::istringstream lines(read_file(dir / vyt));
+  std::string line;
+  std::smatch m;
+  int hier_depth = 0;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, pe_name)) pes.push_back({m[1], {}});
+    if (std::regex_search(line, hier_open)) ++hier_depth;
+    if (hier_depth == 0 && !pes.empty() && std::regex_search(line, m, leaf_name))
+      pes.back().second.push_back(m[1]);
+    if (std::regex_search(line, hier_close)) --hier_depth;
+  }
+  std::string table, procs;
+  unsigned pid = 0;
+  for (std::size_t pe = 0; pe < pes.size(); ++pe) {
+    std::string ids;
+    for (const std::string& leaf : pes[pe].second) {
+      ids += std::to_string(pid) + " ";
+      procs += "<PROC_ID name = \"" + leaf + "\" id = \"" + std::to_string(pid++) +
+               "\">\n<FUNC_ID name = \"" + leaf + "\" refname = \"" + leaf +
+               "\" id = \"0\"/>\n</PROC_ID>\n";
+    }
+    table += "<PE_ID name = \"" + pes[pe].first + "\" id = \"" + std::to_string(pe) + "\"" +
+             (ids.empty() ? "" : " hasprocs = \"" + ids + "\"") + "/>\n";
+  }
+  std::ofstream(dir / param) << "<PERF_EST_PARAM>\n<ID_TAB>\n" << table << procs
+                             << "</ID_TAB>\n</PERF_EST_PARAM>\n";
 }
 
 }  // namespace kiv_test
