@@ -13,6 +13,7 @@
 #include "perf_stats.h"
 #include "reserved_names.h"
 #include "validate_rtos.h"
+#include "validate_tx.h"
 
 namespace dorvik {
 
@@ -85,6 +86,7 @@ class DesignRules {
     if (timed_) check_timed();
     check_bus_channels(des_, lines_);
     check_channel_functions(des_, timed_, lines_);
+    check_transducers(des_, lines_);
     check_makefile(des_, lines_);
     return lines_;
   }
