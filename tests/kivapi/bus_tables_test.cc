@@ -1,5 +1,5 @@
 // The tables of a bus in C++: synchronisation and packet entries, the
-// address-text family, channel hops on stand-in channels, transducer
+// address-text family, channel hops, transducer
 // entries, and a bus read without tables. Channels are elements a test
 // puts into the design tree, as a read design file would hold them.
 #include <gtest/gtest.h>
@@ -32,20 +32,26 @@ class BusTables : public kiv_test::ScratchHome {
     delete d_;
     ScratchHome::TearDown();
   }
+  // Channels between the processes p1 and p2 of a PE of their own (and its
+  // memory mm), not connected to the bus.
+  void add_channel_ends() {
+    if (d_->getPE(s("tp")) != nullptr) return;
+    ASSERT_EQ(d_->addPE(s("tp"), s("ARM")), 0);
+    ASSERT_EQ(d_->getPE(s("tp"))->addProc(s("p1")), 0);
+    ASSERT_EQ(d_->getPE(s("tp"))->addProc(s("p2")), 0);
+    ASSERT_EQ(d_->getPE(s("tp"))->addInternalMem(s("mm")), 0);
+  }
   void add_chp2p(const char* name) {
-    vyt::chp2p* ch = new vyt::chp2p;
-    ch->set_name(name);
-    d_->getTreeDS()->add_chp2p_element(ch);
+    add_channel_ends();
+    ASSERT_EQ(d_->addChp2p(s(name), s("tp"), s("p1"), s("tp"), s("p2"), s("UNIDIRECTIONAL")), 0);
   }
   void add_chfifo(const char* name) {
-    vyt::chfifo* ch = new vyt::chfifo;
-    ch->set_name(name);
-    d_->getTreeDS()->add_chfifo_element(ch);
+    add_channel_ends();
+    ASSERT_EQ(d_->addChfifo(s(name), s("tp"), s("p1"), s("tp"), s("p2")), 0);
   }
   void add_chmem(const char* name) {
-    vyt::chmem* ch = new vyt::chmem;
-    ch->set_name(name);
-    d_->getTreeDS()->add_chmem_element(ch);
+    add_channel_ends();
+    ASSERT_EQ(d_->addChmem(s(name), s("tp"), s("p1"), s("tp"), s("mm"), s("RD")), 0);
   }
   vyt::synctable* sync() { return b_->getTreeDS()->get_synctable_idx(0); }
   vyt::addrtable* addr() { return b_->getTreeDS()->get_addrtable_idx(0); }
@@ -185,7 +191,7 @@ TEST_F(BusTables, AddressTextFamily) {
   EXPECT_FALSE(b_->getprocEnable(s("nobody")));
 }
 
-TEST_F(BusTables, ChannelHopsOnStandInChannels) {
+TEST_F(BusTables, ChannelHops) {
   add_chp2p("CH");
   add_chfifo("FF");
   testing::internal::CaptureStdout();

@@ -370,10 +370,13 @@ class ChannelRename : public ChannelObjects {
     vyt::chfifoentry* fifo = new vyt::chfifoentry;
     fifo->set_name("c1");
     addr->add_chfifoentry_element(fifo);
-    d_->getTreeDS()->add_chfifo_element(new vyt::chfifo(fifo_element_));
-    vyt::chp2p* half = new vyt::chp2p;
-    half->set_name("x_B");
-    d_->getTreeDS()->add_chp2p_element(half);
+    // A FIFO channel f and the half x_B of a pair, between processes of
+    // their own.
+    ASSERT_EQ(d_->addPE(s("aux"), s("ARM")), 0);
+    ASSERT_EQ(d_->getPE(s("aux"))->addProc(s("a1")), 0);
+    ASSERT_EQ(d_->getPE(s("aux"))->addProc(s("a2")), 0);
+    ASSERT_EQ(d_->addChfifo(s("f"), s("aux"), s("a1"), s("aux"), s("a2")), 0);
+    ASSERT_EQ(d_->addChp2p(s("x_B"), s("aux"), s("a1"), s("aux"), s("a2"), s("UNIDIRECTIONAL")), 0);
   }
   // Every name the rename may touch, in a fixed order.
   std::vector<std::string> names_in_design() {
@@ -459,9 +462,10 @@ TEST_F(ChannelRename, RefusedNamesChangeNothing) {
 TEST_F(ChannelObjects, BusTableFormsByObject) {
   ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
   bus* b = d_->getBus(s("b"));
-  d_->getTreeDS()->add_chp2p_element(new vyt::chp2p(p2p_element_));
-  d_->getTreeDS()->add_chfifo_element(new vyt::chfifo(fifo_element_));
-  d_->getTreeDS()->add_chmem_element(new vyt::chmem(mem_element_));
+  // The design's own channels of the fixture's names.
+  ASSERT_EQ(d_->addChp2p(s("c1"), s("cpu"), s("w"), s("dsp"), s("r"), s("UNIDIRECTIONAL")), 0);
+  ASSERT_EQ(d_->addChfifo(s("f"), s("cpu"), s("w"), s("dsp"), s("r")), 0);
+  ASSERT_EQ(d_->addChmem(s("m"), s("cpu"), s("w"), s("dsp"), s("shm"), s("RD")), 0);
 
   EXPECT_TRUE(b->addSyncEntry(&p2p_, s("I"), s("R")));
   EXPECT_TRUE(b->addSyncEntry(&fifo_, s("I"), s("R2")));

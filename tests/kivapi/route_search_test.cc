@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bus.h"
+#include "chp2p.h"
 #include "design_elements.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
@@ -401,6 +402,50 @@ TEST_F(FifoRoutes, MappingTypesOffered) {
   EXPECT_EQ(types("w", "t"), std::vector<int>{4});
   EXPECT_EQ(types("w", "sl"), std::vector<int>{4});
   EXPECT_EQ(types("w", "ghost"), std::vector<int>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Each channel of the design with its routes, as "name: routes".
+std::vector<std::string> channels_with_routes(design* d) {
+  std::vector<std::string> out;
+  kivList<chp2p>* channels = d->getChp2pList();
+  for (int i = 0; i < channels->kivListSize(); ++i) {
+    out.push_back(text(channels->get(i)->get_name()) + ": " +
+                  text(channels->get(i)->getTreeDS()->get_routes()));
+  }
+  return out;
+}
+
+TEST_F(RouteSearch, GenerationTwice) {
+  three_buses();
+  // PE pair by PE pair; indexes go on where the other direction took
+  // theirs; slaves reach no slave; a pair with two candidates registers the
+  // first.
+  const std::vector<std::string> expected = {
+      "CH_a_c: RT_0_P1_P2",  "CH_a2_c: RT_1_P1_P2", "CH_a_d: RT_0_P1_P3",
+      "CH_a2_d: RT_1_P1_P3", "CH_c_a: RT_2_P2_P1",  "CH_c_a2: RT_3_P2_P1",
+      "CH_d_a: RT_2_P3_P1",  "CH_d_a2: RT_3_P3_P1",
+  };
+  kivList<route>* routes = d_->genRoutes();
+  EXPECT_EQ(routes, d_->getRouteList());
+  EXPECT_EQ(channels_with_routes(d_), expected);
+  EXPECT_EQ(routes->kivListSize(), 8);
+  EXPECT_EQ(text(d_->getRoute(s("RT_0_P1_P3"))->getTreeDS()->get_busses()), "b1 b2 b2");
+  // A second run finds every channel made: nothing is added.
+  d_->genRoutes();
+  EXPECT_EQ(channels_with_routes(d_), expected);
+  EXPECT_EQ(d_->getRouteList()->kivListSize(), 8);
+}
+
+TEST_F(RouteSearch, GenerationOnOnePe) {
+  add_pe("P", {"p", "q"});
+  add_bus("b");
+  link("P", 0, "M", "b");
+  EXPECT_EQ(d_->genRoutes()->kivListSize(), 0);
+  EXPECT_TRUE(channels_with_routes(d_).empty());
 }
 
 }  // namespace

@@ -184,21 +184,8 @@ ITERATOR_METHODS = [
 PENDING_CLASSES = []
 PENDING_METHODS = {
     "design": [
-        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign', 'getChp2p', 'getChmem',
-        'get_chfifo', 'getChp2pList', 'getChmemList', 'get_chfifo_list', 'addChp2p',
-        'addChmem', 'getNewChannelName', 'delCh', 'delChp2p', 'setChp2pRoute',
-        'unSetChp2pRoute', 'unset_chp2p_route', 'delChmem', 'setChmemRoute',
-        'unSetChmemRoute', 'unset_chmem_route', 'del_chfifo', 'display_mapping_type',
-        'get_mapping_type_ptr', 'add_chfifo', 'set_chfifo_route', 'un_set_chfifo_route',
-        'unset_chfifo_route', 'show_chfifo_routes',
-        'get_sync_enabled', 'genRoutes', 'getRoute', 'getRouteList', 'addRoute', 'delRoute',
+        'checkPlatform', 'loadFromDisk', 'saveToDisk', 'exportDesign',
         'dump_everything',
-    ],
-    "chp2p": ['del_routes', 'get_routes_list'],
-    "chmem": ['del_routes', 'get_routes_list'],
-    "chfifo": [
-        'get_route', 'display_route',
-        'get_routes_list', 'del_routes',
     ],
 }
 

@@ -88,3 +88,20 @@ def test_fifo_mapping_types_and_routes(run_py):
         "1 ['RT_0_P_R P>R P b1 t b1 R']",
         "[] None",
     ]
+
+
+def test_generation_twice(run_py):
+    out = run_py(
+        """
+        d = platform()
+        routes = k.design_genRoutes(d)
+        print(k.kivRouteList_kivListSize(routes), items(k.chp2p_get_routes(k.design_getChp2p(d, "CH_r_c"))))
+        k.design_genRoutes(d)
+        print(k.kivRouteList_kivListSize(k.design_getRouteList(d)),
+              k.kivChp2pList_kivListSize(k.design_getChp2pList(d)))
+        """,
+        helpers=PLATFORM,
+    )
+    # Ten ordered pairs on different PEs reach each other; R to Q takes
+    # index 1, which Q to R left free.
+    assert out.splitlines() == ["10 ['RT_1_R_Q']", "10 10"]

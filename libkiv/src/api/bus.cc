@@ -15,7 +15,7 @@
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "names.h"
-#include "pending_links.h"
+#include "chmem.h"
 #include "tree_adopt.h"
 
 namespace {
@@ -231,7 +231,7 @@ void bus::remove_master(const char* pe_name) {
 }
 
 bool bus::is_memory_channel(const char* chname) {
-  return parent != nullptr && pending_links::has_chmem(parent, chname);
+  return parent != nullptr && parent->getChmem(const_cast<char*>(chname)) != nullptr;
 }
 
 bool bus::addSyncEntry(const char* ch_name, char* init, char* reset) {

@@ -13,7 +13,6 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pe.h"
-#include "pending_links.h"
 #include "tree_adopt.h"
 #include "proc.h"
 
@@ -167,14 +166,14 @@ int bus::setmemLowAddr(char* name, char* address) {
 // The channel forms pick the entry kind by the design's channel.
 #define KIV_CH_SET(method, p2p, fifo)                                            \
   int bus::method(char* ch_name, char* address) {                                \
-    if (parent != nullptr && pending_links::has_chp2p(parent, ch_name)) return p2p(ch_name, address); \
-    if (parent != nullptr && pending_links::has_chfifo(parent, ch_name)) return fifo(ch_name, address); \
+    if (parent != nullptr && parent->getChp2p(const_cast<char*>(ch_name)) != nullptr) return p2p(ch_name, address); \
+    if (parent != nullptr && parent->getChfifo(const_cast<char*>(ch_name)) != nullptr) return fifo(ch_name, address); \
     return report(KIV_ERROR_NOEXIST_CH);                                         \
   }
 #define KIV_CH_GET(method, p2p, fifo)                                            \
   char* bus::method(char* ch_name) {                                             \
-    if (parent != nullptr && pending_links::has_chp2p(parent, ch_name)) return p2p(ch_name); \
-    if (parent != nullptr && pending_links::has_chfifo(parent, ch_name)) return fifo(ch_name); \
+    if (parent != nullptr && parent->getChp2p(const_cast<char*>(ch_name)) != nullptr) return p2p(ch_name); \
+    if (parent != nullptr && parent->getChfifo(const_cast<char*>(ch_name)) != nullptr) return fifo(ch_name); \
     report(KIV_ERROR_NOEXIST_CH);                                                \
     return nullptr;                                                              \
   }
@@ -214,8 +213,8 @@ int bus::add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiat
       proc_name2 == nullptr) {
     return KIV_ERROR_INVALID_ARG;
   }
-  const bool p2p = pending_links::has_chp2p(parent, chname);
-  if (!p2p && !pending_links::has_chfifo(parent, chname)) return KIV_ERROR_NO_ERROR;
+  const bool p2p = parent->getChp2p(const_cast<char*>(chname)) != nullptr;
+  if (!p2p && parent->getChfifo(const_cast<char*>(chname)) == nullptr) return KIV_ERROR_NO_ERROR;
   if (range* found = getAddress(proc_name1, proc_name2, initiator)) {
     delete found;
     return KIV_ERROR_NO_ERROR;
@@ -295,19 +294,19 @@ bool bus::addChp2pEntry(char* send, char* recv, char*  init) {
 }
 
 bool bus::delChp2pEntry(const char* ch_name) {
-  if (parent == nullptr || !pending_links::has_chp2p(parent, ch_name)) return true;
+  if (parent == nullptr || parent->getChp2p(const_cast<char*>(ch_name)) == nullptr) return true;
   delete_entries(addr_table(false), kP2p, ch_name, nullptr);
   return true;
 }
 
 bool bus::delChfifoEntry(const char* ch_name) {
-  if (parent == nullptr || !pending_links::has_chfifo(parent, ch_name)) return true;
+  if (parent == nullptr || parent->getChfifo(const_cast<char*>(ch_name)) == nullptr) return true;
   delete_entries(addr_table(false), kFifo, ch_name, nullptr);
   return true;
 }
 
 bool bus::delChmemEntry(const char* ch_name) {
-  if (parent == nullptr || !pending_links::has_chmem(parent, ch_name)) return true;
+  if (parent == nullptr || parent->getChmem(const_cast<char*>(ch_name)) == nullptr) return true;
   delete_entries(addr_table(false), kChmem, ch_name, nullptr);
   return true;
 }
@@ -491,7 +490,7 @@ kivList<chp2p>* bus::getAllp2p() {
   vyt::addrtable* table = addr_table(false);
   kivList<chp2p>* list = uncut_list<chp2p>(count_entries(table, kP2p));
   for (int i = 0; table != nullptr && table->get_chp2pentry_idx(i) != nullptr; ++i) {
-    list->append(pending_links::chp2p_object(parent, table->get_chp2pentry_idx(i)->get_name()));
+    list->append(parent->getChp2p(table->get_chp2pentry_idx(i)->get_name()));
   }
   return list;
 }
@@ -500,7 +499,7 @@ kivList<chfifo>* bus::getAllfifo() {
   vyt::addrtable* table = addr_table(false);
   kivList<chfifo>* list = uncut_list<chfifo>(count_entries(table, kFifo));
   for (int i = 0; table != nullptr && table->get_chfifoentry_idx(i) != nullptr; ++i) {
-    list->append(pending_links::chfifo_object(parent, table->get_chfifoentry_idx(i)->get_name()));
+    list->append(parent->getChfifo(table->get_chfifoentry_idx(i)->get_name()));
   }
   return list;
 }
@@ -511,7 +510,7 @@ kivList<chmem>* bus::getAllp2mem() {
   vyt::addrtable* table = addr_table(false);
   kivList<chmem>* list = uncut_list<chmem>(count_entries(table, kChmem));
   for (int i = 0; table != nullptr && table->get_chmementry_idx(i) != nullptr; ++i) {
-    list->append(pending_links::chmem_object(parent, table->get_chmementry_idx(i)->get_name()));
+    list->append(parent->getChmem(table->get_chmementry_idx(i)->get_name()));
   }
   return list;
 }

@@ -10,7 +10,6 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pe.h"
-#include "pending_links.h"
 #include "proc.h"
 #include "tx.h"
 
@@ -23,8 +22,8 @@ bool same(const char* a, const char* b) {
 }
 
 bool is_channel(design* d, const std::string& name) {
-  return pending_links::has_chp2p(d, name.c_str()) || pending_links::has_chfifo(d, name.c_str()) ||
-         pending_links::has_chmem(d, name.c_str());
+  char* text = const_cast<char*>(name.c_str());
+  return d->getChp2p(text) != nullptr || d->getChfifo(text) != nullptr || d->getChmem(text) != nullptr;
 }
 
 void move_process_anchors(design* d, const char* old_name, const char* new_name) {
@@ -129,6 +128,18 @@ void rename_on_buses(design* d, const char* old_name, const char* new_name, bool
     for (int j = 0; pkt != nullptr && pkt->get_pktentry_idx(j); ++j) {
       if (same(pkt->get_pktentry_idx(j)->get_chname(), old_name)) {
         pkt->get_pktentry_idx(j)->set_chname(new_name);
+      }
+    }
+  }
+}
+
+void rename_fifo_entries(design* d, const char* old_name, const char* new_name) {
+  kivList<bus>* buses = d->getBusList();
+  for (int i = 0; i < buses->kivListSize(); ++i) {
+    vyt::addrtable* addr = buses->get(i)->getTreeDS()->get_addrtable_idx(0);
+    for (int j = 0; addr != nullptr && addr->get_chfifoentry_idx(j); ++j) {
+      if (same(addr->get_chfifoentry_idx(j)->get_name(), old_name)) {
+        addr->get_chfifoentry_idx(j)->set_name(new_name);
       }
     }
   }

@@ -25,10 +25,12 @@ void rename_anchors_and_transducers(design* d, const char* old_name, const char*
                                     bool memory_channel);
 
 // Renames the bus entries of the channel: synchronisation entries and
-// point-to-point address entries (not for a memory channel), memory-channel
+// point-to-point and FIFO address entries (not for a memory channel), memory-channel
 // address entries and packet entries.
 void rename_on_buses(design* d, const char* old_name, const char* new_name, bool memory_channel);
 
+// Renames a FIFO channel's address entries on every bus.
+void rename_fifo_entries(design* d, const char* old_name, const char* new_name);
 }  // namespace channel_rename
 
 #endif  // KIV_API_CHANNEL_RENAME_H

@@ -1,9 +1,11 @@
 #include "chfifo.h"
 
 #include <cstring>
+#include <string>
 
 #include "api_strings.h"
 #include "bus.h"
+#include "channel_rename.h"
 #include "design_elements.h"
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
@@ -11,6 +13,7 @@
 #include "name_lists.h"
 #include "pe.h"
 #include "proc.h"
+#include "route.h"
 #include "tx.h"
 
 namespace {
@@ -60,7 +63,17 @@ void chfifo::setTreeDS(vyt::chfifo* element) { _kiv_ch = element; }
     _kiv_ch->set_##attribute(value);                                               \
     return KIV_ERROR_NO_ERROR;                                                     \
   }
-KIV_CHFIFO_ATTRIBUTE(get_name, set_name, name)
+char* chfifo::get_name() { return _kiv_ch != nullptr ? _kiv_ch->get_name() : nullptr; }
+
+int chfifo::set_name(char* name) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  const std::string old_name = _kiv_ch->get_name() != nullptr ? _kiv_ch->get_name() : "";
+  if (!channel_rename::rename_channel(parent, _kiv_ch->get_name(), name, false)) return KIV_ERROR_NO_ERROR;
+  if (parent != nullptr && !old_name.empty()) channel_rename::rename_fifo_entries(parent, old_name.c_str(), name);
+  _kiv_ch->set_name(name);
+  return KIV_ERROR_NO_ERROR;
+}
+
 KIV_CHFIFO_ATTRIBUTE(get_writer_proc_name, set_writer_proc, writer_proc)
 KIV_CHFIFO_ATTRIBUTE(get_writer_interface_name, set_writer_interface, interface1)
 KIV_CHFIFO_ATTRIBUTE(get_reader_proc_name, set_reader_proc, reader_proc)
@@ -241,4 +254,26 @@ int chfifo::add_routes(kivList<char>* routes) {
   const std::string joined = join_blanks(name_lists::merge(_kiv_ch->get_route(), routes));
   _kiv_ch->set_route(name_lists::stored(joined));
   return KIV_ERROR_NO_ERROR;
+}
+
+int chfifo::del_routes(kivList<char>* routes) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  vyt::chfifo* element = _kiv_ch;
+  return name_lists::del_routes(parent, element->get_route(), routes,
+                                [element](const char* kept) { element->set_route(kept); });
+}
+
+kivList<route>* chfifo::get_routes_list() {
+  return name_lists::routes_of(parent, _kiv_ch != nullptr ? _kiv_ch->get_route() : nullptr);
+}
+
+route* chfifo::get_route() {
+  if (parent == nullptr || _kiv_ch == nullptr) return nullptr;
+  return parent->getRoute(_kiv_ch->get_route());
+}
+
+char* chfifo::display_route() {
+  if (_kiv_ch == nullptr || _kiv_ch->get_route() == nullptr) return copy_string("NONE");
+  route* r = get_route();
+  return r == nullptr ? copy_string("NONE") : r->get_route_displayname();
 }

@@ -31,7 +31,9 @@ class chfifo {
   void setTreeDS(vyt::chfifo* element);
 
   char* get_name();
-  // Sets the name only.
+  // Renames the channel and every place of the design that names it, as
+  // for point-to-point channels; always 0 (a refused name is reported and
+  // changes nothing).
   int set_name(char* name);
 
   // Writer end: writer_proc with interface1.
@@ -101,6 +103,16 @@ class chfifo {
   kivList<char>* get_routes();
   // Appends the route names not listed yet (0).
   int add_routes(kivList<char>* routes);
+  // Takes the given names off the channel and their routes out of the
+  // design: 14 for a null or empty list, 22 without routes or when a name
+  // was not carried (the others are taken all the same).
+  int del_routes(kivList<char>* routes);
+  // A new list of the design's route objects the channel carries.
+  kivList<route>* get_routes_list();
+  // The design's route named by the whole route text (null for none), and
+  // its display name ("NONE" without route).
+  route* get_route();
+  char* display_route();
 
  private:
   vyt::partition* transducer_partition(tx** owner);

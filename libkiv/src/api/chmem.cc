@@ -1,6 +1,8 @@
 #include "chmem.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "api_strings.h"
 #include "channel_rename.h"
@@ -67,4 +69,15 @@ int chmem::add_routes(kivList<char>* routes) {
 
 kivList<char>* chmem::get_routes() {
   return _kiv_ch != nullptr ? name_lists::to_list(_kiv_ch->get_routes()) : nullptr;
+}
+
+int chmem::del_routes(kivList<char>* routes) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  vyt::chmem* element = _kiv_ch;
+  return name_lists::del_routes(parent, element->get_routes(), routes,
+                                [element](const char* kept) { element->set_routes(kept); });
+}
+
+kivList<route>* chmem::get_routes_list() {
+  return name_lists::routes_of(parent, _kiv_ch != nullptr ? _kiv_ch->get_routes() : nullptr);
 }

@@ -1,6 +1,8 @@
 #include "chp2p.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "api_strings.h"
 #include "channel_rename.h"
@@ -76,4 +78,15 @@ int chp2p::add_routes(kivList<char>* routes) {
 
 kivList<char>* chp2p::get_routes() {
   return _kiv_ch != nullptr ? name_lists::to_list(_kiv_ch->get_routes()) : nullptr;
+}
+
+int chp2p::del_routes(kivList<char>* routes) {
+  if (_kiv_ch == nullptr) return KIV_ERROR_INVALID_ARG;
+  vyt::chp2p* element = _kiv_ch;
+  return name_lists::del_routes(parent, element->get_routes(), routes,
+                                [element](const char* kept) { element->set_routes(kept); });
+}
+
+kivList<route>* chp2p::get_routes_list() {
+  return name_lists::routes_of(parent, _kiv_ch != nullptr ? _kiv_ch->get_routes() : nullptr);
 }

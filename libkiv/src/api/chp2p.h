@@ -56,6 +56,12 @@ class chp2p {
   // is a new list of new copies, empty without routes.
   int add_routes(kivList<char>* routes);
   kivList<char>* get_routes();
+  // Takes the given names off the channel and their routes out of the
+  // design: 14 for a null or empty list, 22 without routes or when a name
+  // was not carried (the others are taken all the same).
+  int del_routes(kivList<char>* routes);
+  // A new list of the design's route objects the channel carries.
+  kivList<route>* get_routes_list();
 
  private:
   int report(int code);

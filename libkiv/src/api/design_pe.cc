@@ -15,7 +15,7 @@
 #include "port.h"
 #include "proc.h"
 #include "interface.h"
-#include "pending_links.h"
+#include "channel_links.h"
 #include "utils.h"
 
 pe* design::getPE(char* pe_name) {
@@ -183,7 +183,7 @@ int design::moveProc(char* proc_name, char* source, char* target) {
       to_if->setTypeValue(const_cast<char*>(key), from_if->getTypeValue(const_cast<char*>(key)));
     }
   }
-  pending_links::move_channels(this, name.c_str(), from, to);
+  channel_links::move_channels(this, name.c_str(), to);
   from->delProc(&name[0]);
   return KIV_ERROR_NO_ERROR;
 }

@@ -8,7 +8,7 @@
 #include "kiv_errors.h"
 #include "names.h"
 #include "pe.h"
-#include "pending_links.h"
+#include "channel_links.h"
 #include "proc.h"
 
 namespace {
@@ -128,5 +128,5 @@ char* interface::getRecvMethod() {
 }
 
 kivList<char>* interface::getAssignedChannelList() {
-  return pending_links::channels_of_interface(this);
+  return channel_links::channels_of_interface(this);
 }

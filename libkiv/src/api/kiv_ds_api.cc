@@ -69,10 +69,10 @@ design::design()
       bus_list(new kivList<bus>(kiv_names::kMaxPerOwner)),
       conn_list(new kivList<conn>(kiv_names::kMaxPerOwner)),
       tx_list(new kivList<tx>(kiv_names::kMaxPerOwner)),
-      chp2p_list(new kivList<chp2p>),
-      chmem_list(new kivList<chmem>),
-      chfifo_list(new kivList<chfifo>),
-      route_list(new kivList<route>) {
+      chp2p_list(new kivList<chp2p>(kiv_names::kMaxPerOwner)),
+      chmem_list(new kivList<chmem>(kiv_names::kMaxPerOwner)),
+      chfifo_list(new kivList<chfifo>(kiv_names::kMaxPerOwner)),
+      route_list(new kivList<route>(kiv_names::kMaxPerOwner)) {
   d_ptr = this;
   install_crash_handler();
   _kiv_design->set_board("DEVBOARD");
@@ -97,6 +97,7 @@ design::design()
 design::~design() {
   delete_pe_objects();
   delete_link_objects();
+  delete_channel_objects();
   delete pe_list;
   delete bus_list;
   delete conn_list;

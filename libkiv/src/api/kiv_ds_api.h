@@ -6,6 +6,7 @@
 #define KIV_API_KIV_DS_API_H
 
 #include <string>
+#include <vector>
 
 #include "errorHandler.h"
 #include "kivList.h"
@@ -178,6 +179,11 @@ class design {
   kivList<route>* findRoutesmem(char* proc_name, char* mem_name, int direction);
   // Routes for a memory channel; null for none or an unknown type.
   kivList<route>* findRoutesmem(char* ch_name);
+  // For every ordered pair of processes on different PEs that the pair
+  // search connects and that has no channel CH_<p>_<q> yet: registers the
+  // first candidate that the route check accepts and makes the channel
+  // with that route. Returns the design's own route list.
+  kivList<route>* genRoutes();
   // FIFO routes of a mapping type (1 writer PE, 2 reader PE, 3 shared
   // memory, 4 transducer, 5 local access); null for another type or a null
   // pointer.
@@ -191,6 +197,97 @@ class design {
 
   // True when a PE, bus or transducer has the name.
   bool name_taken(const char* name);
+
+  // Channels. Look-ups: the first channel of the kind and name; null for
+  // null or none. The lists are the design's own.
+  chp2p* getChp2p(char* ch_name);
+  chmem* getChmem(char* ch_name);
+  chfifo* getChfifo(char* ch_name);
+  chfifo* get_chfifo(char* ch_name);
+  kivList<chp2p>* getChp2pList();
+  kivList<chmem>* getChmemList();
+  kivList<chfifo>* getChfifoList();
+  kivList<chfifo>* get_chfifo_list();
+  // Creates a channel with its ports: "UNIDIRECTIONAL" one channel,
+  // "BIDIRECTIONAL" <name>_F and <name>_B; memory "RD", "WR", or "RW" as
+  // <name>_W and <name>_R. Checked before anything changes: 14 for a null
+  // argument or a full list, 49 for a leading digit, 14 for no C
+  // identifier, 18 when the name or one of its halves is a channel, 29 for
+  // an unknown PE, process or memory, 38 for another direction.
+  int addChp2p(char* ch_name, char* pe1_name, char* proc1_name, char* pe2_name, char* proc2_name,
+               char* direction);
+  int addChmem(char* ch_name, char* pe1_name, char* proc1_name, char* pe2_name, char* mem_name,
+               char* direction);
+  int addChfifo(char* ch_name, char* pe1_name, char* writer_proc_name, char* pe2_name,
+                char* reader_proc_name);
+  int add_chfifo(char* ch_name, char* pe1_name, char* writer_proc_name, char* pe2_name,
+                 char* reader_proc_name);
+  // Takes the channel's routes off it and out of the design, removes its
+  // ports and bus entries, then the channel; 19 for none. delCh tries
+  // point-to-point, then memory channels.
+  int delChp2p(char* ch_name);
+  int delChmem(char* ch_name);
+  int delChfifo(char* ch_name);
+  int del_chfifo(char* ch_name);
+  int delCh(char* ch_name);
+  // A new list of new strings: the channels a name of that direction gives.
+  kivList<char>* getNewChannelName(char* name, char* macro);
+  // FIFO mapping types: constant display text, "NO_MAPPING_TYPE" for null
+  // or an unknown value; true for shared memory and transducer; a new int.
+  char* display_mapping_type(int* type);
+  bool show_chfifo_routes(int* type);
+  int* get_mapping_type_ptr(int type);
+
+  // Routes. The first route of the name; null for null or none.
+  route* getRoute(char* route_name);
+  kivList<route>* getRouteList();
+  // Registers a route: 14 for a null, blank or quoted name or a full list,
+  // 21 for a taken name, 23 when the route cannot be travelled.
+  int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs);
+  int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs,
+               char* mem);
+  // Takes the route off the channels that carry it and out of the design;
+  // 22 for none.
+  int delRoute(char* route_name);
+  // Takes the route object out of the route list and its element out of the
+  // tree. The object keeps a copy of its fields and stays allocated until
+  // the design is destroyed, since scripts may hold it.
+  void take_route_out(const char* route_name);
+
+  // Assigning routes by names: 14 null argument, 22 no or unregistered
+  // route, 19 no channel, 30 a route whose PEs do not carry the channel, 14
+  // a full bus table or transducer; checked before anything changes.
+  int setChp2pRoute(char* ch_name, kivList<char>* names);
+  int setChmemRoute(char* ch_name, kivList<char>* names);
+  int setChfifoRoute(char* ch_name, kivList<char>* names);
+  int set_chfifo_route(char* ch_name, kivList<char>* names);
+  // Taking routes off a channel (only those it carries) and out of the
+  // design, with their bus and transducer entries.
+  int unSetChp2pRoute(char* ch_name, kivList<char>* names);
+  int unSetChmemRoute(char* ch_name, kivList<char>* names);
+  int unSetChfifoRoute(char* ch_name, kivList<char>* names);
+  int un_set_chfifo_route(char* ch_name, kivList<char>* names);
+  // Assigning candidate routes: registered and assigned only when every one
+  // passes; a pair's base name assigns the first route to <name>_F (_W) and
+  // the last to <name>_B (_R).
+  int setChp2pRoute(char* ch_name, kivList<route>* routes);
+  int setChmemRoute(char* ch_name, kivList<route>* routes);
+  int setChfifoRoute(char* ch_name, kivList<route>* routes, int* type);
+  int set_chfifo_route(char* ch_name, kivList<route>* routes, int* type);
+  // Takes every route off the channel; 19 for none, 0 without routes.
+  int unset_chp2p_route(char* ch_name);
+  int unset_chmem_route(char* ch_name);
+  int unset_chfifo_route(char* ch_name);
+  // True when the channel synchronises: point-to-point, FIFO unless mapped
+  // to a shared memory.
+  bool get_sync_enabled(char* ch_name);
+  // True when the route may be added: its ends and transducers joined by
+  // its buses in order.
+  bool chkRoute(char* src, char* dest, kivList<char>* busses, kivList<char>* txs);
+  bool isMemory(char* pe_type);
+  bool isCPU(char* pe_type);
+  // The first connection of the PE or transducer to the bus; null for none.
+  conn* isConnected(char* pe_name, char* bus_name);
 
   errorHandler* errhandler;
   // Absolute path of the working directory.
@@ -212,6 +309,49 @@ class design {
   void delConnDep(conn* undone);
   void delBusDep(bus* doomed);
   void delTXDep(tx* doomed);
+  // Dependency updates of channels and routes.
+  void addChp2pDep(chp2p* ch, char* pe1_name, char* proc1_name, char* pe2_name, char* proc2_name);
+  void addChmemDep(chmem* ch, char* pe1_name, char* proc1_name, char* pe2_name, char* mem_name);
+  void addChfifoDep(chfifo* ch, char* pe1_name, char* writer_proc_name, char* pe2_name,
+                    char* reader_proc_name);
+  void delChp2pDep(chp2p* ch);
+  void delChmemDep(chmem* ch);
+  void delChfifoDep(chfifo* ch);
+  void addRouteDep(char* route_name, char* src, char* dest, kivList<char>* busses,
+                   kivList<char>* txs);
+  void delRouteDep(route* doomed);
+  // Writing and removing the bus and transducer entries of routes.
+  void setChp2pRouteDep(chp2p* ch, kivList<char>* route_names);
+  void unSetChp2pRouteDep(chp2p* ch, kivList<char>* route_names);
+  void setChmemRouteDep(chmem* ch, kivList<char>* route_names);
+  void unSetChmemRouteDep(chmem* ch, kivList<char>* route_names);
+  void setChfifoRouteDep(chfifo* ch, kivList<char>* route_names);
+  void unSetChfifoRouteDep(chfifo* ch, kivList<char>* route_names);
+  // The checks shared by the channel creations; 0 when the channel may be
+  // made.
+  int check_new_channel(const char* kind, const char* kinds, char* ch_name, int list_size,
+                        int halves);
+  // Deletes the channel and route objects (the tree goes separately).
+  void delete_channel_objects();
+  // Route assignment shared by the channel kinds.
+  struct ChannelRoutes;
+  ChannelRoutes routes_of(chp2p* ch);
+  ChannelRoutes routes_of(chmem* ch);
+  ChannelRoutes routes_of(chfifo* ch);
+  // 14 for a null name, one with a blank or a double quote, or a full list;
+  // 21 for a taken name.
+  int check_route_name(const char* route_name);
+  // 30 unless the route's PEs carry the channel and hold its processes.
+  int check_route_ends(const ChannelRoutes& kind, const char* ch_name, const char* src,
+                       const char* dest);
+  int check_process_pes(const ChannelRoutes& kind, const char* ch_name);
+  int set_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names);
+  int unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names);
+  // Checks a candidate route for a channel as its registration and
+  // assignment would, under the name it will be registered with.
+  int check_candidate(const ChannelRoutes& kind, const char* ch_name, route* candidate,
+                      const std::string& name, bool registered_is_error);
+  int register_candidate(route* candidate, const std::string& name);
 
   vyt::design* _kiv_design;
   kivList<pe>* pe_list;
@@ -222,6 +362,8 @@ class design {
   kivList<chmem>* chmem_list;
   kivList<chfifo>* chfifo_list;
   kivList<route>* route_list;
+  // Routes taken out of the design, kept for the scripts that hold them.
+  std::vector<route*> retired_routes;
 };
 
 // The design constructed last (null once it is destroyed): the crash

@@ -8,7 +8,7 @@
 #include "kiv_constants.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
-#include "pending_links.h"
+#include "channel_links.h"
 #include "proc.h"
 
 namespace {
@@ -86,7 +86,7 @@ void pe::delChp2p(char* ch_name) {
 void pe::delChmem(char* ch_name) {
   delChp2p(ch_name);
   // The port of the channel's memory on this PE.
-  vyt::memory* memory = find_memory(pending_links::memory_of_chmem(parent, ch_name));
+  vyt::memory* memory = find_memory(channel_links::memory_of_chmem(parent, ch_name));
   for (int j = 0; memory != nullptr && memory->get_port_idx(j) != nullptr; ++j) {
     if (same(memory->get_port_idx(j)->get_anchor(), ch_name)) {
       memory->del_port_element(j);
@@ -98,7 +98,7 @@ void pe::delChmem(char* ch_name) {
 void pe::delChfifo(char* ch_name) {
   delChp2p(ch_name);
   // A FIFO kept on the writer's or the reader's PE has a manager process.
-  std::string manager = pending_links::fifo_manager_on_pe(parent, ch_name);
+  std::string manager = channel_links::fifo_manager_on_pe(parent, ch_name);
   if (!manager.empty() && getProc(&manager[0]) != nullptr) delProc(&manager[0]);
 }
 

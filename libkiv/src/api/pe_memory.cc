@@ -12,7 +12,7 @@
 #include "names.h"
 #include "pe.h"
 #include "bus_updates.h"
-#include "pending_links.h"
+#include "channel_links.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int pe::delMem(char* name) {
   if (memory == nullptr) return report(KIV_ERROR_NOEXIST_MEM);
   // name may be the element's own string: keep a copy while it goes.
   const std::string kept = name;
-  pending_links::delete_memory_channels(this, kept.c_str());
+  channel_links::delete_memory_channels(this, kept.c_str());
   for (int i = 0; vyt::memory* m = _kiv_pe->get_memory_idx(i); ++i) {
     if (m == memory) {
       _kiv_pe->del_memory_element(i);
@@ -128,7 +128,7 @@ int pe::setMemName(char* oldname, char* newname) {
   const std::string new_name = newname;
   if (vyt::memory* memory = find_memory(old_name.c_str())) memory->set_name(new_name.c_str());
   bus_updates::rename_memory(this, old_name.c_str(), new_name.c_str());
-  pending_links::rename_memory_in_links(this, old_name.c_str(), new_name.c_str());
+  if (parent != nullptr) channel_links::rename_memory_in_channels(parent, old_name.c_str(), new_name.c_str());
   return KIV_ERROR_NO_ERROR;
 }
 

@@ -187,3 +187,19 @@ char* route::get_route_displayname() {
   chain += std::string("->") + (_kiv_route->get_destpe() != nullptr ? _kiv_route->get_destpe() : "");
   return copy_string(chain.c_str());
 }
+
+void route::keep_own_copy() {
+  if (_kiv_route == nullptr) return;
+  if (!owns_element) {
+    vyt::route* copy = new vyt::route;
+    copy->set_name(_kiv_route->get_name());
+    copy->set_srcpe(_kiv_route->get_srcpe());
+    copy->set_destpe(_kiv_route->get_destpe());
+    copy->set_busses(_kiv_route->get_busses());
+    copy->set_txs(_kiv_route->get_txs());
+    copy->set_memory(_kiv_route->get_memory());
+    _kiv_route = copy;
+    owns_element = true;
+  }
+  parent = nullptr;
+}

@@ -52,6 +52,9 @@ class route {
   // memory, "LOCAL ACCESS" without bus).
   char* print_route();
   char* get_route_displayname();
+  // Leaves the design: the object takes a copy of its element's fields
+  // and forgets the design, so that it outlives the element.
+  void keep_own_copy();
 
  private:
   int report(int code);

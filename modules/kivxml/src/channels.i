@@ -11,6 +11,12 @@
 
 %newobject route::print_route;
 %newobject route::get_route_displayname;
+%newobject chp2p::get_routes_list;
+%newobject chmem::get_routes_list;
+%newobject chfifo::get_routes_list;
+%newobject chfifo::display_route;
+%newobject design::getNewChannelName;
+%newobject design::get_mapping_type_ptr;
 
 class chp2p {
  public:
@@ -32,7 +38,9 @@ class chp2p {
   char* get_direction();
   void set_direction(char* direction);
   int add_routes(kivList<char>* routes);
+  int del_routes(kivList<char>* routes);
   kivList<char>* get_routes();
+  kivList<route>* get_routes_list();
 };
 
 class chmem {
@@ -53,7 +61,9 @@ class chmem {
   char* getHighAddr();
   void setHighAddr(char* address);
   int add_routes(kivList<char>* routes);
+  int del_routes(kivList<char>* routes);
   kivList<char>* get_routes();
+  kivList<route>* get_routes_list();
   design* getParent();
   void setParent(design* d);
   vyt::chmem* getTreeDS();
@@ -110,6 +120,10 @@ class chfifo {
   kivList<char>* get_routes();
   char* get_route_name();
   int add_routes(kivList<char>* routes);
+  int del_routes(kivList<char>* routes);
+  kivList<route>* get_routes_list();
+  route* get_route();
+  char* display_route();
 };
 
 class route {
@@ -141,3 +155,74 @@ class partn {
   char* get_size();
   void set_size(char* size);
 };
+
+// The design's channels and routes. A mapping type is an opaque int*: make
+// one with get_mapping_type_ptr, read it with display_mapping_type.
+%extend design {
+  chp2p* getChp2p(char* ch_name) { return $self->getChp2p(ch_name); }
+  chmem* getChmem(char* ch_name) { return $self->getChmem(ch_name); }
+  chfifo* get_chfifo(char* ch_name) { return $self->get_chfifo(ch_name); }
+  kivList<chp2p>* getChp2pList() { return $self->getChp2pList(); }
+  kivList<chmem>* getChmemList() { return $self->getChmemList(); }
+  kivList<chfifo>* get_chfifo_list() { return $self->get_chfifo_list(); }
+  int addChp2p(char* ch_name, char* pe1_name, char* proc1_name, char* pe2_name, char* proc2_name,
+               char* direction) {
+    return $self->addChp2p(ch_name, pe1_name, proc1_name, pe2_name, proc2_name, direction);
+  }
+  int addChmem(char* ch_name, char* pe1_name, char* proc1_name, char* pe2_name, char* mem_name,
+               char* direction) {
+    return $self->addChmem(ch_name, pe1_name, proc1_name, pe2_name, mem_name, direction);
+  }
+  int add_chfifo(char* ch_name, char* pe1_name, char* writer_proc_name, char* pe2_name,
+                 char* reader_proc_name) {
+    return $self->add_chfifo(ch_name, pe1_name, writer_proc_name, pe2_name, reader_proc_name);
+  }
+  kivList<char>* getNewChannelName(char* name, char* macro) {
+    return $self->getNewChannelName(name, macro);
+  }
+  int delCh(char* ch_name) { return $self->delCh(ch_name); }
+  int delChp2p(char* ch_name) { return $self->delChp2p(ch_name); }
+  int delChmem(char* ch_name) { return $self->delChmem(ch_name); }
+  int del_chfifo(char* ch_name) { return $self->del_chfifo(ch_name); }
+  char* display_mapping_type(int* type) { return $self->display_mapping_type(type); }
+  bool show_chfifo_routes(int* type) { return $self->show_chfifo_routes(type); }
+  int* get_mapping_type_ptr(int type) { return $self->get_mapping_type_ptr(type); }
+  bool get_sync_enabled(char* ch_name) { return $self->get_sync_enabled(ch_name); }
+
+  route* getRoute(char* route_name) { return $self->getRoute(route_name); }
+  kivList<route>* getRouteList() { return $self->getRouteList(); }
+  int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs) {
+    return $self->addRoute(route_name, src, dest, busses, txs);
+  }
+  int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs,
+               char* mem) {
+    return $self->addRoute(route_name, src, dest, busses, txs, mem);
+  }
+  int delRoute(char* route_name) { return $self->delRoute(route_name); }
+  int setChp2pRoute(char* ch_name, kivList<char>* names) { return $self->setChp2pRoute(ch_name, names); }
+  int setChp2pRoute(char* ch_name, kivList<route>* routes) {
+    return $self->setChp2pRoute(ch_name, routes);
+  }
+  int unSetChp2pRoute(char* ch_name, kivList<char>* names) {
+    return $self->unSetChp2pRoute(ch_name, names);
+  }
+  int unset_chp2p_route(char* ch_name) { return $self->unset_chp2p_route(ch_name); }
+  int setChmemRoute(char* ch_name, kivList<char>* names) { return $self->setChmemRoute(ch_name, names); }
+  int setChmemRoute(char* ch_name, kivList<route>* routes) {
+    return $self->setChmemRoute(ch_name, routes);
+  }
+  int unSetChmemRoute(char* ch_name, kivList<char>* names) {
+    return $self->unSetChmemRoute(ch_name, names);
+  }
+  int unset_chmem_route(char* ch_name) { return $self->unset_chmem_route(ch_name); }
+  int set_chfifo_route(char* ch_name, kivList<char>* names) {
+    return $self->set_chfifo_route(ch_name, names);
+  }
+  int set_chfifo_route(char* ch_name, kivList<route>* routes, int* type) {
+    return $self->set_chfifo_route(ch_name, routes, type);
+  }
+  int un_set_chfifo_route(char* ch_name, kivList<char>* names) {
+    return $self->un_set_chfifo_route(ch_name, names);
+  }
+  int unset_chfifo_route(char* ch_name) { return $self->unset_chfifo_route(ch_name); }
+}

@@ -23,6 +23,7 @@
                                      int* mapping_type) {
     return $self->find_routes_chfifo(writer_proc_name, reader_proc_name, mapping_type);
   }
+  kivList<route>* genRoutes() { return $self->genRoutes(); }
   kivList<int>* display_chfifo_mapping_types(char* writer_proc_name, char* reader_proc_name) {
     return $self->display_chfifo_mapping_types(writer_proc_name, reader_proc_name);
   }
