@@ -17,7 +17,7 @@
 #include "names.h"
 #include "bus_updates.h"
 #include "channel_links.h"
-#include "pending_links.h"
+#include "cascades.h"
 #include "port.h"
 #include "proc.h"
 #include "kivfs.h"
@@ -361,6 +361,9 @@ int pe::delProc(char* proc_name) {
   if (target == nullptr) return report(KIV_ERROR_NOEXIST_PROC);
   // proc_name may be the leaf's own string: keep a copy while it goes.
   const std::string name = proc_name;
+  // A cascade that reaches this process again while it goes changes nothing.
+  cascades::Deletion deletion(this, "process", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   const std::string dir = target->directory();
   delProcDep(target);
   proc_list->destroy(target);
@@ -382,4 +385,3 @@ int pe::delProc(char* proc_name) {
   return KIV_ERROR_NO_ERROR;
 }
 
-void pe::delProcDep(proc* deleted) { pending_links::delProcDep(deleted); }
