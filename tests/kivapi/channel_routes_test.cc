@@ -11,12 +11,15 @@
 #include "bus.h"
 #include "char_list_helpers.h"
 #include "chfifo.h"
+#include "kiv_constants.h"
 #include "chp2p.h"
 #include "conn.h"
 #include "design_elements.h"
 #include "design_files.h"
 #include "kiv_ds_api.h"
+#include "kiv_errors.h"
 #include "pe.h"
+#include "route.h"
 #include "scratch_dir.h"
 #include "tx.h"
 
@@ -281,6 +284,53 @@ TEST_F(ChannelRoutes, AFifoWithoutSizeGetsPartitionsOfSizeZero) {
   EXPECT_EQ(text(table->get_chfifoentry_idx(0)->get_pair()), "p T_if1");
 }
 
+TEST_F(ChannelRoutes, AFifoMappedToItsWritersPeLeavesNothingWhenUnrouted) {
+  set_role("Q", "Q1", "S");
+  ASSERT_EQ(d_->addChfifo(s("f"), s("P"), s("p"), s("Q"), s("q")), 0);
+  kivList<char>* b = names({"b1"});
+  kivList<char>* t = names({});
+  route candidate(s("r"), s("P"), s("Q"), b, t);
+  delete b;
+  delete t;
+  kivList<route> routes;
+  routes.append(&candidate);
+  int* writer_pe = d_->get_mapping_type_ptr(KIV_FIFO_MAPPING_WRITER_PE);
+  ASSERT_EQ(d_->setChfifoRoute(s("f"), &routes, writer_pe), 0);
+  delete writer_pe;
+  EXPECT_EQ(syncs("b1"), (std::vector<std::string>{"q fifo_manager_f"}));
+  EXPECT_EQ(text(d_->getChfifo(s("f"))->get_writer_proc_name()), "p");
+  ASSERT_EQ(d_->unset_chfifo_route(s("f")), 0);
+  EXPECT_TRUE(syncs("b1").empty());
+  EXPECT_EQ(packets("b1"), 0);
+  EXPECT_EQ(d_->getRoute(s("r")), nullptr);
+}
+
+TEST_F(ChannelRoutes, PairsNamesAndMappingTypes) {
+  ASSERT_EQ(d_->addChp2p(s("link"), s("P"), s("p"), s("Q"), s("q"), s("BIDIRECTIONAL")), 0);
+  EXPECT_EQ(d_->getChp2p(s("link")), nullptr);
+  EXPECT_EQ(text(d_->getChp2p(s("link_B"))->get_proc1()), "q");
+  ASSERT_EQ(d_->addChfifo(s("f"), s("P"), s("p"), s("Q"), s("q")), 0);
+  EXPECT_EQ(d_->delCh(s("f")), KIV_ERROR_NOEXIST_CH);
+  EXPECT_NE(d_->getChfifo(s("f")), nullptr);
+  struct NameCase {
+    const char* macro;
+    std::vector<std::string> names;
+  };
+  for (const NameCase& c : {NameCase{"RD", {"n"}}, NameCase{"UNIDIRECTIONAL", {"n"}},
+                            NameCase{"BIDIRECTIONAL", {"n_F", "n_B"}}, NameCase{"RW", {"n_R", "n_W"}},
+                            NameCase{"rw", {}}}) {
+    EXPECT_EQ(kiv_test::take_list(d_->getNewChannelName(s("n"), s(c.macro))), c.names) << c.macro;
+  }
+  const std::vector<std::string> shown = {"NO_MAPPING_TYPE", "WRITER PE", "READER PE", "SHARED MEMORY",
+                                          "TRANSDUCER", "LOCAL ACCESS", "NONE", "NO_MAPPING_TYPE"};
+  for (int type = 0; type <= 7; ++type) {
+    int* value = d_->get_mapping_type_ptr(type);
+    EXPECT_EQ(text(d_->display_mapping_type(value)), shown[type]);
+    EXPECT_EQ(d_->show_chfifo_routes(value), type == 3 || type == 4) << type;
+    delete value;
+  }
+}
+
 struct CheckCase {
   const char* label;
   const char* src;
@@ -325,6 +375,67 @@ TEST_F(ChannelRoutes, TwoMastersOnOneBusNeedATransducerListEvenAnEmptyOne) {
   EXPECT_FALSE(d_->chkRoute(s("P"), s("Q"), b, empty));
   delete b;
   delete empty;
+}
+
+std::string first_message(design* d) {
+  kivList<char>* msg = d->getErrorMsg();
+  return msg->kivListSize() > 0 ? text(msg->get(msg->kivListSize() - 1)) : "";
+}
+
+TEST_F(ChannelRoutes, AFullTableRefusesTheWholeAssignment) {
+  ASSERT_EQ(d_->addChp2p(s("c"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")), 0);
+  ASSERT_EQ(add_route("r", "P", "Q", {"b0", "b1", "b2"}, {"T", "U"}), 0);
+  set_role("T", "T_if1", "S");
+  // 199 synchronisation entries on b2 leave room for one, the route may
+  // need two.
+  vyt::synctable* table = bus_element("b2")->get_synctable_idx(0);
+  for (int i = 0; i < 199; ++i) table->add_syncentry_element(new vyt::syncentry);
+  EXPECT_EQ(set_routes("c", {"r"}), KIV_ERROR_INVALID_ARG);
+  EXPECT_EQ(first_message(d_), "Cannot route channel \"c\": the synchronisation table of bus \"b2\" is full");
+  EXPECT_TRUE(syncs("b0").empty());
+  EXPECT_TRUE(requests("T").empty());
+  EXPECT_EQ(d_->getChp2p(s("c"))->getTreeDS()->get_routes(), nullptr);
+  EXPECT_EQ(text(d_->getTX(s("T"))->get_chlist()), "null");
+}
+
+TEST_F(ChannelRoutes, TheDesignHoldsTwoHundredChannelsOfAKind) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "c" + std::to_string(i);
+    ASSERT_EQ(d_->addChp2p(s(name.c_str()), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")), 0);
+  }
+  EXPECT_EQ(d_->addChp2p(s("more"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")),
+            KIV_ERROR_INVALID_ARG);
+  EXPECT_EQ(first_message(d_),
+            "Cannot add point-to-point channel \"more\": the design already holds 200 point-to-point channels");
+  EXPECT_EQ(d_->getChp2pList()->kivListSize(), 200);
+  // Another kind still fits.
+  EXPECT_EQ(d_->addChfifo(s("f"), s("P"), s("p"), s("Q"), s("q")), 0);
+}
+
+TEST_F(ChannelRoutes, RemovalTakesOnlyCarriedRoutesAndRemovedRoutesStayReadable) {
+  ASSERT_EQ(d_->addChp2p(s("c"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")), 0);
+  ASSERT_EQ(d_->addChp2p(s("d"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")), 0);
+  set_role("T", "T_if1", "S");
+  ASSERT_EQ(add_route("rc", "P", "Q", {"b0", "b1"}, {"T"}), 0);
+  ASSERT_EQ(add_route("rd", "P", "Q", {"b0", "b1"}, {"T"}), 0);
+  ASSERT_EQ(set_routes("c", {"rc"}), 0);
+  ASSERT_EQ(set_routes("d", {"rd", "rd"}), 0);
+  EXPECT_EQ(text(d_->getChp2p(s("d"))->getTreeDS()->get_routes()), "rd");
+  // c does not carry rd: nothing is removed, the empty removal is reported.
+  kivList<char>* other = names({"rd"});
+  EXPECT_EQ(d_->unSetChp2pRoute(s("c"), other), 0);
+  delete other;
+  EXPECT_EQ(first_message(d_), "Error: 14");
+  EXPECT_EQ(requests("T").size(), 4u);
+  // Deleting a route by its own name string; the object stays readable.
+  route* kept = d_->getRoute(s("rd"));
+  EXPECT_EQ(d_->delRoute(kept->get_route_name()), 0);
+  EXPECT_EQ(d_->getRoute(s("rd")), nullptr);
+  EXPECT_EQ(text(kept->get_route_name()), "rd");
+  EXPECT_EQ(text(kept->get_src()), "P");
+  EXPECT_EQ(d_->getChp2p(s("d"))->getTreeDS()->get_routes(), nullptr);
+  EXPECT_EQ(requests("T").size(), 2u);
+  EXPECT_EQ(d_->delRoute(s("rd")), KIV_ERROR_NOEXIST_ROUTE);
 }
 
 std::string read_file(const std::string& path) {

@@ -255,7 +255,7 @@ def test_refusals_change_nothing(run_py):
 
 
 def test_renames_unsetting_and_deleting(run_py):
-    _, text = saved(run_py, """
+    out, text = saved(run_py, """
         d = two_buses()
         assert k.design_addChp2p(d, "c", "P", "p", "Q", "q", k.KIV_UNIDIRECTIONAL) == 0
         assert k.design_add_chfifo(d, "f", "P", "p", "Q", "q") == 0
@@ -276,6 +276,10 @@ def test_renames_unsetting_and_deleting(run_py):
         assert k.design_delChp2p(d, "c2") == 0
         print(names_of(d, "route"), k.route_get_route_name(kept), k.route_get_src(kept))
         """)
+    assert out.splitlines()[:2] == [
+        "['RT_CPU_Q', 'rf2'] True",
+        "[] RT_CPU_Q CPU",
+    ]
     assert "ROUTE" not in text
     assert "TXREQ" not in text and "PARTITION" not in text
     assert "SYNCENTRY" not in text and "CHP2PENTRY" not in text and "CHFIFOENTRY" not in text

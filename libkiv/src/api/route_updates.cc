@@ -331,6 +331,13 @@ void design::unSetChfifoRouteDep(chfifo* ch, kivList<char>* route_names) {
   const std::vector<route*> routes = routes_named(this, route_names);
   const char* writer = ch->get_writer_proc_name();
   const char* reader = ch->get_reader_proc_name();
+  // A FIFO manager stood in for the writer or the reader when the entries
+  // were written: they name it.
+  int* type = ch->get_mapping_type();
+  const int mapping = type == nullptr ? KIV_FIFO_MAPPING_NONE : *type;
+  delete type;
+  if (ch->get_fifo_manager() != nullptr && mapping == KIV_FIFO_MAPPING_WRITER_PE) writer = ch->get_fifo_manager();
+  if (ch->get_fifo_manager() != nullptr && mapping == KIV_FIFO_MAPPING_READER_PE) reader = ch->get_fifo_manager();
   for (route* r : routes) remove_bus_entries(this, ch->get_name(), r, writer, reader, true);
   for (route* r : routes) remove_transducer_entries(this, ch->get_name(), r);
 }
