@@ -129,3 +129,23 @@ def test_bus_and_routes_by_name(run_py):
         "0 [] ['CH_a2_r', 'CH_a_r', 'CH_r_a', 'CH_r_a2'] []",
         "0 [] [] []",
     ]
+
+
+def test_disconnecting_a_pe_with_a_channel_inside(run_py):
+    out = run_py(
+        """
+        d = platform()
+        assert k.design_addChp2p(d, "inner", "P", "a", "P", "a2", "UNIDIRECTIONAL") == 0
+        assert k.design_addChp2p(d, "out", "R", "r", "P", "a", "UNIDIRECTIONAL") == 0
+        found = k.design_findRoutesp2p(d, "out")
+        print(k.design_setChp2pRoute(d, "out", found), routes(d))
+        # Both ends of inner are on P: collected twice, deleted once; out
+        # goes with its route although it runs over b1 and t.
+        print(k.design_delConn(d, "P", "P_0"), channels(d), routes(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == [
+        "0 ['RT_0_R_P']",
+        "0 [] [] []",
+    ]
