@@ -189,6 +189,7 @@ void rename_memory(pe* owner, const char* old_name, const char* new_name) {
 }
 
 void rename_proc(design* d, const char* old_name, const char* new_name) {
+  cascades::rename_party(d, old_name, new_name);
   vyt::design* tree = d->getTreeDS();
   for (int t = 0; vyt::tx* element = tree->get_tx_idx(t); ++t) {
     for (int i = 0; vyt::txif* txif = element->get_txif_idx(i); ++i) {

@@ -182,6 +182,29 @@ void delete_routes_naming(design* d, const std::string& name) {
   delete_routes(d, doomed);
 }
 
+void rename_party(design* d, const std::string& old_name, const std::string& new_name) {
+  vyt::design* tree = d->getTreeDS();
+  for (int t = 0; vyt::tx* element = tree->get_tx_idx(t); ++t) {
+    for (int i = 0; vyt::txif* txif = element->get_txif_idx(i); ++i) {
+      for (int r = 0; vyt::txreq* request = txif->get_txreq_idx(r); ++r) {
+        if (same(request->get_srcprocs(), old_name)) request->set_srcprocs(new_name.c_str());
+        if (same(request->get_destprocs(), old_name)) request->set_destprocs(new_name.c_str());
+      }
+    }
+  }
+  for (int b = 0; vyt::bus* element = tree->get_bus_idx(b); ++b) {
+    if (same(element->get_parked_pe(), old_name)) element->set_parked_pe(new_name.c_str());
+    vyt::synctable* table = element->get_synctable_idx(0);
+    for (int i = 0; table != nullptr && table->get_syncentry_idx(i) != nullptr; ++i) {
+      vyt::syncentry* entry = table->get_syncentry_idx(i);
+      if (same(entry->get_flaglocation(), old_name)) entry->set_flaglocation(new_name.c_str());
+    }
+  }
+  for (int i = 0; vyt::chfifo* ch = tree->get_chfifo_idx(i); ++i) {
+    if (same(ch->get_fifo_manager(), old_name)) ch->set_fifo_manager(new_name.c_str());
+  }
+}
+
 }  // namespace cascades
 
 void pe::delProcDep(proc* deleted) {

@@ -45,6 +45,11 @@ void delete_channels_of_pe(design* d, const std::string& pe_name);
 // destination, a bus or a transducer on the way) once its channels are gone.
 void delete_routes_naming(design* d, const std::string& name);
 
+// A renamed PE, process or transducer interface, in the names that parties
+// of transducer requests, flag locations, parked PEs and FIFO managers
+// hold.
+void rename_party(design* d, const std::string& old_name, const std::string& new_name);
+
 }  // namespace cascades
 
 #endif  // KIV_API_CASCADES_H

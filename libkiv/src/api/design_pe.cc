@@ -267,6 +267,7 @@ void design::rename_txif(char* newname, char* oldname) {
   // oldname may be the interface's own stored name.
   const std::string old_name = oldname;
   const std::string new_name = newname;
+  cascades::rename_party(this, old_name, new_name);
   for (int t = 0; vyt::tx* tx = _kiv_design->get_tx_idx(t); ++t) {
     for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i) {
       if (!equals(txif->get_name(), old_name)) continue;

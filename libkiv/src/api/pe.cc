@@ -87,6 +87,7 @@ void pe::set_name(char* pe_name) {
   const std::string new_name = pe_name;  // pe_name may be a string of the tree
   bus_updates::rename_pe(parent, old_name.c_str(), new_name.c_str());
   channel_links::rename_pe_in_routes(parent, old_name.c_str(), new_name.c_str());
+  cascades::rename_party(parent, old_name, new_name);
   // The ports' connection elements name the PE too.
   for (int i = 0; i < port_list->kivListSize(); ++i) {
     port_list->get(i)->_kiv_conn->set_pe(new_name.c_str());
