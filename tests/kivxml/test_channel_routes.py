@@ -313,7 +313,8 @@ def test_cascades_over_channels(run_py):
         c = k.design_getChp2p(d, "c")
         print(k.chp2p_get_proc1(k.design_getChp2p(d, "c")), k.design_getPEofProc(d, "p"),
               items(k.chp2p_get_routes(c)), names_of(d, "route"))
-        # Deleting a memory deletes the routed memory channel into it.
+        # Deleting a memory deletes every memory channel into it, routed or
+        # not: none may name a memory that is gone.
         assert k.design_addChmem(d, "mc", "CPU", "p2", "M", "main_mem", "RD") == 0
         assert k.design_addRoute(d, "rm", "CPU", "M", chars("b1"), chars(), "main_mem") == 0
         assert k.design_setChmemRoute(d, "mc", chars("rm")) == 0
@@ -326,5 +327,5 @@ def test_cascades_over_channels(run_py):
         "['spare']",
         "CPU ['RT_0_CPU_Q']",
         "p Q [] []",
-        "['loose'] []",
+        "[] []",
     ]

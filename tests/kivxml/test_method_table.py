@@ -184,8 +184,6 @@ ITERATOR_METHODS = [
 PENDING_CLASSES = []
 PENDING_METHODS = {
     "design": [
-        'findRoutesp2p', 'findRoutesmem', 'find_routes_chfifo', 'display_chfifo_mapping_types',
-        'genRoutes',
     ],
 }
 

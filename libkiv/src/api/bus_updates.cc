@@ -1,6 +1,7 @@
 // Dependency updates of connections, buses and transducers, and what the
 // buses keep of PEs, processes and memories.
 #include "bus_updates.h"
+#include "cascades.h"
 
 #include <cstring>
 #include <string>
@@ -48,6 +49,8 @@ void design::delConnDep(conn* undone) {
   if (undone->get_pe_tx_name() == nullptr || undone->get_port_if_name() == nullptr) return;
   const std::string owner = undone->get_pe_tx_name();
   const std::string port_name = undone->get_port_if_name();
+  // Routes go first, while the connection still has its bus and role.
+  cascades::delete_routes_of_connection(this, undone);
   bus* on = getBus(undone->get_bus_name());
   if (on == nullptr) return;
   const std::string bus_name = on->get_name();
@@ -78,6 +81,7 @@ void design::delConnDep(conn* undone) {
     for (int i = 0; vyt::memory* m = p->getTreeDS()->get_memory_idx(i); ++i) {
       if (!same(m->get_location(), KIV_MEM_INTERNAL)) on->remove_mem_entry(m->get_name());
     }
+    cascades::delete_channels_of_pe(this, owner);
   }
 }
 
@@ -104,6 +108,7 @@ void design::delBusDep(bus* doomed) {
     }
   }
   for (auto& pair : pairs) delConn(text(pair.first), text(pair.second));
+  cascades::delete_routes_naming(this, name);
 }
 
 void design::delTXDep(tx* doomed) {
@@ -128,6 +133,7 @@ void design::delTXDep(tx* doomed) {
   while (ports->kivListSize() > 0) {
     if (doomed->deletePort(ports->last()) != KIV_ERROR_NO_ERROR) break;
   }
+  cascades::delete_routes_naming(this, name);
 }
 
 namespace bus_updates {
@@ -183,6 +189,7 @@ void rename_memory(pe* owner, const char* old_name, const char* new_name) {
 }
 
 void rename_proc(design* d, const char* old_name, const char* new_name) {
+  cascades::rename_party(d, old_name, new_name);
   vyt::design* tree = d->getTreeDS();
   for (int t = 0; vyt::tx* element = tree->get_tx_idx(t); ++t) {
     for (int i = 0; vyt::txif* txif = element->get_txif_idx(i); ++i) {

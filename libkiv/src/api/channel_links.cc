@@ -96,10 +96,9 @@ void delete_memory_channels(pe* owner, const char* mem_name) {
   kivList<chmem>* channels = d->getChmemList();
   for (int i = 0; i < channels->kivListSize(); ++i) {
     chmem* ch = channels->get(i);
-    if (!same(ch->get_memory(), mem_name)) continue;
-    const std::vector<std::string> routes = split_blanks(ch->getTreeDS()->get_routes());
-    route* first = routes.empty() ? nullptr : d->getRoute(text(routes[0]));
-    if (first != nullptr && (same(first->get_src(), owner->get_name()) || same(first->get_dest(), owner->get_name()))) {
+    // Every channel into the memory goes, routed or not: none may name a
+    // memory that is gone.
+    if (same(ch->get_memory(), mem_name) && same(d->getPEofMem(ch->get_memory()), owner->get_name())) {
       doomed.push_back(ch->get_name());
     }
   }

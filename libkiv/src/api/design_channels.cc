@@ -12,6 +12,7 @@
 #include "chmem.h"
 #include "chp2p.h"
 #include "design_elements.h"
+#include "cascades.h"
 #include "kiv_ds_api.h"
 #include "name_lists.h"
 #include "names.h"
@@ -194,6 +195,8 @@ int design::delChp2p(char* ch_name) {
   chp2p* doomed = getChp2p(ch_name);
   if (doomed == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_CH);
   const std::string name = ch_name;
+  cascades::Deletion deletion(this, "p2p channel", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChp2pDep(doomed);
   chp2p_list->destroy(doomed);
   delete doomed;
@@ -205,6 +208,8 @@ int design::delChmem(char* ch_name) {
   chmem* doomed = getChmem(ch_name);
   if (doomed == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_CH);
   const std::string name = ch_name;
+  cascades::Deletion deletion(this, "memory channel", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChmemDep(doomed);
   chmem_list->destroy(doomed);
   delete doomed;
@@ -216,6 +221,8 @@ int design::delChfifo(char* ch_name) {
   chfifo* doomed = getChfifo(ch_name);
   if (doomed == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_CH);
   const std::string name = ch_name;
+  cascades::Deletion deletion(this, "FIFO channel", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChfifoDep(doomed);
   chfifo_list->destroy(doomed);
   delete doomed;

@@ -15,6 +15,8 @@
 #include "port.h"
 #include "proc.h"
 #include "interface.h"
+#include "cascades.h"
+#include "conn.h"
 #include "channel_links.h"
 #include "utils.h"
 
@@ -98,19 +100,46 @@ int design::delPE(char* pe_name) {
 }
 
 void design::delPEDep(pe* doomed) {
-  // Processes (last first), memories and ports, by their own names.
+  // Processes (always the first left), memories, connections and ports, by
+  // their own names: each deletion may take further processes with it.
+  const std::string pe_name = doomed->get_name() ? doomed->get_name() : "";
   kivList<proc>* procs = doomed->getProcList();
   while (procs->kivListSize() > 0) {
-    std::string name = procs->last()->get_proc_name() ? procs->last()->get_proc_name() : "";
+    std::string name = procs->first()->get_proc_name() ? procs->first()->get_proc_name() : "";
     if (doomed->delProc(&name[0]) != KIV_ERROR_NO_ERROR) break;
   }
   for (vyt::memory* m; (m = doomed->getTreeDS()->get_memory_idx(0)) != nullptr;) {
     std::string name = m->get_name() ? m->get_name() : "";
     if (doomed->delMem(&name[0]) != KIV_ERROR_NO_ERROR) break;
   }
+  for (bool again = true; again;) {
+    again = false;
+    for (int i = 0; i < conn_list->kivListSize(); ++i) {
+      conn* c = conn_list->get(i);
+      if (c->get_pe_tx_name() == nullptr || pe_name != c->get_pe_tx_name() ||
+          c->get_port_if_name() == nullptr) {
+        continue;
+      }
+      // Deleting the port disconnects the connection and erases it.
+      std::string port_name = c->get_port_if_name();
+      if (doomed->deletePort(&port_name[0]) != KIV_ERROR_NO_ERROR) {
+        std::string owner = pe_name;
+        delConn(&owner[0], &port_name[0]);
+        eraseConn(&owner[0], &port_name[0]);
+      }
+      again = true;
+      break;
+    }
+  }
   kivList<port>* ports = doomed->getPortList();
   while (ports->kivListSize() > 0) {
     if (doomed->deletePort(ports->last()) != KIV_ERROR_NO_ERROR) break;
+  }
+  cascades::delete_routes_naming(this, pe_name);
+  for (int i = 0; vyt::bus* element = _kiv_design->get_bus_idx(i); ++i) {
+    if (element->get_parked_pe() != nullptr && pe_name == element->get_parked_pe()) {
+      element->set_parked_pe(nullptr);
+    }
   }
 }
 
@@ -238,6 +267,7 @@ void design::rename_txif(char* newname, char* oldname) {
   // oldname may be the interface's own stored name.
   const std::string old_name = oldname;
   const std::string new_name = newname;
+  cascades::rename_party(this, old_name, new_name);
   for (int t = 0; vyt::tx* tx = _kiv_design->get_tx_idx(t); ++t) {
     for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i) {
       if (!equals(txif->get_name(), old_name)) continue;

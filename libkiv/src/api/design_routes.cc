@@ -14,6 +14,7 @@
 #include "chp2p.h"
 #include "conn.h"
 #include "design_elements.h"
+#include "cascades.h"
 #include "kiv_ds_api.h"
 #include "name_lists.h"
 #include "names.h"
@@ -124,6 +125,8 @@ int design::delRoute(char* route_name) {
   route* doomed = getRoute(route_name);
   if (doomed == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_ROUTE);
   const std::string name = route_name;
+  cascades::Deletion deletion(this, "route", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delRouteDep(doomed);
   take_route_out(name.c_str());
   return KIV_ERROR_NO_ERROR;

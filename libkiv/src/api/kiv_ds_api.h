@@ -206,6 +206,40 @@ class design {
   // Disconnects and deletes its ports, then the transducer; 17 for none.
   int delTX(char* tx_name);
 
+  // Route search over the platform (buses, connections, transducers). Each
+  // returns a new list (owned by the caller, never cut at 100) of new
+  // candidate routes, unregistered and already named, owned by the caller;
+  // null where stated. Routes from the PE of one process to the PE of
+  // another (either null: all processes).
+  kivList<route>* findRoutesp2p(char* src_proc_name, char* dest_proc_name);
+  // Routes for a p2p channel, or both halves of a pair by its base name;
+  // null for no such channel, a third PE on it or a second sender.
+  kivList<route>* findRoutesp2p(char* ch_name);
+  // Routes between a process and a memory in the order the names give;
+  // null, with "ERROR: findRoutesmem" on standard output, when neither is a
+  // process.
+  kivList<route>* findRoutesmem(char* source, char* destination);
+  // direction 2 writing, 1 reading, 0 both (each forward candidate followed
+  // by its reverse); a null name stands for every process or memory.
+  kivList<route>* findRoutesmem(char* proc_name, char* mem_name, int direction);
+  // Routes for a memory channel; null for none or an unknown type.
+  kivList<route>* findRoutesmem(char* ch_name);
+  // For every ordered pair of processes on different PEs that the pair
+  // search connects and that has no channel CH_<p>_<q> yet: registers the
+  // first candidate that the route check accepts and makes the channel
+  // with that route. Returns the design's own route list.
+  kivList<route>* genRoutes();
+  // FIFO routes of a mapping type (1 writer PE, 2 reader PE, 3 shared
+  // memory, 4 transducer, 5 local access); null for another type or a null
+  // pointer.
+  kivList<route>* findRoutesfifo(char* writer_proc_name, char* reader_proc_name,
+                                 int* mapping_type);
+  kivList<route>* find_routes_chfifo(char* writer_proc_name, char* reader_proc_name,
+                                     int* mapping_type);
+  // A new list of new ints: the mapping types the pair admits, (5) on one
+  // PE, else 3 and 4 when their searches find a route.
+  kivList<int>* display_chfifo_mapping_types(char* writer_proc_name, char* reader_proc_name);
+
   // True when a PE, bus or transducer has the name.
   bool name_taken(const char* name);
 

@@ -17,7 +17,7 @@
 #include "names.h"
 #include "bus_updates.h"
 #include "channel_links.h"
-#include "pending_links.h"
+#include "cascades.h"
 #include "port.h"
 #include "proc.h"
 #include "kivfs.h"
@@ -87,6 +87,7 @@ void pe::set_name(char* pe_name) {
   const std::string new_name = pe_name;  // pe_name may be a string of the tree
   bus_updates::rename_pe(parent, old_name.c_str(), new_name.c_str());
   channel_links::rename_pe_in_routes(parent, old_name.c_str(), new_name.c_str());
+  cascades::rename_party(parent, old_name, new_name);
   // The ports' connection elements name the PE too.
   for (int i = 0; i < port_list->kivListSize(); ++i) {
     port_list->get(i)->_kiv_conn->set_pe(new_name.c_str());
@@ -361,6 +362,9 @@ int pe::delProc(char* proc_name) {
   if (target == nullptr) return report(KIV_ERROR_NOEXIST_PROC);
   // proc_name may be the leaf's own string: keep a copy while it goes.
   const std::string name = proc_name;
+  // A cascade that reaches this process again while it goes changes nothing.
+  cascades::Deletion deletion(this, "process", name);
+  if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   const std::string dir = target->directory();
   delProcDep(target);
   proc_list->destroy(target);
@@ -382,4 +386,3 @@ int pe::delProc(char* proc_name) {
   return KIV_ERROR_NO_ERROR;
 }
 
-void pe::delProcDep(proc* deleted) { pending_links::delProcDep(deleted); }

@@ -56,4 +56,5 @@
 %include "proc.i"
 %include "bus.i"
 %include "channels.i"
+%include "search.i"
 %include "db.i"
