@@ -1,8 +1,9 @@
 // Benchmark of the generator: writes a design of 200 PEs with two processes
 // each, 200 point-to-point and 200 FIFO channels over one bus (a route per
 // point-to-point channel, shared by a FIFO channel: the reader keeps 200
-// routes), runs dorvik
-// on it for a functional model and prints the wall-clock seconds.
+// routes), runs dorvik on it for a functional model and prints the
+// wall-clock seconds. Then the same for a timed model of a design of 200 PEs,
+// half of them processors with an RTOS and local channels.
 //   bench/dorvik_bench [DORVIK [DB_ROOT]]
 #include <fcntl.h>
 #include <spawn.h>
