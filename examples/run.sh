@@ -4,8 +4,9 @@
 # design and write it back byte-identical, find the processing-unit model of
 # every PE and the bus model of every bus in the bundled component database
 # and read them, then generate the design's functional model with dorvik in a
-# fresh work directory and list its tree. Then generate, build (make, make
-# install) and run the functional model of examples/pingpong.
+# fresh work directory and list its tree; generate, build and run its timed
+# model. Then generate, build (make, make install) and run the functional
+# model of examples/pingpong.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
@@ -60,6 +61,22 @@ cp -r "$design" "$here/examples/demo/demo_srcs" "$work"
 # build yet.)
 echo "demo: functional model in $work/demo_functional_TLM:"
 (cd "$work" && find demo_functional_TLM | sort)
+
+# The demo's timed model: its processors run their processes as tasks of RTOS
+# models. The annotated C and the parameter file lie in examples/demo until
+# the estimator writes them.
+cp "$here/examples/demo/demo_param.xml" "$work"
+cp -r "$here/examples/demo/demo_timed_srcs" "$work/demo_timed_TLM"
+(cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} KIV_PROJECT_ROOT=$root \
+  "$root/bin/dorvik" demo.vyt ta -pp demo_param.xml >demo_timed.log) ||
+  { cat "$work/demo_timed.log" >&2; echo "demo: no timed model" >&2; exit 1; }
+(cd "$work/demo_timed_TLM" && make >make.log 2>&1 && make install >/dev/null) ||
+  { echo "demo: the timed model does not build, see $work/demo_timed_TLM/make.log" >&2; exit 1; }
+echo "demo: timed model built in $work/demo_timed_TLM; its run:"
+(cd "$work/demo_timed_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm) |
+  tee "$work/demo_timed.out"
+grep -q '^KIV RTOS Statistics for PE, cpu1$' "$work/demo_timed.out" ||
+  { echo "demo: the timed model printed no RTOS statistics" >&2; exit 1; }
 
 # pingpong: a model that builds and runs (SystemC from KIV_SYSTEMC, /usr by
 # default).

@@ -10,7 +10,9 @@ set -euo pipefail
 velmar=$1 standins=$2 dorvik_dir=$3 db=$4 demo=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$demo/." "$work/"
+# The design and its sources only: the annotated C and parameter file kept
+# beside them are what velmar writes here.
+cp -r "$demo/demo.vyt" "$demo/demo_srcs" "$work/"
 cd "$work"
 status=0
 PATH="$standins:$dorvik_dir:$PATH" KIV_DB_ROOT=$db KIV_SYSTEMC=/usr KIV_PROJECT_ROOT=$work/root \
