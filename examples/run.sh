@@ -5,10 +5,11 @@
 # every PE and the bus model of every bus in the bundled component database
 # and read them, then generate the design's functional model with dorvik in a
 # fresh work directory and list its tree. Then generate, build (make, make
-# install) and run the functional model of examples/pingpong, and take
-# pingpong the whole timed road: velmar estimates and annotates its processes,
-# has dorvik generate the timed model and make build it; the simulator runs
-# and writes its statistics.
+# install) and run the functional model of examples/pingpong. Last, take the
+# example the whole timed road: velmar estimates and annotates its processes,
+# has dorvik generate the timed model and make build it (with the RTOS model
+# library of the installation); the simulator runs and writes its
+# statistics.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
@@ -97,8 +98,12 @@ timed_road() {
     echo "$name: the timed simulator failed" >&2
     exit 1
   }
+  [ -f "$dir/${name}_timed_TLM/$name.pe" ] || {
+    echo "$name: the timed simulator wrote no statistics" >&2
+    exit 1
+  }
   echo "$name: statistics in $dir/${name}_timed_TLM:" \
     "$name.pe (PEs and processes), $name.bus, $name.transducer, $name.cyc"
 }
 
-timed_road pingpong "$here/examples/pingpong"
+timed_road demo "$here/examples/demo"

@@ -12,7 +12,7 @@ static const uint32_t key[4] = {0x01234567u, 0x89abcdefu, 0xfedcba98u, 0x7654321
 static uint32_t mix(uint32_t a, uint32_t b) { return (a << 8) | (b & 0xffu); }
 
 int cipher(void) {
-  const char text[4 * MSG_WORDS] = "kiv road: XTEA+CRC32 hw0 to hw1";
+  const char text[4 * MSG_WORDS] = "kiv road: XTEA+CRC32 pe0 to pe1";
   uint32_t packet[MSG_WORDS + 1];
   int i;
   memcpy(packet, text, sizeof text);
