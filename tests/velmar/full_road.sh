@@ -62,9 +62,13 @@ status=0
     "$velmar" "$name.vyt" >"$work/velmar.out" 2>&1) || status=$?
 [ "$status" -eq 0 ] || { cat "$work/velmar.out"; fail "velmar ended with status $status"; }
 [ -x "$model/tlm" ] || fail "make left no simulator"
-left=$(ls -A "$work/run" | grep -v -x -e "$name.vyt" -e "${name}_srcs" -e "${name}_timed_TLM" \
-       -e "${name}_param.xml" || true)
-[ -z "$left" ] || fail "velmar left behind: $left"
+for entry in "$work"/run/* "$work"/run/.[!.]*; do
+  [ -e "$entry" ] || continue
+  case ${entry##*/} in
+    "$name.vyt" | "${name}_srcs" | "${name}_timed_TLM" | "${name}_param.xml") ;;
+    *) fail "velmar left behind ${entry##*/}" ;;
+  esac
+done
 [ -z "$(ls -A "$work/tmp")" ] || fail "velmar left temporary files: $(ls -A "$work/tmp")"
 
 status=0
@@ -89,7 +93,10 @@ while read -r pe category leaf _; do
     $0 == section { inside = 1; next }
     /^[^\t]/      { inside = 0 }
     inside && $1 == leaf { print $2 }' "$model/$name.pe")
-  [ -n "$time" ] && [ "$time" -gt 0 ] || { cat "$model/$name.pe"; fail "no computation time for $pe/$leaf"; }
+  if [ -z "$time" ] || [ "$time" -le 0 ]; then
+    cat "$model/$name.pe"
+    fail "no computation time for $pe/$leaf"
+  fi
   if [ "$category" = PROCESSOR ]; then
     grep -rq "waitfor_${pe}_$leaf" "$model/$pe/$leaf/c_files" || fail "$leaf does not call its RTOS wrapper"
   fi
