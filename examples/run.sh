@@ -20,7 +20,7 @@ design=$here/examples/demo/demo.vyt
 # before the system's.
 export PATH="$root/bin:$PATH"
 
-if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ]; then
+if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ] || [ ! -x "$root/bin/velmar" ]; then
   echo "run: no installation in $root; run setup.sh first" >&2
   exit 1
 fi
