@@ -11,7 +11,9 @@
 # a processor calls its PE's and its own timing wrapper; velmar leaves
 # nothing but the model directory and the parameter file beside the design.
 # The RTOS model library's headers and shared library come from RTOS_INC_DIR
-# and RTOS_LIB_DIR, through a project root made of the two.
+# and RTOS_LIB_DIR, through a project root made of the two; SANITIZE_FLAGS=F
+# has make build the model with F as well (a sanitized library needs its
+# runtime in the model).
 #   full_road.sh VELMAR STANDIN_DIR DORVIK_DIR DB_ROOT RTOS_INC_DIR RTOS_LIB_DIR DIR NAME [EXPECTED]
 set -euo pipefail
 velmar=$1 standins=$2 dorvik_dir=$3 db=$4 rtos_inc=$5 rtos_lib=$6
@@ -54,6 +56,11 @@ else
   sort "$work/native.out" >"$work/wanted.sorted"
 fi
 
+if [ -n "${SANITIZE_FLAGS:-}" ]; then
+  # Definitions in MAKEFLAGS win over the Makefile's own, as on make's
+  # command line.
+  export MAKEFLAGS="CC=gcc\\ $SANITIZE_FLAGS CXX=g++\\ $SANITIZE_FLAGS"
+fi
 status=0
 (cd "$work/run" &&
   PATH="$standins:$dorvik_dir:$PATH" KIV_DB_ROOT=$db KIV_SYSTEMC=/usr \
