@@ -136,7 +136,7 @@ const Case kCases[] = {
 };
 
 TEST(FifoValidation, TheFifoDesignsPass) {
-  for (const char* file : {"fifos.vyt", "fifotime.vyt"}) {
+  for (const char* file : {"fifos.vyt", "fifotime.vyt", "fifotx.vyt"}) {
     auto design = kiv_test::read_design(fixture(file));
     EXPECT_EQ(dorvik::check_design(design.get(), false), Lines{}) << file;
     EXPECT_EQ(dorvik::check_design(design.get(), true), Lines{}) << file;
