@@ -1,8 +1,10 @@
-// "incs/tx.h" and "srcs/tx.cc": the transducers' constants, the functions
-// that report their time and the interfaces their modules implement. The
-// address windows, FIFO macros and modules of the transducers themselves
-// come with the transducer step.
-#include "generator.h"
+// The transducer step: "incs/tx.h" (constants, address windows, FIFO
+// macros, the functions that report the transducers' time and the
+// interfaces their modules implement) and "srcs/tx.cc" (per transducer its
+// request modules, FIFO classes, IO modules and the transducer module).
+#include <iostream>
+
+#include "tx_parts.h"
 
 namespace {
 
@@ -17,8 +19,8 @@ constexpr const char* kTxHeaderHead = R"(// Local Transducer Macros
 //Address Table for Transducers
 )";
 
-constexpr const char* kTxHeaderTail = R"(extern void wait_fifo_check(int delay,char *txname);
-extern void wait_fifo_rw(int delay,char *txname);
+constexpr const char* kTxHeaderTail = R"(extern void wait_fifo_check(int delay,const char *txname);
+extern void wait_fifo_rw(int delay,const char *txname);
 
 /**************************************************************/
 class i_TxBuffer : virtual public sc_interface
@@ -62,15 +64,36 @@ constexpr const char* kTxSource = R"(#include <systemc.h>
 
 }  // namespace
 
-void generator::produceTX(vyt::design* /*des*/, dorvik::NameList& /*proc_names*/,
-                          dorvik::NameList& /*mem_names*/, dorvik::RouteIdMap& /*ids*/,
-                          bool /*timed*/) {
+void generator::produceTX(vyt::design* des, dorvik::NameList& proc_names,
+                          dorvik::NameList& /*mem_names*/, dorvik::RouteIdMap& ids, bool timed) {
+  std::cout << "------------\nGenerating Transducers\n  Generating macros" << std::endl;
   dorvik::OutputFile header(ddir + "/incs/tx.h");
   dorvik::Printer h(header);
   h.emit(kTxHeaderHead);
+  dorvik::emit_tx_windows(h, des);
+  dorvik::emit_tx_fifo_macros(h, des);
   h.emit(kTxHeaderTail);
   dorvik::OutputFile source(ddir + "/srcs/tx.cc");
-  dorvik::Printer(source).emit(kTxSource);
+  dorvik::Printer p(source);
+  p.emit(kTxSource);
+  const dorvik::TxDesign d{*this, des, proc_names, ids, timed};
+  for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t) {
+    std::cout << "  Generating transducer:" << tx->get_name() << std::endl;
+    std::vector<dorvik::RemoteBlocks> blocks;
+    const std::vector<vyt::txif*> served = dorvik::interfaces_with_requests(tx);
+    for (vyt::txif* txif : served) {
+      vyt::txif* one = tx->get_txif_idx(0);
+      vyt::txif* two = tx->get_txif_idx(1);
+      std::cout << "    Busses: one=" << (one->get_bus() ? one->get_bus() : "")
+                << ", two=" << (two != nullptr && two->get_bus() ? two->get_bus() : "")
+                << "\n    interface:" << txif->get_name() << std::endl;
+      blocks.push_back(dorvik::emit_tx_request_module(p, d, tx, txif));
+    }
+    for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
+      dorvik::emit_tx_fifo(p, d, tx, fifo);
+    for (std::size_t i = 0; i < served.size(); ++i) dorvik::emit_tx_io(p, tx, served[i], blocks[i]);
+    dorvik::emit_tx_module(p, des, tx);
+  }
   source.commit();
   header.commit();
 }

@@ -14,6 +14,7 @@
 #include "perf_stats.h"
 #include "reserved_names.h"
 #include "validate_rtos.h"
+#include "validate_tx.h"
 
 namespace dorvik {
 
@@ -87,6 +88,7 @@ class DesignRules {
     check_bus_channels(des_, lines_);
     check_channel_functions(des_, timed_, lines_);
     check_fifo_channels(des_, timed_, lines_);
+    check_transducers(des_, lines_);
     check_makefile(des_, lines_);
     return lines_;
   }

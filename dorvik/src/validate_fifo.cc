@@ -69,7 +69,7 @@ class FifoRules {
       if (fifo->get_memory_id() != nullptr && !shared_memory)
         problem("memory_id", "only an SM FIFO lies in a memory, this one is " + impl);
       // Every transducer FIFO gets its level functions.
-      if (impl == "TX") check_levels(gen_.getRoute(fifo->get_route()));
+      if (impl == "TX") check_levels(fifo, gen_.getRoute(fifo->get_route()));
       if (fifo->get_route() == nullptr && !shared_memory) {
         if (impl == "WRITER_PE" || impl == "READER_PE")
           problem("route", "missing (needed by a " + impl + " FIFO)");
@@ -233,10 +233,14 @@ class FifoRules {
   }
 
   // The level functions read the registers of the transducer the route names.
-  void check_levels(vyt::route* route) {
+  void check_levels(vyt::chfifo* fifo, vyt::route* route) {
     const std::vector<std::string> txs = names_of(route != nullptr ? route->get_txs() : nullptr);
     if (txs.empty()) {
-      lines_.push_back("No tx on route. " + label_);
+      // The transducer rules report a route without transducer between two
+      // ends; here the FIFO that lacks its route or an end.
+      if (route == nullptr || fifo->get_writer_proc() == nullptr ||
+          fifo->get_reader_proc() == nullptr)
+        lines_.push_back("No tx on route. " + label_);
       return;
     }
     for (const char* type : {"SEND", "RECV"}) {

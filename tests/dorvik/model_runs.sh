@@ -13,9 +13,14 @@
 # after that time and every number is compared as "N". With DESIGN_DIR=D
 # the design is given as D/NAME.vyt (its statistics files then go below D
 # relative to the model directory). An "stderr" in EXPECTED is compared
-# with what the simulator prints there.
+# with what the simulator prints there. An EXPECTED holding "lines" instead
+# of "stdout" fixes only those lines of the output (each must be printed)
+# and needs every statistics file written.
+# With SOURCES=OTHER the process sources (and the parameter file) are those
+# of the design OTHER in DIR.
 set -euo pipefail
 dorvik=$1 db=$2 dir=$3 name=$4 expected=$5 status=${6:-0}
+sources=${SOURCES:-$name}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$dir/$name.vyt" "$work"
@@ -23,8 +28,8 @@ cd "$work"
 fail() { echo "model_runs: $name: $*" >&2; exit 1; }
 if [ "${TIMED:-0}" = 1 ]; then
   model=${name}_timed_TLM
-  cp "$dir/${name}_param.xml" .
-  cp -r "$dir/${name}_timed_srcs" "$model"
+  cp "$dir/${sources}_param.xml" "${name}_param.xml"
+  cp -r "$dir/${sources}_timed_srcs" "$model"
   design=$name.vyt
   if [ -n "${DESIGN_DIR:-}" ]; then
     mkdir -p "$DESIGN_DIR"
@@ -35,7 +40,7 @@ if [ "${TIMED:-0}" = 1 ]; then
     { cat generate.log; fail "dorvik failed"; }
 else
   model=${name}_functional_TLM
-  cp -r "$dir/${name}_srcs" .
+  cp -r "$dir/${sources}_srcs" "${name}_srcs"
   KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
 fi
 (cd "$model" && make >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
@@ -53,6 +58,18 @@ set -e
 if [ "${TIMED:-0}" = 1 ]; then
   numbers() { if [ -n "${INTERRUPT:-}" ]; then sed 's/[0-9][0-9]*/N/g'; else cat; fi; }
   printed=$(printf '%s\n' "$out" | grep -v '^Info: ' | numbers || true)
+  if [ -e "$expected/lines" ]; then
+    # Only these lines are fixed (the times are not): each must be printed,
+    # and every statistics file must be written.
+    while IFS= read -r line; do
+      printf '%s\n' "$printed" | grep -Fxq -- "$line" || fail "no line '$line' in: $out"
+    done <"$expected/lines"
+    for kind in pe bus transducer cyc; do
+      [ -s "$model/$name.$kind" ] || fail "no $name.$kind written"
+    done
+    echo "$name: timed model generated, built, installed and run"
+    exit 0
+  fi
   [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
   if [ -e "$expected/stderr" ]; then
     cmp "$expected/stderr" "$work/stderr" || fail "the simulator's stderr: $(cat "$work/stderr")"

@@ -124,7 +124,7 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f_sm\", attribute route: PE HW2 does not connect to bus sys"}},
     {"a transducer FIFO whose route names no transducer",
      {{"implementation = \"LOCAL\"", "implementation = \"TX\""}},
-     {"No tx on route. CHFIFO \"f_loc\""}},
+     {"No tx on route. CHFIFO \"f_loc\", route \"r_loc\""}},
     {"a FIFO manager without a FIFO",
      {{"<LEAF name = \"fm2\" category = \"FM\">",
        "<LEAF name = \"fm3\" category = \"FM\">\n</LEAF>\n<LEAF name = \"fm2\" category = \"FM\">"}},
