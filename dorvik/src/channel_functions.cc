@@ -30,6 +30,8 @@ vyt::memory* memory_named(vyt::design* des, const char* name) {
   return nullptr;
 }
 
+}  // namespace
+
 // The role of `self` towards `peer` in the synchronisation entries of the
 // bus: " UBC_INITIATOR", " UBC_RESETTER", or "0" without an entry.
 std::string role_of(vyt::bus* bus, const std::string& self, const std::string& peer) {
@@ -53,6 +55,8 @@ bool has_packet_size(vyt::bus* bus, const char* channel) {
     if (generator::equal(table->get_pktentry_idx(e)->get_chname(), channel)) return true;
   return false;
 }
+
+namespace {
 
 // The function name an end gets: the attribute of the leaf's interface
 // named `interface_name`; the interface name itself when the leaf has no
@@ -85,18 +89,6 @@ vyt::pe* rtos_pe_of(generator& gen, const char* proc, bool timed) {
   return found;
 }
 
-// One end of a point-to-point channel over its route.
-struct ChannelFunctions::End {
-  vyt::pe* pe;
-  vyt::leaf* leaf;
-  bool processor_module;
-  vyt::chp2p* channel;
-  vyt::route* route;
-  bool sending;
-  std::string self, rsrc, rdest, bus, type, peer, txid, name;
-  bool with_txs;
-  bool valid;  // a transducer request names the route
-};
 
 ChannelFunctions::ChannelFunctions(generator& gen, vyt::design* des, const NameList& mem_names,
                                    const RouteIdMap& ids, bool timed)
@@ -122,22 +114,15 @@ void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
     if (generator::ismem(channel->get_proc1(), mem_names_) ||
         generator::ismem(channel->get_proc2(), mem_names_))
       continue;
-    End end{pe,
-            leaf,
-            processor_module,
-            channel,
-            route,
-            false,
-            self,
-            channel->get_proc1(),
-            channel->get_proc2(),
-            "",
-            "",
-            "",
-            "",
-            "",
-            route->get_txs() != nullptr,
-            false};
+    End end;
+    end.pe = pe;
+    end.leaf = leaf;
+    end.processor_module = processor_module;
+    end.channel = channel->get_name();
+    end.route = route;
+    end.self = self;
+    end.rsrc = channel->get_proc1();
+    end.rdest = channel->get_proc2();
     if (end.rsrc == self) {
       end.sending = true;
     } else if (end.rdest != self) {
@@ -151,17 +136,7 @@ void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
                       end.sending ? &vyt::interface::get_send : &vyt::interface::get_receive);
     DORVIK_CHECK(name != nullptr, "channel_functions", "function name checked by validation");
     end.name = name;
-    for (const std::string& valid : valid_routes_)
-      end.valid = end.valid || valid == route->get_name();
-    const std::vector<std::string> buses = dorvik::names_of(route->get_busses());
-    if (!buses.empty()) {
-      end.bus = end.sending ? buses.front() : buses.back();
-      vyt::bus* bus = bus_named(des_, end.bus);
-      end.type = bus != nullptr && bus->get_type() != nullptr ? bus->get_type() : "";
-      const char* txid = generator::get_ids(route->get_name(), self, end.sending, ids_, false);
-      end.txid = txid != nullptr ? txid : "";
-      end.peer = end.with_txs ? end.txid : (end.sending ? end.rdest : end.rsrc);
-    }
+    fill_route(end);
     std::cout << "  writing " << (end.sending ? "SEND" : "RECV") << " function:" << end.rsrc
               << " to " << end.rdest << " through "
               << (route->get_txs() != nullptr ? route->get_txs() : "") << std::endl;
@@ -170,13 +145,30 @@ void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
   emit_memory_channels(p, pe, leaf);
 }
 
+void ChannelFunctions::fill_route(End& end) const {
+  vyt::route* route = end.route;
+  end.with_txs = route->get_txs() != nullptr;
+  end.valid = false;
+  for (const std::string& valid : valid_routes_)
+    end.valid = end.valid || valid == route->get_name();
+  const std::vector<std::string> buses = dorvik::names_of(route->get_busses());
+  if (buses.empty()) return;
+  end.bus = end.sending ? buses.front() : buses.back();
+  vyt::bus* bus = bus_named(des_, end.bus);
+  end.type = bus != nullptr && bus->get_type() != nullptr ? bus->get_type() : "";
+  const char* txid =
+      generator::get_ids(route->get_name(), end.self.c_str(), end.sending, ids_, false);
+  end.txid = txid != nullptr ? txid : "";
+  end.peer = end.with_txs ? end.txid : (end.sending ? end.rdest : end.rsrc);
+}
+
 void ChannelFunctions::emit_synchronisation(Printer& p, const End& end) {
   const Vars vars = {
       {"self", end.self}, {"peer", end.peer}, {"bus", end.bus}, {"pe", end.pe->get_name()}};
   const bool rtos = timed_ && generator::is_processor(end.pe) && end.pe->get_rtos_idx(0) != nullptr;
   if (timed_) p.emit("\t\tstartidle(P_ID_$self$);\n", vars);
   if (rtos) p.emit("\t\tunsigned int id;\n\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", vars);
-  const char* channel = end.channel->get_name();
+  const char* channel = end.channel.c_str();
   const bool initiator = role_of(bus_named(des_, end.bus), end.self, end.peer) == " UBC_INITIATOR";
   // The initiator of a polling pair sets the flag the resettor polls for.
   if (gen_.interrupt_channel(end.bus.c_str(), channel) ||
@@ -210,7 +202,7 @@ void ChannelFunctions::emit_synchronisation(Printer& p, const End& end) {
 }
 
 void ChannelFunctions::emit_point_to_point(Printer& p, const End& end) {
-  const std::string ch = end.channel->get_name();
+  const std::string& ch = end.channel;
   const Vars vars = {{"name", end.name},         {"self", end.self}, {"ch", ch},
                      {"pe", end.pe->get_name()}, {"bus", end.bus},   {"type", end.type},
                      {"peer", end.peer},         {"rsrc", end.rsrc}, {"rdest", end.rdest},
@@ -234,36 +226,59 @@ void ChannelFunctions::emit_point_to_point(Printer& p, const End& end) {
   const std::string role = role_of(bus_named(des_, end.bus), end.self, end.peer);
   std::cout << (role == " UBC_INITIATOR" ? "    PE is INITIATOR" : "    PE is RESETTER")
             << std::endl;
-  const char* prologue = R"(	//******Timing information*******//
-$wait$	computation_$self$+=delay_$self$;
-	delay_$self$=0;
-
-)";
-  const std::string wait =
-      generator::is_processor(end.pe)
-          ? ""
-          : "\tif (delay_" + end.self + "!=0) wait(delay_" + end.self + ",SC_NS);\n";
-  const char* pointer = end.processor_module
-                            ? "\tP_$pe$ *p = (P_$pe$ *) ptr_$pe$;\n"
-                            : "\tP_proc_$self$ *p = (P_proc_$self$ *) ptr_$self$;\n";
   p.emit("extern \"C\" void $name$(void *ptr, int size){\n", vars);
   p.emit(size_check, vars);
-  if (end.sending && timed_) p.emit(prologue, {{"wait", wait}, {"self", end.self}});
-  p.emit(pointer, vars);
+  if (end.sending && timed_) emit_timing_prologue(p, end.pe, end.self);
+  emit_module_pointer(p, end);
   p.emit("\tunsigned char *pPos = (unsigned char*) ptr;\n");
   if (!end.sending) {
     p.emit("\tunsigned int src= P_ID_$rsrc$;\n\tunsigned int dest= P_ID_$self$;\n", vars);
-    if (timed_) p.emit(prologue, {{"wait", wait}, {"self", end.self}});
+    if (timed_) emit_timing_prologue(p, end.pe, end.self);
   }
-  p.emit(R"(	while(size){
-		unsigned long pktLen;
+  emit_packet_loop(p, end);
+  p.emit("}\n\n");
+}
+
+std::string ChannelFunctions::role(const std::string& bus, const std::string& self,
+                                   const std::string& peer) const {
+  return role_of(bus_named(des_, bus), self, peer);
+}
+
+void ChannelFunctions::emit_timing_prologue(Printer& p, vyt::pe* pe, const std::string& self) {
+  const std::string wait =
+      generator::is_processor(pe) ? "" : "\tif (delay_" + self + "!=0) wait(delay_" + self + ",SC_NS);\n";
+  p.emit(R"(	//******Timing information*******//
+$wait$	computation_$self$+=delay_$self$;
+	delay_$self$=0;
+
+)",
+         {{"wait", wait}, {"self", self}});
+}
+
+void ChannelFunctions::emit_module_pointer(Printer& p, const End& end) {
+  p.emit(end.processor_module ? "\tP_$pe$ *p = (P_$pe$ *) ptr_$pe$;\n"
+                              : "\tP_proc_$self$ *p = (P_proc_$self$ *) ptr_$self$;\n",
+         {{"pe", end.pe->get_name()}, {"self", end.self}});
+}
+
+void ChannelFunctions::emit_packet_size(Printer& p, const std::string& bus, const std::string& ch) {
+  p.emit(R"(		unsigned long pktLen;
 		if(size< $bus$_$ch$_PKTSIZE){
 			pktLen = size;
 		} else {
 			pktLen = $bus$_$ch$_PKTSIZE;
 		}
 )",
-         vars);
+         {{"bus", bus}, {"ch", ch}});
+}
+
+void ChannelFunctions::emit_packet_loop(Printer& p, const End& end) {
+  const std::string& ch = end.channel;
+  const Vars vars = {{"self", end.self}, {"bus", end.bus},     {"type", end.type},
+                     {"rsrc", end.rsrc}, {"rdest", end.rdest}, {"txid", end.txid}};
+  const std::string role = role_of(bus_named(des_, end.bus), end.self, end.peer);
+  p.emit("\twhile(size){\n");
+  emit_packet_size(p, end.bus, ch);
   if (end.with_txs && end.valid) {
     bool slave = false;
     for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
@@ -301,29 +316,32 @@ $wait$	computation_$self$+=delay_$self$;
     p.emit("\t\tp->$bus$busport->recv(P_ID_$self$,P_ID_$peer$,pPos,pktLen,$role$,&src,&dest);\n",
            {{"bus", end.bus}, {"self", end.self}, {"peer", end.peer}, {"role", role}});
   std::cout << "    channel used=" << end.bus << "busport" << std::endl;
-  // The timing lines run once per packet: each counts the packet's bytes.
-  if (timed_) {
-    p.emit(R"(		//******Timing information*******//
+  if (timed_) emit_transfer_timing(p, end);
+  p.emit("\t\tsize -= pktLen;\n\t\tpPos += pktLen;\n\t}\n");
+}
+
+void ChannelFunctions::emit_transfer_timing(Printer& p, const End& end) {
+  const std::string& ch = end.channel;
+  const Vars vars = {{"self", end.self}, {"type", end.type}};
+  p.emit(R"(		//******Timing information*******//
 		$self$_datatransfer+=TRANSACTION1_DELAY_$type$+TRANSACTION2_DELAY_$type$*pktLen;
 )",
-           vars);
-    if (!end.sending) {
-      p.emit("\t\t//data transfer delay for each bus added\n");
-      for (const std::string& bus : dorvik::names_of(end.route->get_busses())) {
-        vyt::bus* element = bus_named(des_, bus);
-        const std::string t = element != nullptr && element->get_type() ? element->get_type() : "";
-        p.emit(
-            "\t$ch$_dt_$bus$ += TRANSACTION1_DELAY_$t$ + "
-            "TRANSACTION2_DELAY_$t$*pktLen+ARB_REQ_DELAY_$t$+ARB_RELS_DELAY_$t$$rb$;//4 is the size "
-            "of the data written to the RB\n",
-            {{"ch", ch},
-             {"bus", bus},
-             {"t", t},
-             {"rb", end.with_txs ? "+TRANSACTION2_DELAY_" + t + "*4" : std::string()}});
-      }
+         vars);
+  if (!end.sending) {
+    p.emit("\t\t//data transfer delay for each bus added\n");
+    for (const std::string& bus : dorvik::names_of(end.route->get_busses())) {
+      vyt::bus* element = bus_named(des_, bus);
+      const std::string t = element != nullptr && element->get_type() ? element->get_type() : "";
+      p.emit(
+          "\t$ch$_dt_$bus$ += TRANSACTION1_DELAY_$t$ + "
+          "TRANSACTION2_DELAY_$t$*pktLen+ARB_REQ_DELAY_$t$+ARB_RELS_DELAY_$t$$rb$;//4 is the size "
+          "of the data written to the RB\n",
+          {{"ch", ch},
+           {"bus", bus},
+           {"t", t},
+           {"rb", end.with_txs ? "+TRANSACTION2_DELAY_" + t + "*4" : std::string()}});
     }
   }
-  p.emit("\t\tsize -= pktLen;\n\t\tpPos += pktLen;\n\t}\n}\n\n");
 }
 
 void ChannelFunctions::emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* leaf) {

@@ -21,6 +21,13 @@ namespace dorvik {
 // the process waits and notifies through plain SystemC events.
 vyt::pe* rtos_pe_of(generator& gen, const char* proc, bool timed);
 
+// The role of `self` towards `peer` in the synchronisation entries of the
+// bus: " UBC_INITIATOR", " UBC_RESETTER", or "0" without an entry.
+std::string role_of(vyt::bus* bus, const std::string& self, const std::string& peer);
+
+// True when the first packet table of `bus` has an entry for `channel`.
+bool has_packet_size(vyt::bus* bus, const char* channel);
+
 // The validation rules of the channel functions (see validate.h).
 void check_channel_functions(vyt::design* des, bool timed, std::vector<std::string>& lines);
 
@@ -34,11 +41,47 @@ class ChannelFunctions {
   // RTOS header.
   void emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf, bool processor_module);
 
+  // One end of a channel over its route: `sending` for the writing end,
+  // `rsrc` and `rdest` the sending and receiving process.
+  struct End {
+    vyt::pe* pe = nullptr;
+    vyt::leaf* leaf = nullptr;
+    bool processor_module = false;
+    std::string channel;
+    vyt::route* route = nullptr;
+    bool sending = false;
+    std::string self, rsrc, rdest, bus, type, peer, txid, name;
+    bool with_txs = false;
+    bool valid = false;  // a transducer request names the route
+  };
+
+  // Sets what the route gives an end: its bus (the first one when sending,
+  // the last one when receiving) and the bus type, the transducer interface
+  // next to the end, the peer of its bus calls, whether a transducer
+  // request names the route.
+  void fill_route(End& end) const;
+  // The computation time `waitfor` accumulated: waited for on a PE that is
+  // no processor, then counted as computation (timed models).
+  void emit_timing_prologue(Printer& p, vyt::pe* pe, const std::string& self);
+  // "p": the module through which the end reaches its ports.
+  void emit_module_pointer(Printer& p, const End& end);
+  // pktLen: the rest of `size`, at most the channel's packet size on the bus.
+  void emit_packet_size(Printer& p, const std::string& bus, const std::string& ch);
+  // The loop that moves `size` bytes at pPos packet by packet across the
+  // route: transducer request, synchronisation, bus transfer, timing.
+  void emit_packet_loop(Printer& p, const End& end);
+  // The transfer time of one packet for the end, and on the receiving side
+  // the channel's traffic on every bus of the route (timed models).
+  void emit_transfer_timing(Printer& p, const End& end);
+  // The synchronisation of one packet of the end with its peer.
+  void emit_synchronisation(Printer& p, const End& end);
+  // The role of `self` towards `peer` on `bus`: " UBC_INITIATOR",
+  // " UBC_RESETTER" or "0".
+  std::string role(const std::string& bus, const std::string& self, const std::string& peer) const;
+
  private:
-  struct End;  // one end of a point-to-point channel over a route
   void emit_point_to_point(Printer& p, const End& end);
   void emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* leaf);
-  void emit_synchronisation(Printer& p, const End& end);
 
   generator& gen_;
   vyt::design* des_;

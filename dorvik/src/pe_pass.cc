@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "channel_functions.h"
 #include "diagnostics.h"
+#include "fifo_functions.h"
 #include "generator.h"
 #include "perf_stats.h"
 #include "utils.h"
@@ -141,7 +142,7 @@ void emit_memory_threads(Printer& p, vyt::design* des, vyt::pe* pe) {
   }
 }
 
-void emit_processor_module(Printer& p, vyt::design* des, vyt::pe* pe) {
+void emit_processor_module(Printer& p, generator& gen, vyt::design* des, vyt::pe* pe) {
   const char* name = pe->get_name();
   p.emit(R"(
 void * ptr_$pe$;
@@ -155,8 +156,10 @@ class P_$pe$: public sc_module{
 		SC_THREAD(main);
 )",
          {{"pe", name}});
-  for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
+  for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m) {
+    dorvik::emit_fifo_control_clears(p, gen, des, mem);
     p.emit("\t\tSC_THREAD($mem$_thread);\n", {{"mem", mem->get_name()}});
+  }
   p.emit("\t}\n");
   emit_memory_arrays_and_ports(p, des, pe);
   emit_memory_threads(p, des, pe);
@@ -310,6 +313,7 @@ class P_$pe$: public sc_module{
     // The first 9 bytes are a shared-memory FIFO's lock byte and offsets.
     if (cvt_str_int(mem->get_size()) >= 9)
       p.emit("\t\tmemset($mem$,0,9);\n", {{"mem", mem->get_name()}});
+    dorvik::emit_fifo_control_clears(p, gen, des, mem);
     p.emit("\t\tSC_THREAD($mem$_thread);\n", {{"mem", mem->get_name()}});
   }
   p.emit("\t}\n");
@@ -346,6 +350,7 @@ void generator::processPE(vyt::design* des, dorvik::NameList& cfiles, dorvik::Na
   if (timed) emit_timing_globals(p, des);
   emit_memory_hooks(p, *this, des, timed);
   dorvik::ChannelFunctions functions(*this, des, mem_names, ids, timed);
+  dorvik::FifoFunctions fifos(*this, des, functions, mem_names, timed);
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
     std::cout << "------------\nProcessing PE:" << pe->get_name() << std::endl;
     // Only a processor runs an RTOS model.
@@ -359,19 +364,22 @@ void generator::processPE(vyt::design* des, dorvik::NameList& cfiles, dorvik::Na
     }
     const bool processor_module = timed && is_processor(pe);
     if (processor_module) {
-      emit_processor_module(p, des, pe);
+      emit_processor_module(p, *this, des, pe);
     } else {
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
         emit_process_module(p, *this, des, pe, leaf, timed);
       emit_pe_module(p, *this, des, pe);
     }
     p.emit("\n};\n\n");
+    fifos.emit_managers(p, pe, processor_module);
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       functions.emit_for_leaf(p, pe, leaf, processor_module);
+      fifos.emit_for_leaf(p, pe, leaf, processor_module);
       collect_files(leaf, cfiles, hfiles);
       p.emit("/* ***************************************************************/\n");
     }
     p.emit("\n\n/****************************************************************/\n");
   }
+  fifos.emit_levels(p);
   p.emit("\n//---------------------END OF FUNCTIONS-------------------//\n\n");
 }

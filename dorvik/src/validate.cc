@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "channel_functions.h"
 #include "diagnostics.h"
+#include "fifo_functions.h"
 #include "generator.h"
 #include "perf_stats.h"
 #include "reserved_names.h"
@@ -86,6 +87,7 @@ class DesignRules {
     if (timed_) check_timed();
     check_bus_channels(des_, lines_);
     check_channel_functions(des_, timed_, lines_);
+    check_fifo_channels(des_, timed_, lines_);
     check_transducers(des_, lines_);
     check_makefile(des_, lines_);
     return lines_;

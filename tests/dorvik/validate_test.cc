@@ -172,7 +172,10 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f4\", attribute fifo_size: not a decimal number from 1 to 2147483647",
       "ERROR: CHFIFO \"f5\", attribute fifo_size: not a decimal number from 1 to 2147483647",
       "ERROR: CHFIFO \"f6\", attribute fifo_size: below 10, the least an SM FIFO needs",
-      "ERROR: CHFIFO \"f9\", attribute route: names no route"}},
+      "ERROR: CHFIFO \"f9\", attribute route: names no route",
+      // A transducer FIFO reads its levels from the transducer of its route.
+      "No tx on route. CHFIFO \"f3\"", "No tx on route. CHFIFO \"f4\"",
+      "No tx on route. CHFIFO \"f5\""}},
     {"ends a routed FIFO needs",
      "<DESIGN name = \"d\">\n<ROUTE name = \"r\" busses = \"b\"/>\n"
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"WRITER_PE\" route = \"r\"/>\n"
@@ -189,7 +192,13 @@ const Case kCases[] = {
       "route)",
       "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
       "route)",
-      "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)"}},
+      "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)",
+      "ERROR: CHFIFO \"f2\", attribute writer_proc: names no process directly under a PE: w",
+      "ERROR: CHFIFO \"f2\", attribute reader_proc: names no process directly under a PE: x",
+      "No tx on route. CHFIFO \"f3\"",
+      "ERROR: CHFIFO \"f3\", attribute reader_proc: names no process directly under a PE: x",
+      "No tx on route. CHFIFO \"f4\"",
+      "ERROR: CHFIFO \"f5\", attribute route: a LOCAL FIFO's route names no bus, r names b"}},
     {"bus tables the bus class cannot use",
      "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\" parked_pe = "
      "\"nope\">\n"
@@ -228,7 +237,9 @@ const Case kCases[] = {
      "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"p\" bus = \"b\"/>\n</DESIGN>\n",
      {"ERROR: CONN 2 in DESIGN \"d\", attribute bus: connects PE p to bus b a second time",
       std::string(54, '*'), "Error: a does not have C files assigned to it", std::string(54, '*'),
-      "Exiting"}},
+      "Exiting",
+      "ERROR: LEAF \"fm\", attribute category: a FIFO manager that manages no WRITER_PE or "
+      "READER_PE FIFO"}},
     {"point-to-point ends across a bus",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"out\" receive = \"wrong_kind\"/>\n</LEAF>\n"
