@@ -4,7 +4,7 @@
 # design and write it back byte-identical, find the processing-unit model of
 # every PE and the bus model of every bus in the bundled component database
 # and read them, then generate the design's functional model with dorvik in a
-# fresh work directory and list its tree. Then generate, build (make, make
+# fresh work directory, build and run it. Then generate, build (make, make
 # install) and run the functional model of examples/pingpong. Last, take the
 # example the whole timed road: velmar estimates and annotates its processes,
 # has dorvik generate the timed model and make build it (with the RTOS model
@@ -60,10 +60,12 @@ done < <(awk -F' is ' '
 work=$(mktemp -d)
 cp -r "$design" "$here/examples/demo/demo_srcs" "$work"
 (cd "$work" && KIV_DB_ROOT=$db KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} "$root/bin/dorvik" demo.vyt)
-# (Its FIFO channel's functions are not generated yet: the model does not
-# build yet.)
-echo "demo: functional model in $work/demo_functional_TLM:"
-(cd "$work" && find demo_functional_TLM | sort)
+(cd "$work/demo_functional_TLM" && make >make.log 2>&1) || {
+  echo "demo: the functional model does not build, see $work/demo_functional_TLM/make.log" >&2
+  exit 1
+}
+echo "demo: functional model built in $work/demo_functional_TLM; its run:"
+(cd "$work/demo_functional_TLM" && timeout 60 ./tlm | grep -v '^Info: ')
 
 # pingpong: a model that builds and runs (SystemC from KIV_SYSTEMC, /usr by
 # default).
