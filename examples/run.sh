@@ -5,7 +5,11 @@
 # every PE and the bus model of every bus in the bundled component database
 # and read them, then generate the design's functional model with dorvik in a
 # fresh work directory and list its tree. Then generate, build (make, make
-# install) and run the functional model of examples/pingpong.
+# install) and run the functional model of examples/pingpong. Last, take the
+# example the whole timed road: velmar estimates and annotates its processes,
+# has dorvik generate the timed model and make build it (with the RTOS model
+# library of the installation); the simulator runs and writes its
+# statistics.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
@@ -16,7 +20,7 @@ design=$here/examples/demo/demo.vyt
 # before the system's.
 export PATH="$root/bin:$PATH"
 
-if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ]; then
+if [ ! -x "$root/bin/readcheck" ] || [ ! -x "$root/bin/dorvik" ] || [ ! -x "$root/bin/velmar" ]; then
   echo "run: no installation in $root; run setup.sh first" >&2
   exit 1
 fi
@@ -71,3 +75,35 @@ cp -r "$here/examples/pingpong/pingpong.vyt" "$here/examples/pingpong/pingpong_s
 }
 echo "pingpong: model built in $work/pingpong_functional_TLM; its run:"
 (cd "$work/pingpong_functional_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
+
+# The timed road of an example through velmar, in a fresh copy: SystemC from
+# KIV_SYSTEMC (/usr by default), its headers and libraries where Debian puts
+# them unless KIV_SYSTEMC_INCS and KIV_SYSTEMC_LIBS say otherwise.
+timed_road() {
+  local name=$1 example=$2
+  local dir
+  dir=$(mktemp -d)
+  cp -r "$example/." "$dir/"
+  if ! (cd "$dir" && KIV_DB_ROOT=$db KIV_PROJECT_ROOT=$root KIV_SYSTEMC=${KIV_SYSTEMC:-/usr} \
+          KIV_SYSTEMC_INCS=${KIV_SYSTEMC_INCS:-/usr/include} \
+          KIV_SYSTEMC_LIBS=${KIV_SYSTEMC_LIBS:-/usr/lib/$(gcc -print-multiarch)} \
+          velmar "$name.vyt" >velmar.log 2>&1); then
+    tail -n 30 "$dir/velmar.log" >&2
+    echo "$name: velmar failed, see $dir/velmar.log" >&2
+    exit 1
+  fi
+  echo "$name: velmar annotated the processes and built the timed model in $dir/${name}_timed_TLM;"
+  echo "its run:"
+  (cd "$dir/${name}_timed_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./tlm) || {
+    echo "$name: the timed simulator failed" >&2
+    exit 1
+  }
+  [ -f "$dir/${name}_timed_TLM/$name.pe" ] || {
+    echo "$name: the timed simulator wrote no statistics" >&2
+    exit 1
+  }
+  echo "$name: statistics in $dir/${name}_timed_TLM:" \
+    "$name.pe (PEs and processes), $name.bus, $name.transducer, $name.cyc"
+}
+
+timed_road demo "$here/examples/demo"

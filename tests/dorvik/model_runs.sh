@@ -13,7 +13,14 @@
 # after that time and every number is compared as "N". With DESIGN_DIR=D
 # the design is given as D/NAME.vyt (its statistics files then go below D
 # relative to the model directory). An "stderr" in EXPECTED is compared
-# with what the simulator prints there.
+# with what the simulator prints there. Where EXPECTED holds "stdout.check"
+# or "<file>.check" instead, the output or that file is matched with
+# FileCheck (FILECHECK names it).
+# A model with processors links the RTOS library: RTOS_BUILD=B installs it
+# from the build directory B into a fresh root that the Makefile names;
+# SANITIZE_FLAGS=F builds the model with F as well (a sanitized library needs
+# its runtime in the model). The simulator always runs with LD_LIBRARY_PATH
+# unset: it finds its libraries through the Makefile's rpath.
 set -euo pipefail
 dorvik=$1 db=$2 dir=$3 name=$4 expected=$5 status=${6:-0}
 work=$(mktemp -d)
@@ -21,6 +28,15 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$dir/$name.vyt" "$work"
 cd "$work"
 fail() { echo "model_runs: $name: $*" >&2; exit 1; }
+if [ -n "${RTOS_BUILD:-}" ]; then
+  cmake --install "$RTOS_BUILD" --prefix "$work/root" --component kiv_rtos >/dev/null ||
+    fail "cannot install the RTOS library from $RTOS_BUILD"
+  export KIV_PROJECT_ROOT=$work/root
+fi
+make_flags=()
+if [ -n "${SANITIZE_FLAGS:-}" ]; then
+  make_flags=(CC="gcc $SANITIZE_FLAGS" CXX="g++ $SANITIZE_FLAGS")
+fi
 if [ "${TIMED:-0}" = 1 ]; then
   model=${name}_timed_TLM
   cp "$dir/${name}_param.xml" .
@@ -38,14 +54,14 @@ else
   cp -r "$dir/${name}_srcs" .
   KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" >generate.log || { cat generate.log; fail "dorvik failed"; }
 fi
-(cd "$model" && make >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
+(cd "$model" && make "${make_flags[@]}" >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
 (cd "$model" && make install >/dev/null) || fail "make install failed"
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
 if [ -n "${INTERRUPT:-}" ]; then
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
 else
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm 2>"$work/stderr")
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout 60 ./bin/tlm 2>"$work/stderr")
 fi
 ended=$?
 set -e
@@ -53,13 +69,21 @@ set -e
 if [ "${TIMED:-0}" = 1 ]; then
   numbers() { if [ -n "${INTERRUPT:-}" ]; then sed 's/[0-9][0-9]*/N/g'; else cat; fi; }
   printed=$(printf '%s\n' "$out" | grep -v '^Info: ' | numbers || true)
-  [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
+  if [ -e "$expected/stdout.check" ]; then
+    printf '%s\n' "$printed" | "$FILECHECK" --match-full-lines "$expected/stdout.check" ||
+      fail "the simulator printed: $out"
+  else
+    [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
+  fi
   if [ -e "$expected/stderr" ]; then
     cmp "$expected/stderr" "$work/stderr" || fail "the simulator's stderr: $(cat "$work/stderr")"
   fi
   for kind in pe bus transducer cyc; do
     file=$name.$kind
-    if [ -e "$expected/$file" ]; then
+    if [ -e "$expected/$file.check" ]; then
+      [ -e "$model/$file" ] || fail "no $file written"
+      "$FILECHECK" --match-full-lines "$expected/$file.check" <"$model/$file" || fail "$file differs"
+    elif [ -e "$expected/$file" ]; then
       [ -e "$model/$file" ] || fail "no $file written"
       numbers <"$model/$file" | cmp "$expected/$file" - || fail "$file differs"
     else

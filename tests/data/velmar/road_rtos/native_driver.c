@@ -1,0 +1,1 @@
+../road/native_driver.c
