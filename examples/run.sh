@@ -9,7 +9,8 @@
 # example the whole timed road: velmar estimates and annotates its processes,
 # has dorvik generate the timed model and make build it (with the RTOS model
 # library of the installation); the simulator runs and writes its
-# statistics.
+# statistics. Then the Python road, from examples/pyroad/road.py to its
+# running timed simulator.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=${KIV_PROJECT_ROOT:-${KIV_PREFIX:-$here/install}}
@@ -109,3 +110,8 @@ timed_road() {
 }
 
 timed_road demo "$here/examples/demo"
+
+# The Python road: a script builds a design through the installed _kivxml,
+# checks, saves, reloads and exports it and has velmar take it to its running
+# timed simulator.
+python3 "$here/examples/pyroad/road.py" "$work/pyroad"
