@@ -2,13 +2,27 @@
 (a FIFO writer whose channel has a manager process, the manager itself), a
 PE with a memory, a bus and routes leaves no name in the design that names
 something gone, and nothing crashes. After each step the walker checks every
-name a script can read."""
+name a script can read, and the design is written out, read back by readcheck
+and every name the file holds is resolved against the file's own elements."""
+import os
+import subprocess
+import xml.etree.ElementTree as ET
+
+import pytest
+
+from conftest import setting
 from test_search import PLATFORM
 
 WALKER = """
+snapshots = [0]
+
 def dangling(d):
     \"\"\"Names that resolve to nothing: routes' ends, buses and transducers;
-    channels' ends, routes and memories.\"\"\"
+    channels' ends, routes and memories. The design is also written to the
+    next snapshot file, which the test checks once the run is over.\"\"\"
+    snapshots[0] += 1
+    saved = os.path.join(os.environ["SNAPSHOTS"], "step%d.vyt" % snapshots[0])
+    assert k.design_saveToDisk(d, saved) == 0, saved
     bad = []
     def need(ok, what):
         if not ok:
@@ -52,8 +66,99 @@ def routes(d):
 """
 
 
-def test_transducer_process_and_pe(run_py):
-    out = run_py(
+# What each name-holding attribute of a design file names: (element, attribute)
+# to the kinds of elements it may name. A None element is any element.
+PARTY = ("process", "pe", "txif", "memory")
+NAMED = {
+    ("CONN", "pe"): ("pe", "tx"), ("CONN", "bus"): ("bus",),
+    (None, "srcpe"): ("pe",), (None, "destpe"): ("pe",),
+    (None, "busses"): ("bus",), (None, "txs"): ("tx",),
+    ("CHP2P", "proc1"): ("process",), ("CHP2P", "proc2"): ("process",),
+    ("CHMEM", "proc1"): ("process",), ("CHMEM", "memory"): ("memory",),
+    ("CHFIFO", "writer_proc"): ("process",), ("CHFIFO", "reader_proc"): ("process",),
+    ("CHFIFO", "route"): ("route",), ("CHFIFO", "fifo_manager"): ("process",),
+    ("CHFIFO", "memory_id"): ("memory",),
+    ("CHFIFO", "writer_bus"): ("bus",), ("CHFIFO", "reader_bus"): ("bus",),
+    (None, "routes"): ("route",),
+    ("PORT", "anchor"): ("channel",),
+    ("SYNCENTRY", "chname"): ("channel",), ("SYNCENTRY", "initiator"): PARTY,
+    ("SYNCENTRY", "resettor"): PARTY, ("SYNCENTRY", "flagLocation"): PARTY,
+    ("CHP2PENTRY", "name"): ("channel",), ("CHMEMENTRY", "name"): ("channel",),
+    ("CHFIFOENTRY", "name"): ("channel",), (None, "pair"): PARTY,
+    ("PROCENTRY", "name"): ("process",), ("MEMENTRY", "name"): ("memory",),
+    ("TXENTRY", "name"): ("tx", "txif"),
+    ("PKTENTRY", "chname"): ("channel",),
+    ("ARBPRIO", "pename"): ("pe", "tx"), ("PRIOENTRY", "procname"): ("process",),
+    ("TXREQ", "srcprocs"): PARTY, ("TXREQ", "destprocs"): PARTY,
+    ("TX", "chlist"): ("channel",), ("PARTITION", "channels"): ("channel",),
+    ("BUS", "parked_pe"): ("pe",),
+}
+KINDS = {"PE": "pe", "TX": "tx", "TXIF": "txif", "BUS": "bus", "LEAF": "process",
+         "MEMORY": "memory", "ROUTE": "route", "CHP2P": "channel", "CHMEM": "channel",
+         "CHFIFO": "channel"}
+
+
+def file_dangling(path):
+    """The names in the design file that name no element of the file."""
+    root = ET.parse(path).getroot()
+    known = {kind: set() for kind in KINDS.values()}
+    for element in root.iter():
+        if element.tag in KINDS and "name" in element.attrib:
+            known[KINDS[element.tag]].add(element.get("name"))
+    bad = []
+    for element in root.iter():
+        for attribute, value in element.attrib.items():
+            kinds = NAMED.get((element.tag, attribute), NAMED.get((None, attribute)))
+            if kinds is None:
+                continue
+            for name in value.split():
+                if not any(name in known[kind] for kind in kinds):
+                    bad.append(f"{element.tag} {element.get('name', '')} {attribute}: {name}")
+    return bad
+
+
+@pytest.fixture
+def walked(run_py):
+    """Runs the code like run_py, then reads back every design file the
+    walker wrote and resolves the names each one holds."""
+    def run(code, helpers):
+        snapshots = run_py.tmp / "snapshots"
+        snapshots.mkdir()
+        out = run_py(code, helpers=helpers, extra_env={"SNAPSHOTS": str(snapshots)})
+        files = sorted(snapshots.glob("step*.vyt"))
+        assert files, "the run wrote no design file"
+        for path in files:
+            check = subprocess.run([setting("KIV_READCHECK"), "vyt", str(path)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            assert check.returncode == 0, f"{path.name}: {check.stdout}"
+            assert file_dangling(path) == [], path.name
+        run.files = files
+        return out
+    return run
+
+
+def test_the_file_walker_finds_names_of_nothing(tmp_path):
+    path = tmp_path / "d.vyt"
+    path.write_text("""<DESIGN name = "d">
+    <PE name = "P"><LEAF name = "a"><PORT anchor = "gone"/></LEAF></PE>
+    <BUS name = "b"><SYNCTABLE><SYNCENTRY chname = "c" initiator = "a" resettor = "x"/></SYNCTABLE>
+      <ADDRTABLE><PROCENTRY name = "a"/><MEMENTRY name = "m"/></ADDRTABLE></BUS>
+    <CHP2P name = "c" proc1 = "a" proc2 = "a" routes = "R1 R2"/>
+    <ROUTE name = "R1" srcpe = "P" destpe = "P" busses = "b b3"/>
+    <CHFIFO name = "f" writer_proc = "a" reader_proc = "a" fifo_manager = "fm"/>
+    </DESIGN>""")
+    assert file_dangling(path) == [
+        "PORT  anchor: gone",
+        "SYNCENTRY  resettor: x",
+        "MEMENTRY m name: m",
+        "CHP2P c routes: R2",
+        "ROUTE R1 busses: b3",
+        "CHFIFO f fifo_manager: fm",
+    ]
+
+
+def test_transducer_process_and_pe(walked):
+    out = walked(
         """
         d = platform()
         k.design_genRoutes(d)
@@ -76,8 +181,8 @@ def test_transducer_process_and_pe(run_py):
     ]
 
 
-def test_fifo_writer_and_its_manager(run_py):
-    out = run_py(
+def test_fifo_writer_and_its_manager(walked):
+    out = walked(
         """
         d = platform()
         assert k.design_addPE(d, "S", "ARM") == 0
@@ -108,8 +213,8 @@ def test_fifo_writer_and_its_manager(run_py):
     ]
 
 
-def test_bus_and_routes_by_name(run_py):
-    out = run_py(
+def test_bus_and_routes_by_name(walked):
+    out = walked(
         """
         d = platform()
         k.design_genRoutes(d)
@@ -131,8 +236,8 @@ def test_bus_and_routes_by_name(run_py):
     ]
 
 
-def test_disconnecting_a_pe_with_a_channel_inside(run_py):
-    out = run_py(
+def test_disconnecting_a_pe_with_a_channel_inside(walked):
+    out = walked(
         """
         d = platform()
         assert k.design_addChp2p(d, "inner", "P", "a", "P", "a2", "UNIDIRECTIONAL") == 0
@@ -149,3 +254,62 @@ def test_disconnecting_a_pe_with_a_channel_inside(run_py):
         "0 ['RT_0_R_P']",
         "0 [] [] []",
     ]
+
+
+def test_unrouting_a_fifo_mapped_to_a_pe_removes_its_manager(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.design_addPE(d, "S", "ARM") == 0
+        assert k.pe_addProc(k.design_getPE(d, "S"), "s1") == 0
+        assert k.pe_addPort(k.design_getPE(d, "S"), "S_0") == 0
+        assert k.design_addConn(d, "S", "S_0", "S", "b1") == 0
+        assert k.design_add_chfifo(d, "f", "R", "r", "S", "s1") == 0
+        procs = lambda pe: [k.proc_get_proc_name(p) for p in items(k.pe_getProcList(k.design_getPE(d, pe)), "kivProcList")]
+        c = k.design_get_chfifo(d, "f")
+        # The writer's PE holds the manager: the whole route is taken away.
+        one = k.design_get_mapping_type_ptr(d, 1)
+        print(k.design_set_chfifo_route(d, "f", k.design_find_routes_chfifo(d, "r", "s1", one), one),
+              procs("R"), dangling(d))
+        print(k.design_unset_chfifo_route(d, "f"), procs("R"), k.chfifo_get_fifo_manager(c), dangling(d))
+        # The reader's PE holds it: the route is deleted.
+        two = k.design_get_mapping_type_ptr(d, 2)
+        print(k.design_set_chfifo_route(d, "f", k.design_find_routes_chfifo(d, "r", "s1", two), two),
+              procs("S"), dangling(d))
+        print(k.design_delRoute(d, k.chfifo_get_route_name(c)), procs("S"), k.chfifo_get_fifo_manager(c),
+              routes(d), channels(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == [
+        "0 ['r', 'fifo_manager_f'] []",
+        "0 ['r'] None []",
+        "0 ['s1', 'fifo_manager_f'] []",
+        "0 ['s1'] None [] ['f'] []",
+    ]
+    # Neither the manager nor an entry naming the channel is left.
+    for path in walked.files[1::2]:
+        text = path.read_text()
+        assert "fifo_manager_f" not in text and 'chname = "f"' not in text, path.name
+
+
+def test_fifo_routes_through_a_deleted_transducer(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.design_add_chfifo(d, "f", "P", "a", "Q", "c") == 0
+        across = k.design_get_mapping_type_ptr(d, 4)
+        print(k.design_set_chfifo_route(d, "f", k.design_find_routes_chfifo(d, "a", "c", across), across),
+              k.chfifo_get_route_name(k.design_get_chfifo(d, "f")), dangling(d))
+        print(k.design_delTX(d, "t"), routes(d), channels(d),
+              k.chfifo_get_route_name(k.design_get_chfifo(d, "f")), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == [
+        "0 RT_0_P_Q []",
+        "0 [] ['f'] None []",
+    ]
+    routed, after = (path.read_text() for path in walked.files)
+    assert 'chname = "f"' in routed and 'CHFIFOENTRY name = "f"' in routed
+    assert '"f"' not in after.replace('CHFIFO name = "f"', "").replace('anchor = "f"', "")

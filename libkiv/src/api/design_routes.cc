@@ -12,6 +12,7 @@
 #include "chfifo.h"
 #include "chmem.h"
 #include "chp2p.h"
+#include "channel_links.h"
 #include "conn.h"
 #include "design_elements.h"
 #include "cascades.h"
@@ -364,7 +365,23 @@ int design::unSetChfifoRoute(char* ch_name, kivList<char>* names) {
   if (names->kivListSize() == 0) return errhandler->singleError(KIV_ERROR_NOEXIST_ROUTE);
   chfifo* ch = getChfifo(ch_name);
   if (ch == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_CH);
-  return unset_routes_by_names(routes_of(ch), ch_name, names);
+  const int code = unset_routes_by_names(routes_of(ch), ch_name, names);
+  if (code == KIV_ERROR_NO_ERROR) remove_unrouted_fifo_manager(ch_name);
+  return code;
+}
+
+// A FIFO manager stood in for the writer or the reader on the routes: once
+// the channel carries none, the manager process goes with its entries. The
+// channel stops naming it first, as deleting a manager deletes its channel.
+void design::remove_unrouted_fifo_manager(const char* ch_name) {
+  chfifo* ch = getChfifo(const_cast<char*>(ch_name));
+  if (ch == nullptr || ch->get_route_name() != nullptr) return;
+  const std::string manager = channel_links::fifo_manager_on_pe(this, ch_name);
+  if (manager.empty()) return;
+  ch->set_fifo_manager(nullptr);
+  const char* host_name = getPEofProc(const_cast<char*>(manager.c_str()));
+  pe* host = host_name == nullptr ? nullptr : getPE(const_cast<char*>(host_name));
+  if (host != nullptr) host->delProc(const_cast<char*>(manager.c_str()));
 }
 
 int design::un_set_chfifo_route(char* ch_name, kivList<char>* names) {

@@ -372,6 +372,7 @@ class design {
   void unSetChmemRouteDep(chmem* ch, kivList<char>* route_names);
   void setChfifoRouteDep(chfifo* ch, kivList<char>* route_names);
   void unSetChfifoRouteDep(chfifo* ch, kivList<char>* route_names);
+  void remove_unrouted_fifo_manager(const char* ch_name);
   // The checks shared by the channel creations; 0 when the channel may be
   // made.
   int check_new_channel(const char* kind, const char* kinds, char* ch_name, int list_size,
