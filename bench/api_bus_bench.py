@@ -8,13 +8,10 @@ under one second for 150 PEs.
 Run it with the module on PYTHONPATH:
   PYTHONPATH=$KIV_PROJECT_ROOT/lib/python python3 bench/api_bus_bench.py [PES]
 """
-import os
-import shutil
-import sys
-import tempfile
 import time
 
 import _kivxml as k
+from api_bench_support import fresh_home, size_argument
 
 BUSES = ["b0", "b1", "b2", "b3"]
 
@@ -43,10 +40,8 @@ def build(pes):
 
 
 def main():
-    pes = int(sys.argv[1]) if len(sys.argv) > 1 else 150
-    home = tempfile.mkdtemp(prefix="kiv_bench_")
-    os.environ["HOME"] = home  # the design's working directory goes here
-    try:
+    pes = size_argument(150)
+    with fresh_home():
         start = time.perf_counter()
         d = build(pes)
         seconds = time.perf_counter() - start
@@ -54,9 +49,6 @@ def main():
         print(f"{pes} PEs, {len(BUSES)} buses, {conns} connections: {seconds:.3f} s")
         k.design_closeDesign(d)
         k.delete_design(d)
-    finally:
-        os.chdir("/")
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -8,23 +8,13 @@ under one second for 150 channels.
 Run it with the module on PYTHONPATH:
   PYTHONPATH=$KIV_PROJECT_ROOT/lib/python python3 bench/api_channel_bench.py [CHANNELS]
 """
-import os
-import shutil
-import sys
-import tempfile
 import time
 
 import _kivxml as k
+from api_bench_support import chars, fresh_home, size_argument
 
-keep = []
-
-
-def chars(*texts):
-    names = k.new_kivCharList()
-    keep.extend(texts)
-    for text in texts:
-        k.kivCharList_append(names, text)
-    return names
+# The route objects stay alive as long as the design that holds them.
+made_routes = []
 
 
 def build(channels):
@@ -49,7 +39,7 @@ def build(channels):
         ch = f"c{i}"
         assert k.design_addChp2p(d, ch, "W", f"w{i}", "R", f"r{i}", k.KIV_UNIDIRECTIONAL) == 0
         route = k.new_route(f"route{i}", "W", "R", chars("b0", "b1"), chars("T"))
-        keep.append(route)
+        made_routes.append(route)
         routes = k.new_kivRouteList()
         k.kivRouteList_append(routes, route)
         assert k.design_setChp2pRoute(d, ch, routes) == 0
@@ -57,18 +47,13 @@ def build(channels):
 
 
 def main():
-    channels = int(sys.argv[1]) if len(sys.argv) > 1 else 150
-    home = tempfile.mkdtemp(prefix="kiv_bench_")
-    os.environ["HOME"] = home  # the design's working directory goes here
-    try:
+    channels = size_argument(150)
+    with fresh_home():
         d, seconds = build(channels)
         routes = k.kivRouteList_kivListSize(k.design_getRouteList(d))
         print(f"{channels} channels routed through a transducer, {routes} routes: {seconds:.3f} s")
         k.design_closeDesign(d)
         k.delete_design(d)
-    finally:
-        os.chdir("/")
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

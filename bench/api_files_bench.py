@@ -9,22 +9,10 @@ Run it with the module on PYTHONPATH:
   PYTHONPATH=$KIV_PROJECT_ROOT/lib/python python3 bench/api_files_bench.py [PES]
 """
 import os
-import shutil
-import sys
-import tempfile
 import time
 
 import _kivxml as k
-
-keep = []
-
-
-def chars(*texts):
-    names = k.new_kivCharList()
-    keep.extend(texts)
-    for text in texts:
-        k.kivCharList_append(names, text)
-    return names
+from api_bench_support import chars, fresh_home, size_argument
 
 
 def build(pes, sources):
@@ -51,10 +39,8 @@ def timed(what, call):
 
 
 def main():
-    pes = int(sys.argv[1]) if len(sys.argv) > 1 else 100
-    home = tempfile.mkdtemp(prefix="kiv_bench_")
-    os.environ["HOME"] = home  # the design's working directory goes here
-    try:
+    pes = size_argument(100)
+    with fresh_home() as home:
         sources = os.path.join(home, "src")
         os.mkdir(sources)
         d = build(pes, sources)
@@ -71,9 +57,6 @@ def main():
         print(f"save + load: {save + load:.3f} s")
         k.delete_design(loaded)
         k.delete_design(d)
-    finally:
-        os.chdir("/")
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

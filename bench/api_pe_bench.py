@@ -6,13 +6,10 @@ the seconds it took. Goal: under one second.
 Run it with the module on PYTHONPATH:
   PYTHONPATH=$KIV_PROJECT_ROOT/lib/python python3 bench/api_pe_bench.py [PES]
 """
-import os
-import shutil
-import sys
-import tempfile
 import time
 
 import _kivxml as k
+from api_bench_support import fresh_home, size_argument
 
 
 def build(pes):
@@ -32,10 +29,8 @@ def build(pes):
 
 
 def main():
-    pes = int(sys.argv[1]) if len(sys.argv) > 1 else 200
-    home = tempfile.mkdtemp(prefix="kiv_bench_")
-    os.environ["HOME"] = home  # the design's working directory goes here
-    try:
+    pes = size_argument(200)
+    with fresh_home():
         start = time.perf_counter()
         d = build(pes)
         seconds = time.perf_counter() - start
@@ -43,9 +38,6 @@ def main():
         print(f"{pes} PEs, {procs} processes: {seconds:.3f} s")
         k.design_closeDesign(d)
         k.delete_design(d)
-    finally:
-        os.chdir("/")
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

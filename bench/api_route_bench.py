@@ -9,13 +9,10 @@ together.
 Run it with the module on PYTHONPATH:
   PYTHONPATH=$KIV_PROJECT_ROOT/lib/python python3 bench/api_route_bench.py [BUSES]
 """
-import os
-import shutil
-import sys
-import tempfile
 import time
 
 import _kivxml as k
+from api_bench_support import fresh_home, size_argument
 
 
 def build(buses):
@@ -42,10 +39,8 @@ def build(buses):
 
 
 def main():
-    buses = int(sys.argv[1]) if len(sys.argv) > 1 else 7
-    home = tempfile.mkdtemp(prefix="kiv_bench_")
-    os.environ["HOME"] = home  # the design's working directory goes here
-    try:
+    buses = size_argument(7)
+    with fresh_home():
         start = time.perf_counter()
         d = build(buses)
         built = time.perf_counter()
@@ -56,9 +51,6 @@ def main():
               f"building {built - start:.3f} s, genRoutes {generated - built:.3f} s")
         k.design_closeDesign(d)
         k.delete_design(d)
-    finally:
-        os.chdir("/")
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
