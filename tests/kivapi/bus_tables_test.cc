@@ -10,9 +10,9 @@
 #include "addr_space.h"
 #include "bus.h"
 #include "design_elements.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
-#include "scratch_dir.h"
 
 namespace {
 
@@ -20,17 +20,12 @@ char* s(const char* text) { return const_cast<char*>(text); }
 
 std::string text(const char* value) { return value != nullptr ? value : "null"; }
 
-class BusTables : public kiv_test::ScratchHome {
+class BusTables : public kiv_test::DesignInHome {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
+    DesignInHome::SetUp();
     ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
     b_ = d_->getBus(s("b"));
-  }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
   }
   // Channels between the processes p1 and p2 of a PE of their own (and its
   // memory mm), not connected to the bus.
@@ -68,7 +63,6 @@ class BusTables : public kiv_test::ScratchHome {
     return msg->kivListSize() > 0 ? std::stoi(std::string(msg->get(0)).substr(7)) : 0;
   }
 
-  design* d_ = nullptr;
   bus* b_ = nullptr;
 };
 

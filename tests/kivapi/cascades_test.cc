@@ -5,21 +5,20 @@
 #include <string>
 
 #include "design_elements.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "proc.h"
-#include "scratch_dir.h"
 
 namespace {
 
 char* s(const char* text) { return const_cast<char*>(text); }
 std::string text(const char* value) { return value != nullptr ? value : "null"; }
 
-class Renames : public kiv_test::ScratchHome {
+class Renames : public kiv_test::DesignInHome {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
+    DesignInHome::SetUp();
     ASSERT_EQ(d_->addPE(s("P"), s("ARM")), 0);
     ASSERT_EQ(d_->getPE(s("P"))->addProc(s("p")), 0);
     ASSERT_EQ(d_->getPE(s("P"))->addProc(s("mgr")), 0);
@@ -46,14 +45,9 @@ class Renames : public kiv_test::ScratchHome {
     fifo->set_fifo_manager("mgr");
     tree->add_chfifo_element(fifo);
   }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
-  }
   vyt::txreq* request(int i) {
     return d_->getTreeDS()->get_tx_idx(0)->get_txif_idx(0)->get_txreq_idx(i);
   }
-  design* d_ = nullptr;
 };
 
 TEST_F(Renames, PartiesFollowEveryRename) {

@@ -15,12 +15,12 @@
 #include "design_elements.h"
 #include "errorHandler.h"
 #include "kiv_constants.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "partn.h"
 #include "pe.h"
 #include "proc.h"
 #include "tx.h"
-#include "scratch_dir.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ using kiv_test::names;
 
 std::vector<std::string> take(kivList<char>* list) { return kiv_test::take_list(list); }
 
-class ChannelObjects : public kiv_test::ScratchHome {
+class ChannelObjects : public kiv_test::DesignInHome {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
+    DesignInHome::SetUp();
     ASSERT_EQ(d_->addPE(s("cpu"), s("ARM")), 0);
     ASSERT_EQ(d_->addPE(s("dsp"), s("ARM")), 0);
     ASSERT_EQ(d_->getPE(s("cpu"))->addProc(s("w")), 0);
@@ -57,8 +56,7 @@ class ChannelObjects : public kiv_test::ScratchHome {
     delete p2p_element_;
     delete fifo_element_;
     delete mem_element_;
-    delete d_;
-    ScratchHome::TearDown();
+    DesignInHome::TearDown();
   }
   std::string first_message() {
     kivList<char>* msg = d_->getErrorMsg();
@@ -75,7 +73,6 @@ class ChannelObjects : public kiv_test::ScratchHome {
     return msg->kivListSize() > 0 ? std::stoi(std::string(msg->get(0)).substr(7)) : 0;
   }
 
-  design* d_ = nullptr;
   vyt::chp2p* p2p_element_ = new vyt::chp2p;
   vyt::chfifo* fifo_element_ = new vyt::chfifo;
   vyt::chmem* mem_element_ = new vyt::chmem;

@@ -16,11 +16,11 @@
 #include "conn.h"
 #include "design_elements.h"
 #include "design_files.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "pe.h"
 #include "route.h"
-#include "scratch_dir.h"
 #include "tx.h"
 
 namespace {
@@ -32,11 +32,10 @@ using kiv_test::names;
 // P (process p) -b0- T -b1- U -b2- Q (process q); T joins b0 (T_if1) and
 // b1 (T_if2), U joins b1 (U_if1) and b2 (U_if2). P and Q also sit on b1
 // through a second port, for routes of one bus.
-class ChannelRoutes : public kiv_test::ScratchHome {
+class ChannelRoutes : public kiv_test::DesignInHome {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
+    DesignInHome::SetUp();
     ASSERT_EQ(d_->addPE(s("P"), s("ARM")), 0);
     ASSERT_EQ(d_->addPE(s("Q"), s("ARM")), 0);
     ASSERT_EQ(d_->getPE(s("P"))->addProc(s("p")), 0);
@@ -52,10 +51,6 @@ class ChannelRoutes : public kiv_test::ScratchHome {
     connect("U", "U_if2", "b2");
     connect("Q", "Q0", "b2");
     connect("Q", "Q1", "b1");
-  }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
   }
   void connect(const char* owner, const char* port, const char* bus_name) {
     if (d_->getPE(s(owner)) != nullptr) {
@@ -128,7 +123,6 @@ class ChannelRoutes : public kiv_test::ScratchHome {
     return code;
   }
 
-  design* d_ = nullptr;
 };
 
 // One row of the hop table: the roles of the upstream party A and the

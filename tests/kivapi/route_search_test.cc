@@ -11,11 +11,11 @@
 #include "bus.h"
 #include "chp2p.h"
 #include "design_elements.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "proc.h"
 #include "route.h"
-#include "scratch_dir.h"
 #include "tx.h"
 
 namespace {
@@ -27,16 +27,8 @@ std::string text(const char* value) { return value != nullptr ? value : ""; }
 
 using Shown = std::vector<std::string>;
 
-class RouteSearch : public kiv_test::ScratchHome {
+class RouteSearch : public kiv_test::DesignInHome {
  protected:
-  void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
-  }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
-  }
 
   void add_pe(const char* name, std::vector<const char*> procs) {
     ASSERT_EQ(d_->addPE(s(name), s("ARM")), 0);
@@ -112,7 +104,6 @@ class RouteSearch : public kiv_test::ScratchHome {
     link("P3", 0, "S", "b2");
   }
 
-  design* d_ = nullptr;
 };
 
 TEST_F(RouteSearch, PairsOverThreeBuses) {

@@ -9,9 +9,9 @@
 #include "char_list_helpers.h"
 #include "design_elements.h"
 #include "errorHandler.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "route.h"
-#include "scratch_dir.h"
 
 namespace {
 
@@ -81,11 +81,10 @@ TEST(Route, NameLists) {
   delete empty;
 }
 
-class RouteRename : public kiv_test::ScratchHome {
+class RouteRename : public kiv_test::DesignInHome {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
+    DesignInHome::SetUp();
     ASSERT_EQ(d_->addTX(s("t"), 2), 0);
     vyt::design* tree = d_->getTreeDS();
     for (const char* name : {"r1", "r2"}) {
@@ -111,10 +110,6 @@ class RouteRename : public kiv_test::ScratchHome {
     mem->set_routes("r5 r1");
     tree->add_chmem_element(mem);
   }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
-  }
   std::vector<std::string> route_names() {
     vyt::design* tree = d_->getTreeDS();
     vyt::txif* txif = tree->get_tx_idx(0)->get_txif_idx(0);
@@ -127,7 +122,6 @@ class RouteRename : public kiv_test::ScratchHome {
     return msg->kivListSize() > 0 ? text(msg->get(0)) : "";
   }
 
-  design* d_ = nullptr;
   route r1_;
 };
 

@@ -9,9 +9,9 @@
 
 #include "bus.h"
 #include "design_elements.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "port.h"
-#include "scratch_dir.h"
 #include "tx.h"
 
 namespace {
@@ -20,17 +20,8 @@ char* s(const char* text) { return const_cast<char*>(text); }
 
 std::string text(const char* value) { return value != nullptr ? value : "null"; }
 
-class Transducers : public kiv_test::ScratchHome {
+class Transducers : public kiv_test::DesignInHome {
  protected:
-  void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
-    tree_ = d_->getTreeDS();
-  }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
-  }
   void add_route(const char* name, const char* busses, const char* txs) {
     vyt::route* route = new vyt::route;
     route->set_name(name);
@@ -62,8 +53,6 @@ class Transducers : public kiv_test::ScratchHome {
     return out;
   }
 
-  design* d_ = nullptr;
-  vyt::design* tree_ = nullptr;
 };
 
 TEST_F(Transducers, ThreeFormsOfAdding) {

@@ -9,10 +9,10 @@
 
 #include "api_strings.h"
 #include "design_elements.h"
+#include "design_fixture.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "proc.h"
-#include "scratch_dir.h"
 
 namespace {
 
@@ -25,17 +25,8 @@ std::vector<std::string> texts(kivList<char>* list) {
   return out;
 }
 
-class TreeLinks : public kiv_test::ScratchHome {
+class TreeLinks : public kiv_test::DesignInHome {
  protected:
-  void SetUp() override {
-    ScratchHome::SetUp();
-    d_ = new design;
-    tree_ = d_->getTreeDS();
-  }
-  void TearDown() override {
-    delete d_;
-    ScratchHome::TearDown();
-  }
   void add_route(const char* name, const char* src, const char* dest) {
     vyt::route* route = new vyt::route;
     route->set_name(name);
@@ -50,8 +41,6 @@ class TreeLinks : public kiv_test::ScratchHome {
     tree_->add_chp2p_element(ch);
   }
 
-  design* d_ = nullptr;
-  vyt::design* tree_ = nullptr;
 };
 
 TEST_F(TreeLinks, ChannelsSeenFromAPE) {
