@@ -288,6 +288,58 @@ TEST(Segments, LargeBlocksAreEstimatedQuickly) {
   }
 }
 
+// A block as clang -O0 writes it for n statements (n even) that alternate
+// x = x + 1 and y = y * 3 on two local variables: every load of a variable
+// depends on every earlier store to it.
+std::string alternating_statements(int n) {
+  std::string ir =
+      "define i32 @block(i32 %a, i32 %b) {\nentry:\n"
+      "  %x = alloca i32\n  %y = alloca i32\n"
+      "  store i32 %a, i32* %x\n  store i32 %b, i32* %y\n";
+  for (int k = 0; k < n / 2; ++k) {
+    const std::string i = std::to_string(k);
+    ir += "  %x" + i + " = load i32, i32* %x\n  %xs" + i + " = add i32 %x" + i + ", 1\n" +
+          "  store i32 %xs" + i + ", i32* %x\n" + "  %y" + i + " = load i32, i32* %y\n" +
+          "  %ym" + i + " = mul i32 %y" + i + ", 3\n" + "  store i32 %ym" + i + ", i32* %y\n";
+  }
+  return ir +
+         "  %rx = load i32, i32* %x\n  %ry = load i32, i32* %y\n"
+         "  %r = add i32 %rx, %ry\n  ret i32 %r\n}\n";
+}
+
+// The estimates of that block on one stage of two ALUs (every operation 1
+// cycle, the multiplication 3) and a branch unit. The pipeline never stalls:
+// one cycle per operation, 3n + 8 operations. The list scheduler follows
+// the chains: allocas and first stores 2 cycles, then the y chain (load,
+// multiplication, store: 5 cycles a statement) decides while the x chain
+// (3 cycles) runs beside it on the other ALU, then the last load of y, the
+// addition and the return: 2 + 5n/2 + 3.
+TEST(Segments, ADependentBlockKeepsItsEstimates) {
+  struct Case {
+    const char* sched;
+    int statements;
+    unsigned cycles;
+  } cases[] = {
+      {"PIPELINE", 2, 3 * 2 + 8},     {"PIPELINE", 400, 3 * 400 + 8},
+      {"LIST_SCHED", 2, 5 * 1 + 5},   {"LIST_SCHED", 400, 5 * 200 + 5},
+  };
+  for (const Case& c : cases) {
+    llvm::LLVMContext context;
+    auto module = parse_ir(alternating_statements(c.statements), context);
+    ModelText text = one_stage(c.sched, 2, true);
+    text.operations = operation("Alloca", {{"ALU", ""}}) + operation("Load", {{"ALU", ""}}) +
+                      operation("Store", {{"ALU", ""}}) + operation("Add", {{"ALU", ""}}) +
+                      operation("Mul", {{"ALU", "SLOW"}}) + operation("Ret", {{"BRU", ""}});
+    ConfiguredScheduler scheduler(text);
+    GList<Graph<llvm::Instruction>>* segments =
+        scheduler.model->gen_dfg(&module->getFunction("block")->getEntryBlock());
+    ASSERT_EQ(segments->size(), 1);
+    scheduler.model->clr_arch_state();
+    EXPECT_EQ(scheduler.model->estimate(segments->first()), c.cycles)
+        << c.sched << ", " << c.statements << " statements";
+  }
+}
+
 const char* const kAnnotatedIr = R"IR(
 @arr = global [2 x i32] zeroinitializer
 declare void @g()
