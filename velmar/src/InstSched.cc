@@ -16,19 +16,35 @@ using Segment = Graph<Instruction>;
 
 namespace {
 
-// The instructions seen so far in a segment, found by the value each defines,
-// so that an instruction's dependences cost its operands, not the segment.
+// The instructions seen so far in a segment that a later instruction must
+// wait for, found by the value each defines, so that an instruction's
+// dependences cost its operands, not the segment.
+//
+// A later instruction depends on every earlier one that defines a value it
+// uses (a store defines its address). Of the definers of one value only the
+// latest ones decide when a user may start: a store to an address uses that
+// address, so it depends on every earlier definer of it and cannot commit
+// before them. A definer that uses its own value therefore replaces the
+// definers before it; one that does not (the value's own instruction) joins
+// them. The edges left out are implied by the ones kept, so every
+// instruction becomes ready in the same cycle as with all of them, while a
+// block of many stores and loads of one variable keeps a number of edges
+// linear in its size.
 class SeenDefinitions {
  public:
   void add(Instruction& inst) {
-    if (const llvm::Value* value = defined_value(inst)) byValue[value].push_back({seen, &inst});
+    if (const llvm::Value* value = defined_value(inst)) {
+      std::vector<std::pair<unsigned, Instruction*>>& latest = byValue[value];
+      if (uses(inst, value)) latest.clear();
+      latest.push_back({seen, &inst});
+    }
     ++seen;
   }
   void clear() {
     byValue.clear();
     seen = 0;
   }
-  // The seen instructions on which `inst` depends, in the order they were seen.
+  // The seen instructions that `inst` waits for, in the order they were seen.
   std::vector<Instruction*> definers_used_by(const Instruction& inst) const {
     std::vector<std::pair<unsigned, Instruction*>> found;
     for (const llvm::Use& operand : inst.operands()) {
@@ -44,6 +60,12 @@ class SeenDefinitions {
   }
 
  private:
+  static bool uses(const Instruction& inst, const llvm::Value* value) {
+    for (const llvm::Use& operand : inst.operands())
+      if (operand.get() == value) return true;
+    return false;
+  }
+
   std::unordered_map<const llvm::Value*, std::vector<std::pair<unsigned, Instruction*>>> byValue;
   unsigned seen = 0;
 };

@@ -219,24 +219,44 @@ unsigned PipelineScheduler::estimate(Segment* segment) {
   return cycles;
 }
 
+namespace {
+
+// The parents of every node of a segment that have not committed yet, by
+// node position: an operation becomes ready when its count drops to 0.
+// Edges from the source are no parents.
+std::vector<unsigned> parent_counts(Segment& segment) {
+  std::vector<unsigned> counts;
+  counts.reserve(static_cast<size_t>(segment.get_nodes().size()));
+  for (auto* i = segment.get_nodes().first_item(); i != nullptr; i = i->next) {
+    unsigned parents = 0;
+    for (auto* e = i->elem->get_edges_in().first_item(); e != nullptr; e = e->next)
+      parents += e->elem->get_ptr_from() != segment.get_src();
+    counts.push_back(parents);
+  }
+  return counts;
+}
+
+}  // namespace
+
 unsigned ListScheduler::estimate(Segment* segment) {
   clr_arch_state();
   begin_estimate(*segment);
   ReadyOperations operWaitList;
-  std::map<unsigned, Instruction*> operDoneList;  // by block position
+  size_t committed = 0;
   Instruction* brOper = nullptr;
   auto make_ready = [&](Instruction* inst) {
     operWaitList.add(position_of(inst), inst, row_of(inst)[0].fuInNeed);
   };
   const size_t nodes = static_cast<size_t>(segment->get_nodes().size());
+  std::vector<unsigned> waitingFor = parent_counts(*segment);
   auto roots = segment->get_src()->get_nodes_out();
   if (roots->size() == 0) end_run("a segment without operations cannot be scheduled");
   for (auto* i = roots->first_item(); i != nullptr; i = i->next) make_ready(i->elem->get_item());
 
-  while (!operWaitList.empty() || operDoneList.size() < nodes) {
+  while (!operWaitList.empty() || committed < nodes) {
     // Nothing is in flight and nothing waits for a predecessor.
     const bool finalSched =
-        operWaitList.size() == nodes - operDoneList.size() - (brOper != nullptr ? 1 : 0);
+        operWaitList.size() == nodes - committed - (brOper != nullptr ? 1 : 0);
     // A segment's only terminator is its last instruction.
     if (brOper == nullptr && !operWaitList.empty()) {
       const auto& [position, last] = *operWaitList.in_block_order().rbegin();
@@ -272,18 +292,15 @@ unsigned ListScheduler::estimate(Segment* segment) {
         sched_error("no available function units", *pending);
     } while (instCommitted.empty());
 
-    for (const auto& [position, inst] : instCommitted) operDoneList.emplace(position, inst);
+    // A child is ready once the last of its parents has committed.
+    committed += instCommitted.size();
     for (const auto& [position, inst] : instCommitted) {
-      auto children = segment->get_child_items(inst);
-      for (auto* c = children->first_item(); c != nullptr; c = c->next) {
-        Instruction* child = c->elem;
-        const unsigned at = position_of(child);
-        if (operDoneList.count(at) != 0 || operWaitList.holds(at)) continue;
-        auto parents = segment->get_parent_items(child);
-        bool ready = true;
-        for (auto* p = parents->first_item(); ready && p != nullptr; p = p->next)
-          ready = operDoneList.count(position_of(p->elem)) != 0;
-        if (ready) make_ready(child);
+      auto* node = segment->get_node(inst);
+      for (auto* e = node->get_edges_out().first_item(); e != nullptr; e = e->next) {
+        auto* child = e->elem->get_ptr_to();
+        if (child == segment->get_sink()) continue;
+        Instruction* item = child->get_item();
+        if (--waitingFor[position_of(item)] == 0) make_ready(item);
       }
     }
     instCommitted.clear();
