@@ -81,7 +81,7 @@ void CompEst::do_transform(ProcUnitModel* model, ProcSrcs& process, unsigned mod
   llvm::Function* busAccess =
       declare_timing_function(module, "update_bus_access", busAccessType, where);
   annotate_module(*model, module, waitFor, busAccess, process.get_id(),
-                  [&process](const llvm::Function& f) { return process.func_id_of(f); });
+                  [&process](const llvm::Function& f) { return process.func_id_of(f); }, where);
 }
 
 void CompEst::generate() {

@@ -1,8 +1,10 @@
 #include "TimingCalls.h"
 
+#include <new>
 #include <system_error>
 
 #include "EstModel.h"
+#include "LlvmLayer.h"
 #include "RunExit.h"
 #include "llvm/IR/DerivedTypes.h"
 #include "llvm/IR/Function.h"
@@ -34,11 +36,22 @@ llvm::Function* declare_timing_function(llvm::Module& module, const std::string&
 
 void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function* waitFor,
                      llvm::Function* busAccess, unsigned procID,
-                     const std::function<unsigned(const llvm::Function&)>& funcIdOf) {
+                     const std::function<unsigned(const llvm::Function&)>& funcIdOf,
+                     const std::string& where) {
   for (llvm::Function& function : module) {
     if (function.isDeclaration()) continue;
     unsigned funcID = funcIdOf(function);
-    for (llvm::BasicBlock& block : function) model.annotate(&block, waitFor, procID, funcID, busAccess);
+    for (llvm::BasicBlock& block : function) {
+      try {
+        model.annotate(&block, waitFor, procID, funcID, busAccess);
+      } catch (const std::bad_alloc&) {
+        // What the block's estimate still holds is given back first, so
+        // that the message can be put together.
+        model.release_block();
+        end_run("out of memory while estimating " + where + ", function " +
+                function.getName().str() + ", block " + block_label(block));
+      }
+    }
   }
 }
 
@@ -49,7 +62,7 @@ void do_annotation(ProcUnitModel* model, llvm::Module* module) {
   llvm::Function* busAccess = declare_timing_function(
       *module, "update_bus_access", bus_access_type(module->getContext()), where);
   annotate_module(*model, *module, waitFor, busAccess, 0,
-                  [](const llvm::Function&) { return 0u; });
+                  [](const llvm::Function&) { return 0u; }, where);
 }
 
 void write_checked_module(llvm::Module& module, const std::string& path,

@@ -31,9 +31,13 @@ llvm::Function* declare_timing_function(llvm::Module& module, const std::string&
 
 // Hands every block of every defined function to the model's annotate, with
 // process id `procID` and the function id that `funcIdOf` gives the function.
+// Memory running out while a block is estimated ends the run with one line,
+// "out of memory while estimating <where>, function <f>, block <b>", where
+// `where` names the process and file.
 void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function* waitFor,
                      llvm::Function* busAccess, unsigned procID,
-                     const std::function<unsigned(const llvm::Function&)>& funcIdOf);
+                     const std::function<unsigned(const llvm::Function&)>& funcIdOf,
+                     const std::string& where);
 
 // The stand-alone annotation loop: declares "waitfor" and "update_bus_access"
 // and annotates every block with process and function id 0.

@@ -11,9 +11,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "ArgumentList.h"
+#include "LlvmLayer.h"
 #include "RunExit.h"
 #include "RunProgram.h"
 #include "StandAlone.h"
@@ -67,11 +69,7 @@ void phase_3(CompEst& estimation, const std::string& designPath, const std::stri
   std::cout << "Phase 3 is complete\n" << kRule << "\n\nAll Tasks are successful\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
-                           "Segmentation fault detected.\nStack trace:\n", nullptr);
+int run(int argc, char** argv) {
   if (argc < 2) {
     prt_usage();
     return 1;
@@ -103,4 +101,20 @@ int main(int argc, char** argv) {
             << "Phase 3: Generating SystemC Code to Estimate Communication Time\n";
   phase_3(estimation, designPath, projectName);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
+                           "Segmentation fault detected.\nStack trace:\n", nullptr);
+  throw_bad_alloc_from_llvm();
+  // Memory that runs out ends the run like any other error, after the
+  // unwinding has freed what the run held; the estimate of a block names
+  // the block itself.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    end_run("out of memory");
+  }
 }
