@@ -234,7 +234,7 @@ TEST_F(VelmarRun, DesignRunUpToTheGenerator) {
       "h2\n\t\t\"h2\" is being estimated\n\tAnnotating Processes :: h3\n",
       "In Processing Element :: mem0\n",
       std::string("Phase 2 is complete\n") + kRule + "\n\n" + kRule +
-          "\nPhase 3: Generating SystemC Code to Estimate Communication Time\n",
+          "\nPhase 3: Generating SystemC code to Estimate Communication Time\n",
       std::string("Phase 3 is complete\n") + kRule + "\n\nAll Tasks are successful\n"};
   size_t at = 0;
   for (const std::string& line : lines) {
@@ -305,6 +305,34 @@ TEST_F(VelmarRun, DesignRunUpToTheGenerator) {
                        "update_bus_access 0", "waitfor 2 0", "waitfor 3 0", "waitfor 3 1"}));
 }
 
+// Every phase line of a design run and of a stand-alone run, in order.
+TEST_F(VelmarRun, PhaseLines) {
+  copy_design();
+  write_file(work_ / "f.c", kSmallC);
+  fs::create_directories(work_ / "out");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"sys.vyt"},
+       {"Phase 1: Reading and Parsing the Input", "Phase 1 is complete",
+        "Phase 2: Generating Annotated C/C++ code to Estimate Computation Time",
+        "Phase 2 is complete", "Phase 3: Generating SystemC code to Estimate Communication Time",
+        "Phase 3 is complete", "All Tasks are successful"}},
+      {{"f.c", "-st", "-DK=2", "-o", "out"},
+       {"Phase 1: Reading and Parsing the Input", "Phase 1 is complete"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = velmar(c.args);
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    std::vector<std::string> phases;
+    std::istringstream out(outcome.out);
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("Phase", 0) == 0 || line.rfind("All Tasks", 0) == 0) phases.push_back(line);
+    EXPECT_EQ(phases, c.lines) << c.args[0];
+  }
+}
+
 TEST_F(VelmarRun, TwoRunsGiveIdenticalFiles) {
   copy_design();
   ASSERT_EQ(velmar({"sys.vyt"}).status, 0);
@@ -333,6 +361,32 @@ TEST_F(VelmarRun, FailingGeneratorOrMakeEndsWithStatusOne) {
   EXPECT_NE(outcome.out.find("Compiling SystemC Code for Communiction is Failed\n"),
             std::string::npos);
   EXPECT_EQ(outcome.out.find("All Tasks are successful"), std::string::npos);
+}
+
+// A program that velmar starts and that a signal ends has failed, whatever
+// it printed: each of them, killing itself with SIGSEGV, ends the run with
+// status 1 and velmar's line for that program.
+TEST_F(VelmarRun, AProgramKilledByASignalFails) {
+  copy_design();
+  const struct {
+    const char* program;
+    const char* line;
+  } cases[] = {
+      {"llvm-gcc", "cannot invoke llvm-gcc properly\n"},
+      {"llvm-as", "cannot invoke llvm-as properly\n"},
+      {"llc", "cannot invoke llc properly\n"},
+      {"dorvik", "Generating SystemC Code for Communication has Failed\n"},
+      {"make", "Compiling SystemC Code for Communiction is Failed\n"},
+  };
+  for (const auto& c : cases) {
+    fake_tool(c.program, "ulimit -c 0\nkill -SEGV $$\n");
+    const Outcome outcome = velmar({"sys.vyt"});
+    EXPECT_EQ(outcome.status, 1) << c.program << ":\n" << outcome.out;
+    EXPECT_NE(outcome.out.find(c.line), std::string::npos) << c.program << ":\n" << outcome.out;
+    EXPECT_EQ(outcome.out.find("All Tasks are successful"), std::string::npos) << c.program;
+    EXPECT_TRUE(fs::is_empty(tmp_)) << c.program;
+    fs::remove(root_ / "fakes" / c.program);
+  }
 }
 
 TEST_F(VelmarRun, DesignNameDifferentFromProjectName) {

@@ -98,7 +98,7 @@ int run(int argc, char** argv) {
   estimation.do_annotation();
   estimation.generate();
   std::cout << "Phase 2 is complete\n" << kRule << "\n\n" << kRule << '\n'
-            << "Phase 3: Generating SystemC Code to Estimate Communication Time\n";
+            << "Phase 3: Generating SystemC code to Estimate Communication Time\n";
   phase_3(estimation, designPath, projectName);
   return 0;
 }
