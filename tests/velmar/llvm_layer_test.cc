@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "EstModel.h"
@@ -11,7 +13,9 @@
 #include "llvm/AsmParser/Parser.h"
 #include "llvm/IR/Instructions.h"
 #include "llvm/IR/LLVMContext.h"
+#include "llvm/IR/Verifier.h"
 #include "llvm/Support/SourceMgr.h"
+#include "llvm/Support/raw_ostream.h"
 #include "velmar_test_support.h"
 
 namespace {
@@ -119,6 +123,20 @@ entry:
 }
 )IR";
 
+// A model whose operation table has exactly the named rows.
+velmar_test::ModelText model_with_rows(const std::string& names) {
+  velmar_test::ModelText text;
+  text.operations.clear();
+  for (size_t at = 0; at < names.size();) {
+    size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    text.operations += "<OPERATION name = \"" + names.substr(at, end - at) +
+                       "\"><STGREF><FUREF type = \"ALU\"/></STGREF></OPERATION>";
+    at = end + 1;
+  }
+  return text;
+}
+
 class LlvmLayer : public testing::Test {
  protected:
   void SetUp() override {
@@ -137,58 +155,173 @@ class LlvmLayer : public testing::Test {
     return *i;
   }
 
-  // A model whose operation table has exactly the named rows.
-  static velmar_test::ModelText model_with_rows(const std::string& names) {
-    velmar_test::ModelText text;
-    text.operations.clear();
-    for (size_t at = 0; at < names.size();) {
-      size_t end = names.find(' ', at);
-      if (end == std::string::npos) end = names.size();
-      text.operations += "<OPERATION name = \"" + names.substr(at, end - at) +
-                         "\"><STGREF><FUREF type = \"ALU\"/></STGREF></OPERATION>";
-      at = end + 1;
-    }
-    return text;
-  }
-
   llvm::LLVMContext context_;
   std::unique_ptr<llvm::Module> module_;
 };
 
-TEST_F(LlvmLayer, OperationNumbersOfLlvm14Instructions) {
+// One instruction of every LLVM 14 opcode that opc19 names (the compare
+// predicates each), with its operation-table number on a model without and
+// with the Malloc, Free, ExtractElement and InsertElement rows; kRefused for
+// the exception-handling pads, which end the run. Each case is the body of a
+// function of its own; the instruction numbered is the first one of the
+// block labelled "it", or of the entry block when there is none.
+const int kRefused = -1;
+
+struct OpcodeCase {
+  const char* ir;
+  int plain, rows;
+};
+
+const OpcodeCase kOpcodeCases[] = {
+    // terminators
+    {"ret void", 1, 1},
+    {"br label %it\nit:\n  br i1 %c, label %e, label %e\ne:\n  ret void", 2, 2},
+    {"indirectbr i8* %q, [label %e]\ne:\n  ret void", 2, 2},
+    {"switch i32 %x, label %e [ i32 0, label %e ]\ne:\n  ret void", 3, 3},
+    {"invoke void @g() to label %e unwind label %lp\ne:\n  ret void\n"
+     "lp:\n  %l = landingpad { i8*, i32 } cleanup\n  resume { i8*, i32 } %l",
+     4, 4},
+    {"callbr void asm \"\", \"r,X\"(i32 %x, i8* blockaddress(@THIS, %f)) to label %e [label %f]\n"
+     "e:\n  ret void\nf:\n  ret void",
+     4, 4},
+    {"br label %it\nit:\n  resume { i8*, i32 } undef", 5, 5},
+    {"unreachable", 6, 6},
+    // arithmetic and logic
+    {"%r = add i32 %x, %y", 7, 7},      {"%r = fadd float %a, %b", 7, 7},
+    {"%r = sub i32 %x, %y", 8, 8},      {"%r = fsub float %a, %b", 8, 8},
+    {"%r = fneg float %a", 8, 8},       {"%r = mul i32 %x, %y", 9, 9},
+    {"%r = fmul float %a, %b", 9, 9},   {"%r = udiv i32 %x, %y", 10, 10},
+    {"%r = sdiv i32 %x, %y", 11, 11},   {"%r = fdiv double %d, %d", 12, 12},
+    {"%r = urem i32 %x, %y", 13, 13},   {"%r = srem i32 %x, %y", 14, 14},
+    {"%r = frem float %a, %b", 15, 15}, {"%r = and i32 %x, %y", 16, 16},
+    {"%r = or i32 %x, %y", 17, 17},     {"%r = xor i32 %x, %y", 18, 18},
+    {"%r = shl i32 %x, 1", 34, 34},     {"%r = lshr i32 %x, 1", 35, 35},
+    {"%r = ashr i32 %x, 1", 35, 35},
+    // comparisons: SetEQ 19, SetNE 20, SetLE 21, SetGE 22, SetLT 23, SetGT 24
+    {"%r = icmp eq i32 %x, %y", 19, 19},    {"%r = icmp ne i32 %x, %y", 20, 20},
+    {"%r = icmp ugt i32 %x, %y", 24, 24},   {"%r = icmp uge i32 %x, %y", 22, 22},
+    {"%r = icmp ult i32 %x, %y", 23, 23},   {"%r = icmp ule i32 %x, %y", 21, 21},
+    {"%r = icmp sgt i32 %x, %y", 24, 24},   {"%r = icmp sge i32 %x, %y", 22, 22},
+    {"%r = icmp slt i32 %x, %y", 23, 23},   {"%r = icmp sle i32 %x, %y", 21, 21},
+    {"%r = fcmp false float %a, %b", 19, 19}, {"%r = fcmp oeq float %a, %b", 19, 19},
+    {"%r = fcmp ogt float %a, %b", 24, 24}, {"%r = fcmp oge float %a, %b", 22, 22},
+    {"%r = fcmp olt float %a, %b", 23, 23}, {"%r = fcmp ole float %a, %b", 21, 21},
+    {"%r = fcmp one float %a, %b", 20, 20}, {"%r = fcmp ord float %a, %b", 19, 19},
+    {"%r = fcmp ueq float %a, %b", 19, 19}, {"%r = fcmp ugt float %a, %b", 24, 24},
+    {"%r = fcmp uge float %a, %b", 22, 22}, {"%r = fcmp ult float %a, %b", 23, 23},
+    {"%r = fcmp ule float %a, %b", 21, 21}, {"%r = fcmp une float %a, %b", 20, 20},
+    {"%r = fcmp uno float %a, %b", 20, 20}, {"%r = fcmp true float %a, %b", 19, 19},
+    // memory
+    {"%r = alloca i32", 27, 27},
+    {"%r = load i32, i32* %p", 28, 28},
+    {"store i32 %x, i32* %p", 29, 29},
+    {"%r = getelementptr i32, i32* %p, i64 1", 30, 30},
+    {"fence seq_cst", 33, 33},
+    {"%r = atomicrmw add i32* %p, i32 1 seq_cst", 33, 33},
+    {"%r = cmpxchg i32* %p, i32 %x, i32 %y seq_cst seq_cst", 33, 33},
+    // casts
+    {"%r = trunc i32 %x to i8", 32, 32},         {"%r = zext i32 %x to i64", 32, 32},
+    {"%r = sext i32 %x to i64", 32, 32},         {"%r = fptoui float %a to i32", 32, 32},
+    {"%r = fptosi float %a to i32", 32, 32},     {"%r = uitofp i32 %x to float", 32, 32},
+    {"%r = sitofp i32 %x to float", 32, 32},     {"%r = fptrunc double %d to float", 32, 32},
+    {"%r = fpext float %a to double", 32, 32},   {"%r = ptrtoint i32* %p to i64", 32, 32},
+    {"%r = inttoptr i64 %n to i32*", 32, 32},    {"%r = bitcast i32* %p to i8*", 32, 32},
+    {"%r = addrspacecast i32* %p to i32 addrspace(1)*", 32, 32},
+    // other operations
+    {"br label %it\nit:\n  %r = phi i32 [ %x, %entry ]\n  ret void", 31, 31},
+    {"%r = freeze i32 %x", 32, 32},
+    {"%r = select i1 %c, i32 %x, i32 %y", 36, 36},
+    {"%r = va_arg i8* %q, i32", 39, 39},
+    {"%r = extractelement <4 x i32> %v, i32 0", 40, 40},
+    {"%r = insertelement <4 x i32> %v, i32 %x, i32 0", 41, 41},
+    {"%r = shufflevector <4 x i32> %v, <4 x i32> %v, <4 x i32> zeroinitializer", 42, 42},
+    {"%r = extractvalue { i32, float } %s, 0", 32, 40},
+    {"%r = insertvalue { i32, float } %s, i32 1, 0", 32, 41},
+    // calls
+    {"call void @g()", 33, 33},
+    {"%r = call i8* @malloc(i64 %n)", 33, 25},
+    {"%r = call i32* bitcast (i8* (i64)* @malloc to i32* (i64)*)(i64 4)", 33, 25},
+    {"call void @free(i8* %q)", 33, 26},
+    // exception-handling pads and their returns
+    {"invoke void @g() to label %e unwind label %it\ne:\n  ret void\n"
+     "it:\n  %l = landingpad { i8*, i32 } cleanup\n  resume { i8*, i32 } %l",
+     kRefused, kRefused},
+    {"invoke void @g() to label %e unwind label %it\ne:\n  ret void\n"
+     "it:\n  %cs = catchswitch within none [label %h] unwind to caller\n"
+     "h:\n  %cp = catchpad within %cs []\n  catchret from %cp to label %e",
+     kRefused, kRefused},
+    {"invoke void @g() to label %e unwind label %pad\ne:\n  ret void\n"
+     "pad:\n  %cs = catchswitch within none [label %it] unwind to caller\n"
+     "it:\n  %cp = catchpad within %cs []\n  catchret from %cp to label %e",
+     kRefused, kRefused},
+    {"invoke void @g() to label %e unwind label %it\ne:\n  ret void\n"
+     "it:\n  %cl = cleanuppad within none []\n  cleanupret from %cl unwind to caller",
+     kRefused, kRefused},
+    {"invoke void @g() to label %e unwind label %pad\ne:\n  ret void\n"
+     "pad:\n  %cs = catchswitch within none [label %h] unwind to caller\n"
+     "h:\n  %cp = catchpad within %cs []\n  br label %it\nit:\n  catchret from %cp to label %e",
+     kRefused, kRefused},
+    {"invoke void @g() to label %e unwind label %pad\ne:\n  ret void\n"
+     "pad:\n  %cl = cleanuppad within none []\n  br label %it\nit:\n  cleanupret from %cl unwind to caller",
+     kRefused, kRefused},
+};
+
+// The function of case `index`: its body, then a return unless the body
+// ends its block itself; "@THIS" stands for the function's own name.
+std::string opcode_case_function(size_t index) {
+  const std::string name = "case" + std::to_string(index);
+  std::string body = kOpcodeCases[index].ir;
+  for (size_t at = body.find("@THIS"); at != std::string::npos; at = body.find("@THIS"))
+    body.replace(at, 5, "@" + name);
+  const bool ends = body.find('\n') != std::string::npos || body.rfind("ret", 0) == 0 ||
+                    body.rfind("unreachable", 0) == 0;
+  return "define void @" + name +
+         "(i32 %x, i32 %y, float %a, float %b, double %d, i32* %p, i8* %q, <4 x i32> %v, "
+         "{ i32, float } %s, i1 %c, i64 %n) personality i32 (...)* @__gxx_personality_v0 {\n"
+         "entry:\n  " + body + (ends ? "" : "\n  ret void") + "\n}\n";
+}
+
+TEST(OperationNumbers, EveryLlvm14OpcodeOfTheMapping) {
+  std::string ir =
+      "declare i8* @malloc(i64)\ndeclare void @free(i8*)\ndeclare void @g()\n"
+      "declare i32 @__gxx_personality_v0(...)\n";
+  for (size_t i = 0; i < std::size(kOpcodeCases); ++i) ir += opcode_case_function(i);
+  llvm::LLVMContext context;
+  llvm::SMDiagnostic error;
+  std::unique_ptr<llvm::Module> module = llvm::parseAssemblyString(ir, error, context);
+  ASSERT_NE(module, nullptr) << error.getMessage().str() << " line " << error.getLineNo() << ": "
+                             << error.getLineContents().str();
+  ASSERT_FALSE(llvm::verifyModule(*module, &llvm::errs()));
+
   velmar_test::TestModel withoutRows(model_with_rows("Add"));
   velmar_test::TestModel withRows(model_with_rows("Malloc Free ExtractElement InsertElement"));
   ProcUnitModel& plain = withoutRows.with_op_table();
   ProcUnitModel& rows = withRows.with_op_table();
-
-  struct Case {
-    const char* fn;
-    unsigned block, index;
-    int plain, rows;  // without and with the Malloc, Free, ExtractElement, InsertElement rows
-  } cases[] = {
-      {"arith", 0, 0, 8, 8},    {"arith", 0, 1, 19, 19},  {"arith", 0, 2, 20, 20},
-      {"arith", 0, 3, 24, 24},  {"arith", 0, 4, 21, 21},  {"arith", 0, 5, 23, 23},
-      {"arith", 0, 6, 22, 22},  {"arith", 0, 7, 19, 19},  {"arith", 0, 8, 35, 35},
-      {"arith", 0, 9, 35, 35},  {"arith", 0, 10, 34, 34}, {"arith", 0, 11, 13, 13},
-      {"arith", 0, 12, 7, 7},   {"arith", 0, 13, 8, 8},   {"arith", 0, 14, 9, 9},
-      {"arith", 0, 15, 32, 32}, {"arith", 0, 16, 32, 32}, {"arith", 0, 17, 36, 36},
-      {"arith", 0, 18, 1, 1},
-      {"calls", 0, 0, 33, 25},  // malloc
-      {"calls", 0, 1, 33, 26},  // free
-      {"calls", 0, 2, 33, 25},  // malloc through a cast
-      {"calls", 0, 3, 32, 40},  // extractvalue
-      {"calls", 0, 4, 32, 41},  // insertvalue
-      {"calls", 0, 5, 33, 33},  // an intrinsic
-      {"calls", 0, 7, 33, 33},  {"calls", 0, 8, 33, 33},  {"calls", 0, 9, 6, 6},
-      {"flow", 0, 0, 27, 27},   {"flow", 0, 1, 29, 29},   {"flow", 0, 2, 28, 28},
-      {"flow", 0, 3, 30, 30},   {"flow", 0, 4, 3, 3},     {"flow", 1, 0, 2, 2},
-      {"flow", 2, 0, 31, 31},   {"eh", 0, 0, 4, 4},       {"eh", 2, 1, 5, 5},
-  };
-  for (const Case& c : cases) {
-    llvm::Instruction& i = inst(c.fn, c.block, c.index);
-    SCOPED_TRACE(std::string(c.fn) + " " + i.getOpcodeName());
-    EXPECT_EQ(opc19(i, plain), c.plain);
-    EXPECT_EQ(opc19(i, rows), c.rows);
+  std::set<unsigned> opcodes;
+  for (size_t i = 0; i < std::size(kOpcodeCases); ++i) {
+    const OpcodeCase& c = kOpcodeCases[i];
+    llvm::Function* f = module->getFunction("case" + std::to_string(i));
+    llvm::BasicBlock* block = &f->getEntryBlock();
+    for (llvm::BasicBlock& b : *f)
+      if (b.getName() == "it") block = &b;
+    llvm::Instruction& inst = block->front();
+    opcodes.insert(inst.getOpcode());
+    SCOPED_TRACE(c.ir);
+    if (c.plain == kRefused) {
+      EXPECT_RUN_ENDS(opc19(inst, plain), std::string("exception handling (") + inst.getOpcodeName() +
+                                              ") in function " + f->getName().str() +
+                                              " is not supported\n");
+      continue;
+    }
+    EXPECT_EQ(opc19(inst, plain), c.plain);
+    EXPECT_EQ(opc19(inst, rows), c.rows);
+  }
+  // Every opcode of LLVM 14 has a case, but the two reserved for passes,
+  // which no assembly can hold.
+  for (unsigned opcode = llvm::Instruction::TermOpsBegin; opcode < llvm::Instruction::OtherOpsEnd;
+       ++opcode) {
+    if (opcode == llvm::Instruction::UserOp1 || opcode == llvm::Instruction::UserOp2) continue;
+    EXPECT_EQ(opcodes.count(opcode), 1u) << llvm::Instruction::getOpcodeName(opcode);
   }
 }
 
