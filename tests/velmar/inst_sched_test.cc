@@ -340,6 +340,33 @@ TEST(Segments, ADependentBlockKeepsItsEstimates) {
   }
 }
 
+// The same block of 6,000 statements (18,008 operations): its segment keeps
+// a number of edges linear in its size, and both schedulers estimate it
+// quickly.
+TEST(Segments, LargeDependentBlocksAreEstimatedQuickly) {
+  llvm::LLVMContext context;
+  auto module = parse_ir(alternating_statements(6000), context);
+  for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
+    ModelText text = one_stage(sched, 2, true);
+    text.operations = operation("Alloca", {{"ALU", ""}}) + operation("Load", {{"ALU", ""}}) +
+                      operation("Store", {{"ALU", ""}}) + operation("Add", {{"ALU", ""}}) +
+                      operation("Mul", {{"ALU", "SLOW"}}) + operation("Ret", {{"BRU", ""}});
+    ConfiguredScheduler scheduler(text);
+    const auto start = std::chrono::steady_clock::now();
+    GList<Graph<llvm::Instruction>>* segments =
+        scheduler.model->gen_dfg(&module->getFunction("block")->getEntryBlock());
+    ASSERT_EQ(segments->size(), 1);
+    EXPECT_LT(segments->first()->get_edges().size(), 3 * 18008) << sched;
+    scheduler.model->clr_arch_state();
+    EXPECT_EQ(scheduler.model->estimate(segments->first()),
+              std::string(sched) == "PIPELINE" ? 3 * 6000 + 8u : 5 * 3000 + 5u)
+        << sched;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, kSecondsForLargeBlock) << sched;
+  }
+}
+
 const char* const kAnnotatedIr = R"IR(
 @arr = global [2 x i32] zeroinitializer
 declare void @g()
