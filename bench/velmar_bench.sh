@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Benchmark of the timing estimator: the time velmar takes for a design of
-# six processes (four on a processor, two on custom hardware) with about
-# LINES lines of C in all, against clang-14 -O0 -c of the same files with the
-# same flags, in one run; dorvik and make are replaced by programs that end
-# with status 0. Prints both times and their ratio. Run it by hand:
-#   bench/velmar_bench.sh VELMAR STANDIN_DIR DB_ROOT [LINES]
+# Benchmark of the timing estimator against clang-14 -O0 -c of the same C;
+# dorvik and make are replaced by programs that end with status 0.
+#  1. A design of six processes (four on a processor, two on custom hardware)
+#     with about LINES lines of C in all: the time velmar takes, against
+#     clang-14 on the same files with the same flags, and their ratio.
+#  2. For each N of STATEMENTS, one function whose body is one basic block of
+#     N statements that read and write four local variables (at -O0 each
+#     load depends on the stores before it), on a processor (pipeline
+#     scheduler) and on custom hardware (list scheduler): the time velmar
+#     takes beyond its fixed cost (the same run on a file of one small
+#     function), the peak memory of the run (velmar or a tool it starts),
+#     clang-14's time and peak memory on the file, and the ratio of the two
+#     times. Each time is the best of three runs.
+# Run it by hand (LINES 5000 and STATEMENTS 1000 2000 5000 by default):
+#   bench/velmar_bench.sh VELMAR STANDIN_DIR DB_ROOT [LINES [STATEMENTS...]]
 set -euo pipefail
-velmar=$1 standins=$2 db=$3 lines=${4:-5000}
+velmar=$(realpath "$1") standins=$(realpath "$2") db=$(realpath "$3") lines=${4:-5000}
+shift $(($# < 4 ? $# : 4))
+shapes=("$@")
+[ ${#shapes[@]} -gt 0 ] || shapes=(1000 2000 5000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
@@ -38,6 +50,62 @@ C
   } >"$file"
 }
 
+# One function whose body is one block of $2 statements.
+write_block() {
+  local file=$1 count=$2 i
+  {
+    echo 'int block(int a, int b) {'
+    echo '  int x = a, y = b, z = 1, w = 0;'
+    for ((i = 0; i < count; i++)); do
+      case $((i % 4)) in
+        0) echo "  x = x + y + $i;" ;;
+        1) echo "  y = y ^ x;" ;;
+        2) echo "  z = z * 3 + x;" ;;
+        3) echo "  w = w - z;" ;;
+      esac
+    done
+    echo '  return x + y + z + w;'
+    echo '}'
+  } >"$file"
+}
+
+# run_velmar DIR DESIGN: velmar on DIR/DESIGN in DIR, its output in
+# DIR/velmar.out; prints the seconds and the peak resident kilobytes of the
+# run (velmar or a program it started, whichever is larger). A failed run
+# shows its output and ends the benchmark.
+run_velmar() {
+  local dir=$1 design=$2
+  PATH="$work/bin:$standins:$PATH" KIV_DB_ROOT=$db measure "$dir" "$dir/velmar.out" "$velmar" "$design" ||
+    { cat "$dir/velmar.out" >&2; exit 1; }
+}
+
+# measure DIR OUT COMMAND...: COMMAND in DIR, its output in OUT; prints its
+# seconds and peak resident kilobytes, ends with its status.
+measure() {
+  python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+directory, output, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+start = time.monotonic()
+with open(output, "w") as out:
+    status = subprocess.run(command, cwd=directory, stdout=out, stderr=subprocess.STDOUT).returncode
+seconds = time.monotonic() - start
+print(f"{seconds:.3f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
+sys.exit(status)
+PY
+}
+
+# best COMMAND...: the least seconds of three runs of COMMAND (which prints
+# "SECONDS KB") and the largest peak.
+best() {
+  local i figure figures=()
+  for i in 1 2 3; do
+    figure=$("$@")
+    figures+=("$figure")
+  done
+  printf '%s\n' "${figures[@]}" | awk 'NR == 1 || $1 < s { s = $1 } $2 > k { k = $2 } END { print s, k }'
+}
+
+# ---- 1. the design of six processes ---------------------------------------
 procs=(cpu0/p0 cpu0/p1 cpu0/p2 cpu0/p3 hw0/h0 hw0/h1)
 files=()
 for proc in "${procs[@]}"; do
@@ -63,8 +131,7 @@ V
 
 now() { date +%s.%N; }
 start=$(now)
-(cd "$work/run" && PATH="$work/bin:$standins:$PATH" KIV_DB_ROOT=$db "$velmar" bench.vyt >"$work/velmar.out") ||
-  { cat "$work/velmar.out"; exit 1; }
+run_velmar "$work/run" bench.vyt >/dev/null
 mid=$(now)
 for file in "${files[@]}"; do
   clang-14 -O0 -c -w -DSC -DBENCH -I"$work/run" "$file" -o "$work/x.o"
@@ -74,3 +141,49 @@ total=$(cat "${files[@]}" | wc -l)
 awk -v a="$start" -v b="$mid" -v c="$end" -v n="$total" 'BEGIN {
   v = b - a; k = c - b;
   printf "lines of C: %d\nvelmar: %.2f s\nclang-14 -O0 -c: %.2f s\nratio: %.2f\n", n, v, k, v / k }'
+
+# ---- 2. one large basic block on each scheduler ---------------------------
+# block_design DIR PE_ELEMENT FILE: DIR/blk.vyt with one PE of one process
+# whose only C file is a copy of FILE.
+block_design() {
+  local dir=$1 pe=$2 file=$3
+  mkdir -p "$dir/blk_srcs/pe0/p0/c_files" "$dir/blk_srcs/pe0/p0/h_files"
+  cp "$file" "$dir/blk_srcs/pe0/p0/c_files/b.c"
+  cat >"$dir/blk.vyt" <<V
+<DESIGN name = "blk">
+$pe
+<LEAF name = "p0" category = "SW" cfiles = "b.c"></LEAF>
+</PE>
+<BUS name = "amba" category = "BUS" type = "SHARED32"></BUS>
+<CONN pe = "pe0" bus = "amba" peRole = "M" port = "port0"/>
+</DESIGN>
+V
+}
+
+declare -A pes=(
+  [PIPELINE]='<PE name = "pe0" category = "PROCESSOR" type = "SOFTCPU" icachesize = "8K" dcachesize = "8K">'
+  [LIST_SCHED]='<PE name = "pe0" category = "CUSTOMHW" type = "HWACC">')
+printf 'int block(int a, int b) { return a + b; }\n' >"$work/small.c"
+for sched in PIPELINE LIST_SCHED; do
+  block_design "$work/small_$sched" "${pes[$sched]}" "$work/small.c"
+  figures=$(best run_velmar "$work/small_$sched" blk.vyt)
+  read -r fixed _ <<<"$figures"
+  echo "velmar on one small function, $sched: $fixed s"
+  declare "fixed_$sched=$fixed"
+done
+for n in "${shapes[@]}"; do
+  write_block "$work/block$n.c" "$n"
+  insts=$(clang-14 -O0 -S -emit-llvm -o - "$work/block$n.c" | grep -c '^  [^ ;]' || true)
+  figures=$(best measure "$work" "$work/clang.out" clang-14 -O0 -c "$work/block$n.c" -o "$work/x.o")
+  read -r clang_s clang_kb <<<"$figures"
+  echo "one block of $n statements ($insts instructions): clang-14 -O0 -c $clang_s s, peak $((clang_kb / 1024)) MB"
+  for sched in PIPELINE LIST_SCHED; do
+    fixed_name=fixed_$sched
+    block_design "$work/block${n}_$sched" "${pes[$sched]}" "$work/block$n.c"
+    figures=$(best run_velmar "$work/block${n}_$sched" blk.vyt)
+    read -r seconds kb <<<"$figures"
+    awk -v s="$seconds" -v f="${!fixed_name}" -v c="$clang_s" -v m="$kb" -v sched="$sched" 'BEGIN {
+      printf "  %-10s velmar %.2f s, %.2f s beyond the small run, peak %d MB; ratio to clang %.2f\n",
+             sched, s, s - f, m / 1024, (s - f) / c }'
+  done
+done
