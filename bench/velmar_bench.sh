@@ -11,13 +11,14 @@
 #     takes beyond its fixed cost (the same run on a file of one small
 #     function), the peak memory of the run (velmar or a tool it starts),
 #     clang-14's time and peak memory on the file, and the ratio of the two
-#     times. Each time is the best of three runs.
+#     times. Each time is the best of VELMAR_BENCH_ROUNDS runs (3 when unset).
 # Run it by hand (LINES 5000 and STATEMENTS 1000 2000 5000 by default):
 #   bench/velmar_bench.sh VELMAR STANDIN_DIR DB_ROOT [LINES [STATEMENTS...]]
 set -euo pipefail
 velmar=$(realpath "$1") standins=$(realpath "$2") db=$(realpath "$3") lines=${4:-5000}
 shift $(($# < 4 ? $# : 4))
 shapes=("$@")
+rounds=${VELMAR_BENCH_ROUNDS:-3}
 [ ${#shapes[@]} -gt 0 ] || shapes=(1000 2000 5000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,12 +95,12 @@ sys.exit(status)
 PY
 }
 
-# best COMMAND...: the least seconds of three runs of COMMAND (which prints
-# "SECONDS KB") and the largest peak.
+# best COMMAND...: the least seconds of $rounds runs of COMMAND (which
+# prints "SECONDS KB") and the largest peak.
 best() {
   local i figure figures=()
-  for i in 1 2 3; do
-    figure=$("$@")
+  for ((i = 0; i < rounds; i++)); do
+    figure=$("$@") || exit 1
     figures+=("$figure")
   done
   printf '%s\n' "${figures[@]}" | awk 'NR == 1 || $1 < s { s = $1 } $2 > k { k = $2 } END { print s, k }'
