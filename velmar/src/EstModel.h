@@ -206,6 +206,8 @@ class ProcUnitModel {
 
   // Cuts the block into segments (a call is a segment of its own) with their
   // dependence graphs; keeps them as dfg_list, releasing the previous block's.
+  // Of an instruction's dependences on earlier ones, a graph holds those that
+  // decide when it is ready: the others are implied by them.
   GList<Graph<llvm::Instruction>>* gen_dfg(llvm::BasicBlock* bb);
   // True when B depends on the earlier instruction A.
   static bool exist_dep(const llvm::Instruction* A, const llvm::Instruction* B);

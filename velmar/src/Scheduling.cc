@@ -38,7 +38,6 @@ class ReadyOperations {
   }
   bool empty() const { return all.empty(); }
   size_t size() const { return all.size(); }
-  bool holds(unsigned position) const { return all.count(position) != 0; }
   const std::map<unsigned, Instruction*>& in_block_order() const { return all; }
 
   // What a walk in block order issues when each unit type has free(type)
