@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "diagnostics.h"
@@ -20,8 +21,8 @@ struct PendingHeader {
 
 }  // namespace
 
-kivRTOS::kivRTOS(vyt::design* design, DBTop& db)
-    : _design(std::make_unique<vyt::design>(design)), dbTop(db) {}
+kivRTOS::kivRTOS(vyt::design* design, DBTop& db, std::string incs_dir)
+    : _design(std::make_unique<vyt::design>(design)), outputPath(std::move(incs_dir)), dbTop(db) {}
 
 void kivRTOS::generate_rtos() {
   std::vector<PendingHeader> headers;
