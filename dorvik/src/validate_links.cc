@@ -23,9 +23,11 @@ Element* named(vyt::design* des, Element* (vyt::design::*child)(int), const char
   return nullptr;
 }
 
-// The PE whose direct leaves hold `proc`, with the leaf.
+// The PE whose direct leaves hold `proc`, with the leaf. A PE without a
+// name (reported by the names rules) holds nothing here.
 vyt::pe* pe_of_process(vyt::design* des, const char* proc, vyt::leaf** leaf = nullptr) {
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p)
+    if (pe->get_name() != nullptr)
     for (int l = 0; vyt::leaf* candidate = pe->get_leaf_idx(l); ++l)
       if (generator::equal(candidate->get_name(), proc)) {
         if (leaf != nullptr) *leaf = candidate;
@@ -36,6 +38,7 @@ vyt::pe* pe_of_process(vyt::design* des, const char* proc, vyt::leaf** leaf = nu
 
 vyt::pe* pe_of_memory(vyt::design* des, const char* memory) {
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p)
+    if (pe->get_name() != nullptr)
     for (int m = 0; vyt::memory* candidate = pe->get_memory_idx(m); ++m)
       if (generator::equal(candidate->get_name(), memory)) return pe;
   return nullptr;

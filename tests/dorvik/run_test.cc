@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -549,6 +550,33 @@ TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(outcome.out.find(std::string("\n") + c.line + "\n"), std::string::npos)
         << outcome.out;
     EXPECT_FALSE(fs::exists(work / (name + "_functional_TLM")));
+    fs::remove_all(work);
+  }
+}
+
+// Every attribute of some shipped designs taken away in turn: the program
+// accepts the design or refuses it with status 1, never crashes.
+TEST_F(DorvikRun, EveryAttributeMissingInTurnEndsWithAStatus) {
+  const std::regex attribute(R"( [A-Za-z_]+ = "[^"]*")");
+  for (const fs::path& source : {fs::path(DORVIK_EXAMPLES) / "demo/demo.vyt",
+                                fs::path(kData) / "fifos.vyt", fs::path(kData) / "txp2p.vyt",
+                                fs::path(kData) / "fifotx.vyt"}) {
+    const std::string name = source.stem().string();
+    const fs::path work = dir_ / name;
+    fs::create_directories(work);
+    const fs::path sources = source.parent_path() / (name + "_srcs");
+    if (fs::exists(sources))
+      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    const std::string design = read_file(source);
+    for (auto it = std::sregex_iterator(design.begin(), design.end(), attribute);
+         it != std::sregex_iterator(); ++it) {
+      std::ofstream(work / (name + ".vyt"))
+          << design.substr(0, it->position()) + design.substr(it->position() + it->length());
+      const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
+      EXPECT_TRUE(outcome.status == 0 || outcome.status == 1)
+          << name << " without" << it->str() << ": status " << outcome.status << "\n"
+          << outcome.out;
+    }
     fs::remove_all(work);
   }
 }
