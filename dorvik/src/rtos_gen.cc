@@ -47,9 +47,11 @@ void kivRTOS::generate_rtos() {
     if (s.has_rtos) std::cout << "Generating RTOS in " << s.pe << "\n";
     for (const std::string& line : header.notices) std::cout << line << "\n";
     std::cout.flush();
-    const std::string path = outputPath + "/rtos_" + s.pe + ".h";
-    dorvik::OutputFile file(path,
-                            "Error in creating header file for RTOS\nFilename for RTOS is " + path);
+    const std::string file_name = "rtos_" + s.pe + ".h";
+    // The message names the header as it lies in the model directory.
+    dorvik::OutputFile file(outputPath + "/" + file_name,
+                            "Error in creating header file for RTOS\nFilename for RTOS is ./incs/" +
+                                file_name);
     dorvik::write_rtos_header(s, file);
     file.commit();
   }

@@ -193,12 +193,14 @@ class LinkRules {
   }
 
   void check_chp2p(vyt::chp2p* ch, int i) {
+    // A channel gets its functions from its route; one without a route is
+    // left to the RTOS rules (a local channel) or not generated.
+    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_routes());
+    if (route == nullptr || ch->get_name() == nullptr) return;
     const std::string label = element_label("CHP2P", ch->get_name(), i + 1, design_);
     vyt::pe* from =
         process_end(label, "proc1", ch->get_proc1(), "interface1", ch->get_interface1());
     vyt::pe* to = process_end(label, "proc2", ch->get_proc2(), "interface2", ch->get_interface2());
-    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_routes());
-    if (route == nullptr || ch->get_name() == nullptr) return;
     check_route_ends(label, "routes", route, {"proc1", ch->get_proc1(), from},
                      {"proc2", ch->get_proc2(), to});
     if (from == nullptr || to == nullptr) return;
@@ -207,12 +209,12 @@ class LinkRules {
   }
 
   void check_chmem(vyt::chmem* ch, int i) {
+    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_routes());
+    if (route == nullptr || ch->get_name() == nullptr) return;
     const std::string label = element_label("CHMEM", ch->get_name(), i + 1, design_);
     vyt::pe* from =
         process_end(label, "proc1", ch->get_proc1(), "interface1", ch->get_interface1(), false);
     vyt::pe* memory_pe = ch->get_memory() != nullptr ? pe_of_memory(des_, ch->get_memory()) : nullptr;
-    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_routes());
-    if (route == nullptr || ch->get_name() == nullptr) return;
     check_route_ends(label, "routes", route, {"proc1", ch->get_proc1(), from},
                      {"memory", ch->get_memory(), memory_pe});
   }

@@ -153,9 +153,7 @@ const Case kCases[] = {
      "<CHP2P name = \"c3\"/>\n<ROUTE name = \"r\"/>\n</DESIGN>\n",
      {"ERROR: CHP2P \"c1\", attribute proc2: missing (needed on a route)",
       "ERROR: CHP2P \"c2\", attribute routes: names no route",
-      "ERROR: CHP2P \"c1\", attribute proc1: names no process directly under a PE: a",
-      "ERROR: CHP2P \"c2\", attribute proc1: names no process directly under a PE: a",
-      "ERROR: CHP2P \"c2\", attribute proc2: names no process directly under a PE: b"}},
+      "ERROR: CHP2P \"c1\", attribute proc1: names no process directly under a PE: a"}},
     {"FIFO implementations and sizes",
      "<DESIGN name = \"d\">\n"
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"SHARED\"/>\n"
