@@ -26,8 +26,7 @@ namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// A relative KIV_DB_ROOT names a directory below the start directory, also
-// after the run has moved into the model directory.
+// A relative KIV_DB_ROOT names a directory below the start directory.
 void make_db_root_absolute() {
   const char* root = std::getenv("KIV_DB_ROOT");
   if (root == nullptr || root[0] == '\0' || root[0] == '/') return;

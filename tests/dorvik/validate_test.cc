@@ -343,6 +343,34 @@ TEST(Validation, TheTestDesignsPass) {
   }
 }
 
+// Memory sizes as the design API writes them: decimal (leading zeros read
+// as decimal, as the API reads them) or "0x" hexadecimal, below 2^32. The
+// pass leaves each valid size as plain decimal text for the emitters.
+TEST(Validation, MemorySizesAreTakenAsTheDesignApiWritesThem) {
+  const struct {
+    const char* size;
+    const char* taken;  // NULL: refused
+  } kSizes[] = {{"1024", "1024"},   {"0x400", "1024"},     {"0X1f", "31"},
+                {"010", "10"},      {"0", "0"},            {"0xffffffff", "4294967295"},
+                {"4294967295", "4294967295"}, {"4294967296", nullptr}, {"0x100000000", nullptr},
+                {"1.5", nullptr},   {"0x", nullptr},       {" 1", nullptr},
+                {"-1", nullptr},    {"0x-1", nullptr},     {"64K", nullptr}};
+  for (const auto& c : kSizes) {
+    auto design = read_design(std::string("<DESIGN name = \"d\">\n<PE name = \"p\">\n"
+                                          "<MEMORY name = \"m\" size = \"") +
+                              c.size + "\">\n</MEMORY>\n</PE>\n</DESIGN>\n");
+    const Lines lines = dorvik::check_design(design.get(), false);
+    if (c.taken != nullptr) {
+      EXPECT_EQ(lines, Lines{}) << c.size;
+      EXPECT_STREQ(design->get_pe_idx(0)->get_memory_idx(0)->get_size(), c.taken) << c.size;
+    } else {
+      EXPECT_EQ(lines, Lines{"ERROR: MEMORY \"m\", attribute size: not a decimal or 0x number of "
+                             "bytes below 2^32"})
+          << c.size;
+    }
+  }
+}
+
 const char* kBusModels =
     "<DESIGN name = \"d\">\n"
     "<BUS name = \"b1\" category = \"BUS\" type = \"W32\">\n</BUS>\n"
