@@ -65,7 +65,9 @@ fi
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
 if [ -n "${INTERRUPT:-}" ]; then
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+  # --foreground: one SIGINT to the simulator alone; without it timeout sends
+  # a second one to its process group, and a second Ctrl-C kills at once.
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --foreground --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
 else
   out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout 60 ./bin/tlm 2>"$work/stderr")
 fi
