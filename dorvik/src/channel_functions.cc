@@ -5,6 +5,7 @@
 #include <set>
 
 #include "diagnostics.h"
+#include "rtos_settings.h"
 #include "utils.h"
 
 namespace dorvik {
@@ -128,6 +129,10 @@ void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
     } else if (end.rdest != self) {
       continue;
     }
+    // Between two tasks of one RTOS the channel is the RTOS's own, whatever
+    // its route: the PE's RTOS header defines its functions.
+    if (processor_module && joins_two_tasks(pe, channel->get_proc1(), channel->get_proc2()))
+      continue;
     const char* interface_name =
         end.sending ? channel->get_interface1() : channel->get_interface2();
     if (interface_name == nullptr) continue;
@@ -162,12 +167,17 @@ void ChannelFunctions::fill_route(End& end) const {
   end.peer = end.with_txs ? end.txid : (end.sending ? end.rdest : end.rsrc);
 }
 
-void ChannelFunctions::emit_synchronisation(Printer& p, const End& end) {
+bool ChannelFunctions::waits_in_rtos(const End& end) const {
+  return timed_ && generator::is_processor(end.pe) && end.pe->get_rtos_idx(0) != nullptr;
+}
+
+void ChannelFunctions::emit_synchronisation(Printer& p, const End& end, bool declare_id) {
   const Vars vars = {
       {"self", end.self}, {"peer", end.peer}, {"bus", end.bus}, {"pe", end.pe->get_name()}};
-  const bool rtos = timed_ && generator::is_processor(end.pe) && end.pe->get_rtos_idx(0) != nullptr;
+  const bool rtos = waits_in_rtos(end);
   if (timed_) p.emit("\t\tstartidle(P_ID_$self$);\n", vars);
-  if (rtos) p.emit("\t\tunsigned int id;\n\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", vars);
+  if (rtos && declare_id) p.emit("\t\tunsigned int id;\n", vars);
+  if (rtos) p.emit("\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", vars);
   const char* channel = end.channel.c_str();
   const bool initiator = role_of(bus_named(des_, end.bus), end.self, end.peer) == " UBC_INITIATOR";
   // The initiator of a polling pair sets the flag the resettor polls for.

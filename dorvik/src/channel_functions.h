@@ -73,8 +73,13 @@ class ChannelFunctions {
   // The transfer time of one packet for the end, and on the receiving side
   // the channel's traffic on every bus of the route (timed models).
   void emit_transfer_timing(Printer& p, const End& end);
-  // The synchronisation of one packet of the end with its peer.
-  void emit_synchronisation(Printer& p, const End& end);
+  // The synchronisation of one packet of the end with its peer. A task of
+  // an RTOS keeps the id of its interrupt wait in "id", which the text
+  // declares unless `declare_id` is false (the caller declared it once for
+  // several synchronisations in one scope).
+  void emit_synchronisation(Printer& p, const End& end, bool declare_id = true);
+  // True when the end's synchronisation waits as a task of an RTOS.
+  bool waits_in_rtos(const End& end) const;
   // The role of `self` towards `peer` on `bus`: " UBC_INITIATOR",
   // " UBC_RESETTER" or "0".
   std::string role(const std::string& bus, const std::string& self, const std::string& peer) const;
