@@ -236,8 +236,10 @@ class SettingsReader {
     return nullptr;
   }
 
-  // True the first time a channel of that name is looked at.
-  bool first_look(const char* name) { return name != nullptr && seen_.insert(name).second; }
+  // True the first time a channel of that kind and name is looked at.
+  bool first_look(const char* kind, const char* name) {
+    return name != nullptr && seen_.insert(std::string(kind) + " " + name).second;
+  }
 
   void read_double_handshake(vyt::leaf* leaf, vyt::port* port, const std::string& label) {
     vyt::chp2p* ch = nullptr;
@@ -260,7 +262,7 @@ class SettingsReader {
   // both ends are distinct tasks of this PE.
   void read_handshake_channel(vyt::chp2p* ch) {
     if (!is_task(ch->get_proc2()) || same(ch->get_proc1(), ch->get_proc2()) ||
-        !first_look(ch->get_name()))
+        !first_look("CHP2P", ch->get_name()))
       return;
     const std::string ch_label = element_label("CHP2P", ch->get_name());
     vyt::interface* sender =
@@ -278,7 +280,8 @@ class SettingsReader {
   }
 
   void read_fifo(vyt::chfifo* ch) {
-    if (ch == nullptr || !same(ch->get_implementation(), "LOCAL") || !first_look(ch->get_name()))
+    if (ch == nullptr || !same(ch->get_implementation(), "LOCAL") ||
+        !first_look("CHFIFO", ch->get_name()))
       return;
     const std::string ch_label = element_label("CHFIFO", ch->get_name());
     vyt::interface* writer = channel_end(ch_label, "writer_proc", ch->get_writer_proc(),
@@ -304,7 +307,7 @@ class SettingsReader {
   const std::string& pe_label_;
   std::vector<std::string>& problems_;
   RtosSettings settings_;
-  std::set<std::string> seen_;  // the channels looked at
+  std::set<std::string> seen_;  // kind and name of the channels looked at
 };
 
 }  // namespace
