@@ -73,13 +73,24 @@ class ChannelFunctions {
   // The transfer time of one packet for the end, and on the receiving side
   // the channel's traffic on every bus of the route (timed models).
   void emit_transfer_timing(Printer& p, const End& end);
-  // The synchronisation of one packet of the end with its peer.
+  // The synchronisation of one packet of the end with its peer. A task of an
+  // RTOS model that initiates leaves it without its processor: the bus call
+  // that follows needs emit_transfer_end after it (emit_packet_loop writes
+  // both; in the FIFO-manager exchanges the manager initiates, and a manager
+  // is never a task).
   void emit_synchronisation(Printer& p, const End& end);
+  // After the bus call of a packet: a task of an RTOS model that initiated
+  // the synchronisation takes its processor back.
+  void emit_transfer_end(Printer& p, const End& end);
   // The role of `self` towards `peer` on `bus`: " UBC_INITIATOR",
   // " UBC_RESETTER" or "0".
   std::string role(const std::string& bus, const std::string& self, const std::string& peer) const;
 
  private:
+  // The end is a task of an RTOS model (timed models).
+  bool rtos_task(const End& end) const;
+  // ... that initiates its pair's synchronisation on the end's bus.
+  bool rtos_initiator(const End& end) const;
   void emit_point_to_point(Printer& p, const End& end);
   void emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* leaf);
 
