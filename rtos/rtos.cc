@@ -380,6 +380,13 @@ unsigned long long KIV_RTOS::get_rtos_overhead() {
   return rtosStats.get_overhead();
 }
 
+unsigned long long KIV_RTOS::get_unwaited_time() {
+  unsigned long long unwaited = 0;
+  for (unsigned int pid = 0; pid < tcbTabSize; ++pid)
+    if (tcbTable[pid]->state != STATE_TERMINATED) unwaited += tcbTable[pid]->cycles;
+  return unwaited;
+}
+
 unsigned int KIV_RTOS::get_sys_time() {
   return static_cast<unsigned int>(sc_core::sc_time_stamp().value());
 }

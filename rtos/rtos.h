@@ -89,6 +89,10 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // Closed idle intervals and the summed RTOS latencies, ns.
   unsigned long long get_rtos_idle_time();
   unsigned long long get_rtos_overhead();
+  // Execution time that round robin has accounted to the tasks that have
+  // not terminated but not yet waited (their `cycles`), summed: the time
+  // the CPU still owes them, ns; 0 under priority scheduling.
+  unsigned long long get_unwaited_time();
 
   // Reports on standard output: the kernel's tasks, current task and ready
   // queue; the calling SystemC process and the current task; the statistics

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the readers' fuzz targets with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer), replays each seed corpus through its target,
-# then runs a short campaign per reader. Any crash, leak or sanitizer report
-# fails the run.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer): one per reader and one for dorvik's validation
+# pass over mutated designs. Replays each seed corpus through its target,
+# then runs a short campaign per target. Any crash, leak or sanitizer report
+# fails the run; the input that caused it is left in a temporary directory
+# the run names (nothing is written in the checkout or the current directory).
 #   FUZZ_SECONDS  length of each campaign (default 60; 0 skips the campaigns)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,9 +21,14 @@ declare -A seeds=(
   [qob_reader_fuzz]="$here/tests/data/qob"
   [bus_reader_fuzz]="$here/tests/data/bus"
   [rtos_reader_fuzz]="$here/tests/data/rtosdb"
+  [dorvik_validate_fuzz]="$here/tests/fuzz/corpus/dorvik_validate $here/examples/demo
+    $here/examples/pingpong $here/tests/dorvik/data $here/tests/data/design"
 )
 cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
 
+artifacts=$(mktemp -d)
+trap 'if [ -n "$(ls -A "$artifacts")" ]; then echo "fuzzing: failing inputs in $artifacts" >&2;
+      else rmdir "$artifacts"; fi' EXIT
 for target in "${!seeds[@]}"; do
   corpus=$(mktemp -d)
   for dir in ${seeds[$target]}; do
@@ -29,10 +36,11 @@ for target in "${!seeds[@]}"; do
   done
   fuzzer="$build/tests/fuzz/$target"
   echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"
-  "$fuzzer" -close_fd_mask=2 -runs=0 "$corpus"
+  "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -runs=0 "$corpus"
   if [ "$seconds" -gt 0 ]; then
     echo "== $target: fuzzing for ${seconds}s"
-    "$fuzzer" -close_fd_mask=2 -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -max_total_time="$seconds" \
+      -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
     test "${PIPESTATUS[0]}" -eq 0
   fi
   rm -rf "$corpus"

@@ -79,7 +79,11 @@ void emit_members(Printer& p, const BusClass& b) {
 )",
          {{"bus", b.name}, {"flags", flags}, {"events", events}});
   if (!b.timed) return;
-  p.emit(R"(	sc_event procev[MAX_P];
+  p.emit(R"(	// A timed transfer runs on its own clock on both sides: the resettor
+	// moves the data only once the initiator has joined it on the bus.
+	bool InitiatorJoined;
+	sc_event InitiatorJoinedEv;
+	sc_event procev[MAX_P];
 	unsigned char arb_policy;
 	std::list<unsigned int> queue;
 	prio priorities[MAX_P];
@@ -300,6 +304,7 @@ void emit_constructor(Printer& p, const BusClass& b, generator& gen, vyt::bus* b
       p.emit("\t\tpriorities[$i$]=prio($i$,0);\n", {{"i", std::to_string(i)}});
     for (int i = 0; i < ids; ++i) p.emit("\t\trr[$i$]=false;\n", {{"i", std::to_string(i)}});
     p.emit("\t\tarrivals=0;\n\t\trunning=false;\n\t\tcurrent=0;\n\t\twaiting=0;\n");
+    p.emit("\t\tInitiatorJoined=false;\n");
   }
   p.emit("\t}\n");
 }
@@ -383,6 +388,14 @@ void emit_transfers(Printer& p, const BusClass& b) {
   const bool t = b.timed;
   const std::string countsync = t ? "\t\tcountsync(\"" + b.name + "\", MyProcID);\n" : "";
   const std::string idle_comm = t ? "\t\t\tendidle(MyProcID);\n\t\t\tstartcomm(MyProcID);\n" : "";
+  // An initiator can reach the bus after its resettor has put the address
+  // on it (a task's interrupt service time passes first): the resettor
+  // waits for it, which takes no time when the initiator already waits.
+  const std::string join = t ? "\t\t\tInitiatorJoined = true;\n\t\t\tInitiatorJoinedEv.notify();\n" : "";
+  const std::string await_join =
+      t ? "\t\t\twhile (!InitiatorJoined)\n\t\t\t\twait(InitiatorJoinedEv);\n"
+          "\t\t\tInitiatorJoined = false;\n"
+        : "";
   auto transfer_waits = [&](const char* count) {
     return "\t" + b.tick + "\t\t\twait_ubc_data_transfer(TRANSACTION1_DELAY_" + b.type + ", \"" +
            b.name + "\", " + count + ", MyProcID); // only for simulation\n" +
@@ -406,7 +419,8 @@ $countsync$		if (Mode == UBC_INITIATOR) {
   emit_pair_chain(p, b, "RecvProcID", true,
                   "\t\t\t\twhile (BusAddress != $a$)\n\t\t\t\t\twait(AddrSet);\n", false);
   p.emit(idle_comm +
-         "\t\t\tDataPtr = data_ptr;\n\t\t\tSource = SourceID;\n\t\t\tDestination = DestID;\n");
+         "\t\t\tDataPtr = data_ptr;\n\t\t\tSource = SourceID;\n\t\t\tDestination = DestID;\n" +
+         join);
   if (t)
     p.emit(transfer_waits("false"));
   else
@@ -416,7 +430,8 @@ $countsync$		if (Mode == UBC_INITIATOR) {
   emit_pair_chain(p, b, "RecvProcID", false, "\t\t\t\tBusAddress = $a$;\n", true);
   p.emit(
       "\t\t\tDataPtr = data_ptr;\n\t\t\tSource = SourceID;\n\t\t\tDestination = DestID;\n"
-      "\t\t\tAddrSet.notify();\n");
+      "\t\t\tAddrSet.notify();\n" +
+      await_join);
   if (t)
     p.emit(transfer_waits("false") + "\t\t\tBusAddress = ADDR_NONE;\n");
   else
@@ -445,7 +460,8 @@ $countsync$		if (Mode == UBC_INITIATOR) {
                   "\t\t\t\twhile (BusAddress != $a$)\n\t\t\t\t\twait(AddrSet);\n", true);
   p.emit(idle_comm +
          "\t\t\tmemcpy(data_ptr, DataPtr, size);\n\t\t\t*SourceID = Source;\n"
-         "\t\t\t*DestID = Destination;\n");
+         "\t\t\t*DestID = Destination;\n" +
+         join);
   if (t)
     p.emit(transfer_waits("true"));
   else
@@ -453,7 +469,7 @@ $countsync$		if (Mode == UBC_INITIATOR) {
   p.emit("\t\t} else if (Mode == UBC_RESETTER) {\n");
   p.emit(idle_comm + "\t\t\tArbiterRequest(MyProcID);\n");
   emit_pair_chain(p, b, "SendProcID", false, "\t\t\t\tBusAddress = $a$;\n", false);
-  p.emit("\t\t\tAddrSet.notify();\n");
+  p.emit("\t\t\tAddrSet.notify();\n" + await_join);
   if (t)
     p.emit("\t" + b.tick + "\t\t\twait_ubc_data_transfer(TRANSACTION1_DELAY_" + b.type + ", \"" +
            b.name + "\", true, MyProcID);\n");

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "diagnostics.h"
+#include "rtos_settings.h"
 #include "utils.h"
 
 namespace dorvik {
@@ -128,6 +129,10 @@ void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
     } else if (end.rdest != self) {
       continue;
     }
+    // Between two tasks of one RTOS the channel is the RTOS's own, whatever
+    // its route: the PE's RTOS header defines its functions.
+    if (processor_module && joins_two_tasks(pe, channel->get_proc1(), channel->get_proc2()))
+      continue;
     const char* interface_name =
         end.sending ? channel->get_interface1() : channel->get_interface2();
     if (interface_name == nullptr) continue;
@@ -162,14 +167,30 @@ void ChannelFunctions::fill_route(End& end) const {
   end.peer = end.with_txs ? end.txid : (end.sending ? end.rdest : end.rsrc);
 }
 
-void ChannelFunctions::emit_synchronisation(Printer& p, const End& end) {
+bool ChannelFunctions::waits_in_rtos(const End& end) const {
+  return timed_ && generator::is_processor(end.pe) && end.pe->get_rtos_idx(0) != nullptr;
+}
+
+bool ChannelFunctions::rtos_initiator(const End& end) const {
+  return waits_in_rtos(end) &&
+         role_of(bus_named(des_, end.bus), end.self, end.peer) == " UBC_INITIATOR";
+}
+
+void ChannelFunctions::emit_synchronisation(Printer& p, const End& end, bool declare_id) {
   const Vars vars = {
       {"self", end.self}, {"peer", end.peer}, {"bus", end.bus}, {"pe", end.pe->get_name()}};
-  const bool rtos = timed_ && generator::is_processor(end.pe) && end.pe->get_rtos_idx(0) != nullptr;
-  if (timed_) p.emit("\t\tstartidle(P_ID_$self$);\n", vars);
-  if (rtos) p.emit("\t\tunsigned int id;\n\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", vars);
-  const char* channel = end.channel.c_str();
+  const bool rtos = waits_in_rtos(end);
+  // The initiator only raises the flag here; its peer then masters the
+  // transfer, which the initiator waits for in the bus call.
   const bool initiator = role_of(bus_named(des_, end.bus), end.self, end.peer) == " UBC_INITIATOR";
+  if (timed_) p.emit("\t\tstartidle(P_ID_$self$);\n", vars);
+  if (rtos && initiator)
+    p.emit("\t\tKIV_ptr_$pe$->pre_int_wait();\n", vars);
+  else if (rtos) {
+    if (declare_id) p.emit("\t\tunsigned int id;\n", vars);
+    p.emit("\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", vars);
+  }
+  const char* channel = end.channel.c_str();
   // The initiator of a polling pair sets the flag the resettor polls for.
   if (gen_.interrupt_channel(end.bus.c_str(), channel) ||
       (initiator && gen_.polling_channel(end.bus.c_str(), channel))) {
@@ -192,13 +213,30 @@ void ChannelFunctions::emit_synchronisation(Printer& p, const End& end) {
     fail(std::string("Error:no synchronization options for channel ") + channel + " on bus " +
          end.bus);
   }
-  if (rtos)
+  if (rtos && initiator) {
+    // A task that initiates stays pending, its processor free for the other
+    // tasks, until its peer has moved the packet (emit_transfer_end): it
+    // needs no processor to meet its peer, and a peer that first waits for
+    // another task of the processor finds it running. Its interrupt service
+    // time passes before the bus call, where it passed when the task kept
+    // its processor, so a processor nobody else wants keeps its timeline.
+    p.emit("\t\tKIV_ptr_$pe$->isr_enter();\n\t\tKIV_ptr_$pe$->isr_delay();\n", vars);
+  } else if (rtos) {
     p.emit(R"(		KIV_ptr_$pe$->post_int_wait(id);
 		KIV_ptr_$pe$->isr_enter();
 		KIV_ptr_$pe$->isr_delay();
 		KIV_ptr_$pe$->isr_return();
 )",
            vars);
+  }
+}
+
+void ChannelFunctions::emit_transfer_end(Printer& p, const End& end) {
+  if (!rtos_initiator(end)) return;
+  p.emit(R"(		KIV_ptr_$pe$->post_int_wait(KIV_ptr_$pe$_$self$->pid);
+		KIV_ptr_$pe$->isr_return();
+)",
+         {{"pe", end.pe->get_name()}, {"self", end.self}});
 }
 
 void ChannelFunctions::emit_point_to_point(Printer& p, const End& end) {
@@ -315,6 +353,7 @@ void ChannelFunctions::emit_packet_loop(Printer& p, const End& end) {
   else
     p.emit("\t\tp->$bus$busport->recv(P_ID_$self$,P_ID_$peer$,pPos,pktLen,$role$,&src,&dest);\n",
            {{"bus", end.bus}, {"self", end.self}, {"peer", end.peer}, {"role", role}});
+  emit_transfer_end(p, end);
   std::cout << "    channel used=" << end.bus << "busport" << std::endl;
   if (timed_) emit_transfer_timing(p, end);
   p.emit("\t\tsize -= pktLen;\n\t\tpPos += pktLen;\n\t}\n");

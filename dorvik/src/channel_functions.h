@@ -73,13 +73,27 @@ class ChannelFunctions {
   // The transfer time of one packet for the end, and on the receiving side
   // the channel's traffic on every bus of the route (timed models).
   void emit_transfer_timing(Printer& p, const End& end);
-  // The synchronisation of one packet of the end with its peer.
-  void emit_synchronisation(Printer& p, const End& end);
+  // The synchronisation of one packet of the end with its peer. A task of an
+  // RTOS model that initiates leaves it without its processor: the bus call
+  // that follows needs emit_transfer_end after it (emit_packet_loop writes
+  // both; in the FIFO-manager exchanges the manager initiates, and a manager
+  // is never a task). A task that resets keeps the id of its interrupt wait
+  // in "id", which the text declares unless `declare_id` is false (the
+  // caller declared it once for several synchronisations in one scope).
+  void emit_synchronisation(Printer& p, const End& end, bool declare_id = true);
+  // After the bus call of a packet: a task of an RTOS model that initiated
+  // the synchronisation takes its processor back.
+  void emit_transfer_end(Printer& p, const End& end);
+  // True when the end's synchronisation waits as a task of an RTOS.
+  bool waits_in_rtos(const End& end) const;
   // The role of `self` towards `peer` on `bus`: " UBC_INITIATOR",
   // " UBC_RESETTER" or "0".
   std::string role(const std::string& bus, const std::string& self, const std::string& peer) const;
 
  private:
+  // The end is a task of an RTOS model that initiates its pair's
+  // synchronisation on the end's bus.
+  bool rtos_initiator(const End& end) const;
   void emit_point_to_point(Printer& p, const End& end);
   void emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* leaf);
 

@@ -33,13 +33,20 @@ class EndStatistics {
   void emit() {
     emit_helpers();
     p_.emit(R"(
-// The computation still to pass of the processes that wait it lazily.
+// The computation still to pass of the processes that wait it lazily: on
+// hardware each process's own, on a processor what its RTOS owes its tasks
+// (round robin waits whole time slices), one task after the other.
 static unsigned long long int pending_delay(void)
 {
 	unsigned long long int pending = 0;
 )");
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
-      if (generator::is_processor(pe)) continue;
+      if (generator::is_processor(pe)) {
+        p_.emit("\tif (KIV_ptr_$pe$->get_unwaited_time() > pending)\n"
+                "\t\tpending = KIV_ptr_$pe$->get_unwaited_time();\n",
+                {{"pe", pe->get_name()}});
+        continue;
+      }
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
         if (gen_.connectedProc(leaf->get_name()))
           p_.emit("\tif (delay_$proc$ > pending)\n\t\tpending = delay_$proc$;\n",

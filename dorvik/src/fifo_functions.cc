@@ -235,10 +235,13 @@ void FifoFunctions::emit_manager_exchange(Printer& p, vyt::chfifo* fifo, const E
          vars);
   // A timed bus transfer meets its partner only after both synchronised:
   // each word and packet of the exchange first synchronises with the manager.
+  // A task of an RTOS keeps the id of each interrupt wait in one variable.
   End with_manager = end;
   with_manager.peer = fm;
+  const bool rtos = blocks_.waits_in_rtos(with_manager);
+  if (rtos) p.emit("\tunsigned int id;\n");
   auto synchronise = [&] {
-    if (timed_) blocks_.emit_synchronisation(p, with_manager);
+    if (timed_) blocks_.emit_synchronisation(p, with_manager, !rtos);
   };
   if (blocking) p.emit("\twhile(response==0){\n");
   synchronise();

@@ -45,11 +45,16 @@ class generator {
   void generate(vyt::design* design);
 
   // --- Model directory, head of tlm.cc, tlm.h (model_dir, fifo_header) ---
-  // Makes the model tree (a functional run first removes the old one),
-  // changes into its "srcs" and opens "srcs/tlm.cc" with its head. 0.
+  // Makes the model tree in a fresh directory beside the model directory
+  // (model_swap) and opens "srcs/tlm.cc" with its head. 0. The current
+  // directory stays where the run started.
   int openfile(vyt::design* des, bool timed);
   // Commits "srcs/tlm.cc".
   void closefile();
+  // Puts the written model in the place of the old one (a timed model keeps
+  // the old directory's other files, the estimator's annotated C); `ddir`
+  // then names the model directory.
+  void commit_model(bool timed);
   // Writes "incs/tlm.h": sizes, bounds, events and addresses of the FIFOs.
   void createHeader();
 
@@ -76,7 +81,7 @@ class generator {
   void emit_timing_callbacks(dorvik::Printer& p, vyt::design* des,
                              const dorvik::NameList& proc_names,
                              const dorvik::NameList& mem_list);
-  // Leaves the current directory at the model directory.
+  // Writes the "Makefile".
   void managefiles(vyt::design* des, dorvik::NameList& cfiles, const char* systemc_path,
                    bool annotate);
 
@@ -107,8 +112,11 @@ class generator {
 
   // The design being generated (not owned).
   vyt::design* mydesign = nullptr;
-  // Absolute path of the model directory.
+  // Absolute path of the directory the model is written into: the fresh
+  // directory until commit_model, the model directory afterwards.
   std::string ddir;
+  // The model directory's name: <design>_timed_TLM or _functional_TLM.
+  std::string model_name;
   // "srcs/tlm.cc", open from openfile to closefile.
   std::unique_ptr<dorvik::OutputFile> out;
   // The component database and the bus models read from it.

@@ -19,14 +19,14 @@
 #include "design_reader.h"
 #include "diagnostics.h"
 #include "generator.h"
+#include "model_swap.h"
 #include "rtos_gen.h"
 
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// A relative KIV_DB_ROOT names a directory below the start directory, also
-// after the run has moved into the model directory.
+// A relative KIV_DB_ROOT names a directory below the start directory.
 void make_db_root_absolute() {
   const char* root = std::getenv("KIV_DB_ROOT");
   if (root == nullptr || root[0] == '\0' || root[0] == '/') return;
@@ -52,7 +52,7 @@ FILE* open_design(const char* path) {
 int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
                            "Segmentation fault detected.\nSaving 'dump.log\nStack trace:\n",
-                           nullptr);
+                           dorvik::remove_fresh_model_on_crash);
   // Every line reaches the terminal or file at once: nothing printed before
   // a crash is lost.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
 
   generator gen;
   gen.generate(vyt::design_element);
-  if (argList->is_perf_est_mode()) {
-    kivRTOS rtos(vyt::design_element, gen.bus_models.database());
+  const bool timed = argList->is_perf_est_mode();
+  if (timed) {
+    kivRTOS rtos(vyt::design_element, gen.bus_models.database(), gen.ddir + "/incs");
     rtos.generate_rtos();
   }
+  gen.commit_model(timed);
   return 0;
 }

@@ -88,8 +88,6 @@ void generator::managefiles(vyt::design* des, dorvik::NameList& cfiles,
   const char* project_root = std::getenv("KIV_PROJECT_ROOT");
   DORVIK_CHECK(systemc != nullptr && (!rtos || project_root != nullptr), "makefile",
                "environment checked by validation");
-  if (chdir(ddir.c_str()) != 0) dorvik::fail("could not change to new directory");
-
   dorvik::OutputFile makefile(ddir + "/Makefile");
   Printer p(makefile);
   p.emit(R"(KIV_PROJECT_NAME = $name$

@@ -1,15 +1,18 @@
 // The model tree (<design>_timed_TLM or <design>_functional_TLM with srcs,
-// incs and bin), the head of its main source "srcs/tlm.cc" and the close
-// step that puts "tlm.cc" in place.
+// incs and bin), the head of its main source "srcs/tlm.cc", the close step
+// that puts "tlm.cc" in place and the commit that puts the model in place.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 #include "diagnostics.h"
 #include "generator.h"
+#include "model_swap.h"
 
 namespace {
 
@@ -53,24 +56,23 @@ class i_rw : virtual public sc_interface
 
 int generator::openfile(vyt::design* des, bool timed) {
   mydesign = des;
-  const std::string dirname = std::string(dorvik::required(des->get_name(), "DESIGN", "name")) +
-                              (timed ? "_timed_TLM" : "_functional_TLM");
-  // A timed run keeps the directory: the estimator put the annotated C
-  // files there. The name is a plain path: a symbolic link is removed, not
-  // followed.
-  if (!timed) {
-    std::error_code error;
-    std::filesystem::remove_all(dirname, error);
-    if (error) dorvik::fail("Error: could not remove " + dirname + ": " + error.message());
-  }
-  if (mkdir(dirname.c_str(), 0777) != 0)
+  model_name = std::string(dorvik::required(des->get_name(), "DESIGN", "name")) +
+               (timed ? "_timed_TLM" : "_functional_TLM");
+  // A timed run keeps what the estimator put into the directory; a
+  // functional run replaces it whole.
+  std::error_code error;
+  if (timed && std::filesystem::exists(std::filesystem::symlink_status(model_name, error)))
     std::cout << "Could not create new output directory" << std::endl;
-  ddir = std::filesystem::current_path().string() + "/" + dirname;
-  // Going on elsewhere would overwrite the files of the current directory.
-  if (chdir(dirname.c_str()) != 0) dorvik::fail("could not change to new directory");
-  std::cout << "Output directory:" << ddir << std::endl;
-  for (const char* sub : {"srcs", "incs", "bin"}) mkdir(sub, 0777);
-  if (chdir("srcs") != 0) dorvik::fail("could not change to new directory");
+  // The files go into a fresh directory that takes the model's place when
+  // the run commits: until then the earlier model stays as it was.
+  ddir = dorvik::fresh_model_directory(model_name);
+  std::cout << "Output directory:" << std::filesystem::current_path().string() << "/"
+            << model_name << std::endl;
+  for (const char* sub : {"srcs", "incs", "bin"}) {
+    const std::string path = ddir + "/" + sub;
+    if (mkdir(path.c_str(), 0777) != 0)
+      dorvik::fail("Error: could not create directory " + path + ": " + std::strerror(errno));
+  }
 
   out = std::make_unique<dorvik::OutputFile>(ddir + "/srcs/tlm.cc");
   dorvik::Printer p(*out);
@@ -90,4 +92,9 @@ int generator::openfile(vyt::design* des, bool timed) {
 void generator::closefile() {
   out->commit();
   out.reset();
+}
+
+void generator::commit_model(bool timed) {
+  dorvik::commit_model_directory(ddir, model_name, timed);
+  ddir = std::filesystem::current_path().string() + "/" + model_name;
 }

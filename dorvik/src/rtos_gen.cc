@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "diagnostics.h"
@@ -20,8 +21,8 @@ struct PendingHeader {
 
 }  // namespace
 
-kivRTOS::kivRTOS(vyt::design* design, DBTop& db)
-    : _design(std::make_unique<vyt::design>(design)), dbTop(db) {}
+kivRTOS::kivRTOS(vyt::design* design, DBTop& db, std::string incs_dir)
+    : _design(std::make_unique<vyt::design>(design)), outputPath(std::move(incs_dir)), dbTop(db) {}
 
 void kivRTOS::generate_rtos() {
   std::vector<PendingHeader> headers;
@@ -46,9 +47,11 @@ void kivRTOS::generate_rtos() {
     if (s.has_rtos) std::cout << "Generating RTOS in " << s.pe << "\n";
     for (const std::string& line : header.notices) std::cout << line << "\n";
     std::cout.flush();
-    const std::string path = outputPath + "/rtos_" + s.pe + ".h";
-    dorvik::OutputFile file(path,
-                            "Error in creating header file for RTOS\nFilename for RTOS is " + path);
+    const std::string file_name = "rtos_" + s.pe + ".h";
+    // The message names the header as it lies in the model directory.
+    dorvik::OutputFile file(outputPath + "/" + file_name,
+                            "Error in creating header file for RTOS\nFilename for RTOS is ./incs/" +
+                                file_name);
     dorvik::write_rtos_header(s, file);
     file.commit();
   }

@@ -13,18 +13,17 @@ class kivRTOS {
  public:
   // Works on its own copy of `design`; `db` is the component database the
   // run has loaded once (the validation pass checked every processor's
-  // latency file in it).
-  kivRTOS(vyt::design* design, DBTop& db);
+  // latency file in it); the headers go into `incs_dir`.
+  kivRTOS(vyt::design* design, DBTop& db, std::string incs_dir);
 
-  // Writes the header of every processor PE into "incs" of the current
-  // directory (the model directory after a run). Every PE's settings and
+  // Writes the header of every processor PE into the model's "incs". Every PE's settings and
   // latency file are read before the first header is written; a problem
   // is printed and ends the program with status 1, with no header written.
   void generate_rtos();
 
  private:
   std::unique_ptr<vyt::design> _design;
-  const std::string outputPath = "./incs";
+  const std::string outputPath;
   DBTop& dbTop;
 };
 

@@ -51,16 +51,17 @@ DEFINE_RTOS_IPC_DH($pe$, $ch$, $send$, $recv$);
   }
 }
 
-// The task's computation time passes in its RTOS, then the statistics
-// count it.
+// The statistics count the task's computation, then its time passes in its
+// RTOS: a round-robin task can be switched out inside time_wait and never
+// return before the run ends, and the end still counts what it computed.
 void write_waitfor_definitions(Printer& p, const RtosSettings& s) {
   p.emit(R"(/** RTOS call, timewait, exposed to application program */
 extern "C" void waitfor(int pid, int fid, int delay);
 )");
   for (const RtosTask& task : s.tasks) {
     p.emit(R"(extern "C" void waitfor_$pe$_$proc$(int pid, int fid, int delay){
-	KIV_ptr_$pe$_$proc$->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_$pe$_$proc$->rtos_call->time_wait(delay);
 }
 )",
            {{"pe", s.pe}, {"proc", task.name}});

@@ -203,6 +203,10 @@ class SettingsReader {
     return true;
   }
 
+  // The channels the PORT elements name come first, in process and port
+  // order; then, in design order, the channels between two tasks of the PE
+  // that no PORT element names: the header defines each channel between two
+  // tasks once, whether a PORT names it or not.
   void read_local_channels() {
     for (int l = 0; vyt::leaf* leaf = pe_->get_leaf_idx(l); ++l) {
       if (leaf->get_name() == nullptr) continue;
@@ -214,9 +218,27 @@ class SettingsReader {
         else if (std::strcmp(port->get_type(), "S") == 0)
           read_double_handshake(leaf, port, label);
         else if (std::strcmp(port->get_type(), "WR") == 0)
-          read_fifo(port);
+          read_fifo(find_fifo(port->get_anchor()));
       }
     }
+    // A channel that names no interface at either end gets no function.
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      if (is_task(ch->get_proc1()) && (ch->get_interface1() || ch->get_interface2()))
+        read_handshake_channel(ch);
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
+      if (is_task(ch->get_writer_proc()) && (ch->get_interface1() || ch->get_interface2()))
+        read_fifo(ch);
+  }
+
+  vyt::chfifo* find_fifo(const char* name) {
+    for (int i = 0; vyt::chfifo* candidate = des_->get_chfifo_idx(i); ++i)
+      if (same(candidate->get_name(), name)) return candidate;
+    return nullptr;
+  }
+
+  // True the first time a channel of that kind and name is looked at.
+  bool first_look(const char* kind, const char* name) {
+    return name != nullptr && seen_.insert(std::string(kind) + " " + name).second;
   }
 
   void read_double_handshake(vyt::leaf* leaf, vyt::port* port, const std::string& label) {
@@ -233,8 +255,15 @@ class SettingsReader {
               "names no point-to-point channel whose proc1 is this process");
       return;
     }
-    // Local: both ends are distinct processes directly under this PE.
-    if (!is_task(ch->get_proc2()) || same(ch->get_proc1(), ch->get_proc2())) return;
+    read_handshake_channel(ch);
+  }
+
+  // A point-to-point channel that starts at a task of the PE: local when
+  // both ends are distinct tasks of this PE.
+  void read_handshake_channel(vyt::chp2p* ch) {
+    if (!is_task(ch->get_proc2()) || same(ch->get_proc1(), ch->get_proc2()) ||
+        !first_look("CHP2P", ch->get_name()))
+      return;
     const std::string ch_label = element_label("CHP2P", ch->get_name());
     vyt::interface* sender =
         channel_end(ch_label, "proc1", ch->get_proc1(), "interface1", ch->get_interface1());
@@ -250,15 +279,10 @@ class SettingsReader {
     settings_.channels.push_back(local);
   }
 
-  void read_fifo(vyt::port* port) {
-    vyt::chfifo* ch = nullptr;
-    for (int i = 0; vyt::chfifo* candidate = des_->get_chfifo_idx(i); ++i) {
-      if (same(candidate->get_name(), port->get_anchor())) {
-        ch = candidate;
-        break;
-      }
-    }
-    if (ch == nullptr || !same(ch->get_implementation(), "LOCAL")) return;
+  void read_fifo(vyt::chfifo* ch) {
+    if (ch == nullptr || !same(ch->get_implementation(), "LOCAL") ||
+        !first_look("CHFIFO", ch->get_name()))
+      return;
     const std::string ch_label = element_label("CHFIFO", ch->get_name());
     vyt::interface* writer = channel_end(ch_label, "writer_proc", ch->get_writer_proc(),
                                          "interface1", ch->get_interface1());
@@ -283,11 +307,22 @@ class SettingsReader {
   const std::string& pe_label_;
   std::vector<std::string>& problems_;
   RtosSettings settings_;
+  std::set<std::string> seen_;  // kind and name of the channels looked at
 };
 
 }  // namespace
 
 bool runs_rtos(vyt::pe* pe) { return same(pe->get_category(), "PROCESSOR"); }
+
+bool joins_two_tasks(vyt::pe* pe, const char* from, const char* to) {
+  if (!runs_rtos(pe) || pe->get_rtos_idx(0) == nullptr || same(from, to)) return false;
+  bool from_here = false, to_here = false;
+  for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+    from_here = from_here || same(leaf->get_name(), from);
+    to_here = to_here || same(leaf->get_name(), to);
+  }
+  return from_here && to_here;
+}
 
 RtosSettings read_rtos_settings(vyt::design* des, vyt::pe* pe, const std::string& pe_label,
                                 std::vector<std::string>& problems) {

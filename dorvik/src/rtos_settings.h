@@ -50,6 +50,11 @@ struct RtosSettings {
 // model: its category is exactly "PROCESSOR".
 bool runs_rtos(vyt::pe* pe);
 
+// True when `from` and `to` are two distinct processes directly under `pe`,
+// a processor with an RTOS element: in a timed model a channel between them
+// is a channel of the RTOS, which the PE's header defines.
+bool joins_two_tasks(vyt::pe* pe, const char* from, const char* to);
+
 // The settings of processor `pe`, labelled `pe_label` in messages. Appends
 // one problem line per requirement that does not hold; the settings are
 // complete only when none was added. Processes and PEs without a name are

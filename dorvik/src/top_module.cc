@@ -77,8 +77,14 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
 )");
   // Runs in slices of 1 ms so that an interrupt ends the simulation outside
   // the signal handler; a simulation without events left ends at once.
-  p.emit(R"(	do {
-		sc_start(sc_time(1, SC_MS), SC_EXIT_ON_STARVATION);
+  // A slice with no event in it does not move SystemC's time, so a slice
+  // that starts before a longer quiet gap reaches the next event: the run
+  // passes the same events and ends at the same time as one sc_start().
+  p.emit(R"(	const sc_time slice(1, SC_MS);
+	sc_time step = slice;
+	do {
+		sc_start(step, SC_EXIT_ON_STARVATION);
+		step = sc_time_to_pending_activity() > slice ? sc_time_to_pending_activity() : slice;
 	} while (!interrupted && sc_get_status() != SC_STOPPED && sc_pending_activity());
 	if (interrupted) {
 		std::cout << "Terminating simulation." << std::endl;

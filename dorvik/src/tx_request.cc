@@ -123,10 +123,10 @@ class RequestModule {
           "\tunsigned int fifo_channel_used_index;\n\tint fifo_free_change;\n"
           "\tint fifo_used_change;\n");
     p_.emit(kWriteUpdate, {{"itf", itf_}, {"n", n}});
-    std::string clears, calls;
+    std::string clears;
     RemoteBlocks blocks;
     for (std::size_t i = 0; i < requests.size(); ++i)
-      check_ready_block(static_cast<int>(i), requests[i], clears, calls, blocks);
+      check_ready_block(static_cast<int>(i), requests[i], clears, blocks);
     p_.emit("\t\treturn false;\n\t}\n");
     p_.emit(
         "\tvoid ClearRequest (unsigned int Source, unsigned int Destination,unsigned int "
@@ -139,10 +139,14 @@ class RequestModule {
     p_.emit(kScheduler, {{"r", r},
                          {"r1", std::to_string(requests.size() + 1)},
                          {"kahn", fifo_present_ ? kKahn : ""}});
+    // The constructor has zeroed the request words: main serves them at
+    // once, as a process or the neighbouring interface may post a request
+    // at time 0 before this thread starts (a functional bus write takes no
+    // time), and clearing them here would lose it.
     p_.emit(
-        "\tvoid main() {\n$calls$\t\tbus->MemoryService ($itf$_MEM_LOW, $itf$_MEM_HIGH - 1, "
+        "\tvoid main() {\n\t\tbus->MemoryService ($itf$_MEM_LOW, $itf$_MEM_HIGH - 1, "
         "(unsigned char*)RequestBuffer);\n\t}\n};\n\n",
-        {{"calls", calls}, {"itf", itf_}});
+        {{"itf", itf_}});
     return blocks;
   }
 
@@ -164,7 +168,7 @@ class RequestModule {
     return words;
   }
 
-  void check_ready_block(int index, vyt::txreq* req, std::string& clears, std::string& calls,
+  void check_ready_block(int index, vyt::txreq* req, std::string& clears,
                          RemoteBlocks& blocks) {
     const RequestFacts facts = request_facts(d_.gen, d_.des, d_.ids, tx_, txif_, req);
     if (facts.kind == RequestKind::None) {
@@ -230,14 +234,12 @@ class RequestModule {
     }
     p_.emit("\t\t\t\treturn true;\n\t\t\t}\n\t\t}\n");
 
-    StringSink clear, call, remote;
+    StringSink clear, remote;
     Printer(clear).emit(
         "\t\tif (Source == P_ID_$src$ && Destination == P_ID_$dst$ && TransferType == $code$){\n"
         "\t\t\tRequestBuffer[$i$]=0;\n\t\t\treturn;\n\t\t}\n",
         vars);
     clears += clear.text();
-    Printer(call).emit("\t\tClearRequest (P_ID_$src$,P_ID_$dst$, $code$);\n", vars);
-    calls += call.text();
     if (facts.kind == RequestKind::ForwardNext) {
       Printer(remote).emit(R"(					if (*Source==P_ID_$src$ && *Destination==P_ID_$dst$){
 						unsigned int nexttx=P_ID_$next$;

@@ -13,6 +13,7 @@
 #include "generator.h"
 #include "perf_stats.h"
 #include "reserved_names.h"
+#include "validate_links.h"
 #include "validate_rtos.h"
 #include "validate_tx.h"
 
@@ -85,6 +86,13 @@ class DesignRules {
     check_fifos();
     check_first_tables();
     if (timed_) check_timed();
+    const std::size_t before_sizes = lines_.size();
+    take_memory_sizes(des_, lines_);
+    check_links(des_, lines_);
+    // The rules of the areas look elements up by name and read sizes as
+    // numbers: an element without its name or a size that is no number
+    // is reported above, and the areas are checked once it is mended.
+    if (name_missing_ || has_size_problem(before_sizes)) return lines_;
     check_bus_channels(des_, lines_);
     check_channel_functions(des_, timed_, lines_);
     check_fifo_channels(des_, timed_, lines_);
@@ -98,6 +106,14 @@ class DesignRules {
     lines_.push_back(problem_line(element, attribute, reason));
   }
 
+  bool has_size_problem(std::size_t from) const {
+    for (std::size_t i = from; i < lines_.size(); ++i)
+      if (lines_[i].find(", attribute size: ") != std::string::npos &&
+          lines_[i].rfind("ERROR: MEMORY ", 0) == 0)
+        return true;
+    return false;
+  }
+
   std::string child_label(const char* kind, const char* name, int index,
                           const std::string& parent) {
     return element_label(kind, name, index + 1, parent);
@@ -107,7 +123,10 @@ class DesignRules {
   bool check_identifier(const std::string& element, const char* attribute, const char* value,
                         bool must_exist = true) {
     if (value == nullptr) {
-      if (must_exist) problem(element, attribute, "missing");
+      if (must_exist) {
+        problem(element, attribute, "missing");
+        name_missing_ = name_missing_ || std::strcmp(attribute, "name") == 0;
+      }
       return false;
     }
     if (!is_c_identifier(value)) {
@@ -142,6 +161,7 @@ class DesignRules {
     if (in_hier) leaves_in_hier_.push_back(label);
     for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
       const std::string itf_label = child_label("INTERFACE", itf->get_name(), i, label);
+      interfaces_.push_back({itf_label, itf->get_name()});
       for (const char* attr : kInterfaceFunctions) {
         if (const char* fn = interface_function(itf, attr))
           functions_.push_back({itf_label, attr, fn});
@@ -190,6 +210,8 @@ class DesignRules {
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
       check_identifier(child_label("BUS", bus->get_name(), b, design_label_), "type",
                        bus->get_type(), false);
+    // An interface's name stands for its function where a channel names it.
+    for (const NamedElement& itf : interfaces_) check_identifier(itf.label, "name", itf.name, false);
     for (const Function& fn : functions_) {
       if (!check_identifier(fn.label, fn.attribute, fn.name)) continue;
       auto [first, fresh] = owner.emplace(fn.name, fn.label);
@@ -307,10 +329,22 @@ class DesignRules {
         for (int e = 0; vyt::mementry* entry = table->get_mementry_idx(e); ++e) {
           const std::string label = child_label("MEMENTRY", entry->get_name(), e, table_label);
           check_identifier_part(label, "name", entry->get_name());
-          if (entry->get_lowaddr() == nullptr)
-            problem(label, "lowaddr", "missing");
-          else if (!is_address_constant(entry->get_lowaddr()))
-            problem(label, "lowaddr", "not a decimal or 0x constant below 2^32");
+          // The memory server of the memory covers lowaddr to highaddr.
+          bool numbers = true;
+          for (auto [attribute, value] :
+               {std::pair<const char*, const char*>{"lowaddr", entry->get_lowaddr()},
+                {"highaddr", entry->get_highaddr()}}) {
+            if (value == nullptr)
+              problem(label, attribute, "missing");
+            else if (!is_address_constant(value))
+              problem(label, attribute, "not a decimal or 0x constant below 2^32");
+            else
+              continue;
+            numbers = false;
+          }
+          if (numbers && std::strtoull(entry->get_highaddr(), nullptr, 0) <
+                             std::strtoull(entry->get_lowaddr(), nullptr, 0))
+            problem(label, "highaddr", "below lowaddr");
         }
       }
       if (vyt::pkttable* table = bus->get_pkttable_idx(0)) {
@@ -359,6 +393,8 @@ class DesignRules {
   std::string design_label_;
   std::vector<std::string> lines_;
   std::vector<NamedElement> elements_;
+  std::vector<NamedElement> interfaces_;
+  bool name_missing_ = false;
   std::vector<Function> functions_;
   std::vector<std::string> leaves_in_hier_;
 };
@@ -389,6 +425,7 @@ void check_sources(vyt::design* des, bool timed, std::vector<std::string>& lines
         need("hfiles", dir + "/h_files/" + file);
     }
   }
+  check_process_files(des, timed, lines);
 }
 
 std::vector<std::string> check_design(vyt::design* des, bool timed) {

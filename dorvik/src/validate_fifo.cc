@@ -52,6 +52,9 @@ std::pair<std::string, std::string> first_and_last_bus(vyt::design* des, vyt::pe
 
 std::string hex(unsigned long value) { return hex32(value); }
 
+// A name for the messages; the names rules report an element without one.
+std::string text_of(const char* name) { return name != nullptr ? name : "(no name)"; }
+
 class FifoRules {
  public:
   FifoRules(vyt::design* des, bool timed, std::vector<std::string>& lines)
@@ -81,7 +84,8 @@ class FifoRules {
       if (impl == "LOCAL" && route != nullptr) {
         if (writer_pe != nullptr && reader_pe != nullptr && writer_pe != reader_pe)
           problem("reader_proc", std::string("a LOCAL FIFO joins two processes of one PE, not ") +
-                                     writer_pe->get_name() + " and " + reader_pe->get_name());
+                                     text_of(writer_pe->get_name()) + " and " +
+                                     text_of(reader_pe->get_name()));
         if (route->get_busses() != nullptr)
           problem("route", std::string("a LOCAL FIFO's route names no bus, ") + route->get_name() +
                                " names " + route->get_busses());
@@ -145,8 +149,8 @@ class FifoRules {
       if (generator::equal(holder->get_leaf_idx(l)->get_name(), fm))
         manager = holder->get_leaf_idx(l);
     if (manager == nullptr || !generator::equal(manager->get_category(), "FM"))
-      problem("fifo_manager", std::string("names no process of category FM of PE ") +
-                                  holder->get_name() + ": " + fm);
+      problem("fifo_manager", "names no process of category FM of PE " +
+                                  text_of(holder->get_name()) + ": " + fm);
     for (int i = 0; vyt::chfifo* another = des_->get_chfifo_idx(i); ++i)
       if (another != fifo && generator::equal(another->get_fifo_manager(), fm) &&
           (generator::equal(another->get_implementation(), "WRITER_PE") ||
@@ -154,7 +158,7 @@ class FifoRules {
         problem("fifo_manager", std::string(fm) + " also manages CHFIFO \"" +
                                     (another->get_name() ? another->get_name() : "") + "\"");
     if (timed_ && generator::is_processor(holder))
-      problem("fifo_manager", std::string("a FIFO manager on the processor ") + holder->get_name() +
+      problem("fifo_manager", "a FIFO manager on the processor " + text_of(holder->get_name()) +
                                   " of a timed model has no process module");
     const std::vector<std::string> buses = names_of(route->get_busses());
     if (buses.size() != 1 || route->get_txs() != nullptr) {
@@ -194,7 +198,7 @@ class FifoRules {
   void check_connected(vyt::pe* a, vyt::pe* b, const std::string& bus) {
     for (vyt::pe* pe : {a, b})
       if (pe != nullptr && !connects(des_, pe, bus))
-        problem("route", std::string("PE ") + pe->get_name() + " does not connect to bus " + bus);
+        problem("route", "PE " + text_of(pe->get_name()) + " does not connect to bus " + bus);
   }
 
   void check_shared_memory(vyt::chfifo* fifo, vyt::pe* wpe, vyt::pe* rpe) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "bus_models.h"
@@ -209,10 +210,14 @@ class TransducerRules {
       return;
     }
     long long total = 0;
+    std::set<std::string> channels;
     for (int k = 0; vyt::partition* part = fifo->get_partition_idx(k); ++k) {
       const std::string part_label = element_label("PARTITION", nullptr, k + 1, label);
       if (part->get_channels() == nullptr || !is_c_identifier(part->get_channels()))
         problem(part_label, "channels", "not one channel name");
+      else if (!channels.insert(part->get_channels()).second)
+        problem(part_label, "channels",
+                std::string("a second partition for the channel ") + part->get_channels());
       if (!is_plain_decimal(part->get_size(), 1, 0x7fffffff))
         problem(part_label, "size", "not a decimal number from 1 to 2147483647");
       else

@@ -3,7 +3,8 @@
 
 Builds the design "pyroad" through the installed _kivxml module: a processor
 PE cpu with an RTOS under priority scheduling, running the tasks sensor (two
-C files and a header) and primes; a custom-hardware PE acc running collect;
+C files and a header) and primes; a custom-hardware PE acc running collect,
+with an internal memory scratch of 0x400 bytes;
 the bus b1 with cpu its master and acc its slave; a route and a point-to-point channel from
 each task to collect. The script checks the platform for a timed model, saves
 the design into DIR (pyroad.vyt, pyroad_srcs, the working copy
@@ -115,6 +116,11 @@ def build_design(road, urgent):
     add_process(road, "acc", "collect", ["collect.c"], [],
                 [("wave", k.KIV_RECEIVE_STR, "recv_samples"),
                  ("counts", k.KIV_RECEIVE_STR, "recv_counts")])
+
+    # A scratch memory of acc, sized in hexadecimal as the design API allows.
+    acc = k.design_getPE(d, "acc")
+    road.call("memory scratch of acc", k.pe_addInternalMem(acc, "scratch"))
+    road.call("size of scratch", k.pe_setMemSize(acc, "scratch", "0x400"))
 
     cpu = k.design_getPE(d, "cpu")
     road.call("RTOS of cpu", k.pe_set_rtos(cpu, True))

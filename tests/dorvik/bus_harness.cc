@@ -2,6 +2,8 @@
 // -DHARNESS_TIMED for the timed model): runs the generated bus channel classes.
 //   bus_harness ops                  transfers between a pair, memory access,
 //                                    synchronisation, test-and-set
+//   bus_harness late                 an initiator that reaches the bus after
+//                                    its resettor, both ways
 //   bus_harness contention BUS       (timed) three contenders on one bus
 //   bus_harness unknown_pair | past_window | sync_error
 //                                    the simulator's own errors
@@ -118,6 +120,44 @@ SC_MODULE(ops) {
   }
 };
 
+// The resettor x1 reaches the bus 50 ns before its initiator x0, in both
+// directions: it waits for x0, the packet passes, and both ends finish at
+// the same time.
+SC_MODULE(late) {
+  bm bus;
+  memory<bm> mem;
+  int done = 0;
+  sc_time initiator_end[2], resettor_end[2];
+  SC_CTOR(late) : bus("bm"), mem("mem", &bus) {
+    SC_THREAD(x0);
+    SC_THREAD(x1);
+  }
+  void x0() {
+    wait(50, SC_NS);
+    char buf[8] = {0};
+    unsigned int src = 0, dst = 0;
+    bus.recv(P_ID_x0, P_ID_x1, buf, 8, UBC_INITIATOR, &src, &dst);
+    expect(std::string(buf) == "early" && src == 7 && dst == 9, "a late initiator receives");
+    initiator_end[0] = sc_time_stamp();
+    wait(50, SC_NS);
+    static char data[8] = "late";
+    bus.send(P_ID_x0, P_ID_x1, data, 8, UBC_INITIATOR, 3, 4);
+    initiator_end[1] = sc_time_stamp();
+    done++;
+  }
+  void x1() {
+    static char data[8] = "early";
+    bus.send(P_ID_x1, P_ID_x0, data, 8, UBC_RESETTER, 7, 9);
+    resettor_end[0] = sc_time_stamp();
+    char buf[8] = {0};
+    unsigned int src = 0, dst = 0;
+    bus.recv(P_ID_x1, P_ID_x0, buf, 8, UBC_RESETTER, &src, &dst);
+    expect(std::string(buf) == "late" && src == 3 && dst == 4, "a late initiator sends");
+    resettor_end[1] = sc_time_stamp();
+    done++;
+  }
+};
+
 #ifdef HARNESS_TIMED
 // Three contenders writing in turn; every grant is recorded.
 template <class Bus>
@@ -196,6 +236,16 @@ int sc_main(int argc, char** argv) {
     expect(top.done == 2, "both processes finish");
     if (failures != 0) return 1;
     std::cout << "bus ops ok" << std::endl;
+    return 0;
+  }
+  if (mode == "late") {
+    late top("top");
+    sc_start();
+    expect(top.done == 2, "both processes finish");
+    for (int i = 0; i < 2; ++i)
+      expect(top.initiator_end[i] == top.resettor_end[i], "both ends finish together");
+    if (failures != 0) return 1;
+    std::cout << "late initiator ok" << std::endl;
     return 0;
   }
 #ifdef HARNESS_TIMED

@@ -60,8 +60,9 @@ case $out in
   *"received length 8 differs from sent length 6"*) ;;
   *) fail "length mismatch printed: $out" ;;
 esac
-# The bus channel classes: both kinds run transfers, memory access and
-# synchronisation; the timed arbiters share the bus among three contenders.
+# The bus channel classes: both kinds run transfers (also with an initiator
+# that comes after its resettor), memory access and synchronisation; the
+# timed arbiters share the bus among three contenders.
 for kind in functional timed; do
   model=arbiters_${kind}_TLM
   flags=()
@@ -70,6 +71,8 @@ for kind in functional timed; do
     "$harnesses/bus_harness.cc" -o "bus_$kind" -lsystemc || fail "bus_harness does not compile against $model"
   out=$(timeout 60 ./"bus_$kind" ops) || fail "$kind bus: $out"
   [ "$out" = "bus ops ok" ] || fail "$kind bus printed: $out"
+  out=$(timeout 60 ./"bus_$kind" late) || fail "$kind bus, late initiator: $out"
+  [ "$out" = "late initiator ok" ] || fail "$kind bus, late initiator, printed: $out"
 done
 for bus in bm bf bp br; do
   out=$(timeout 60 ./bus_timed contention $bus) || fail "contention on $bus: $out"

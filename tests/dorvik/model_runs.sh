@@ -18,7 +18,8 @@
 # of "stdout" fixes only those lines of the output (each must be printed)
 # and needs every statistics file written.
 # With SOURCES=OTHER the process sources (and the parameter file) are those
-# of the design OTHER in DIR.
+# of the design OTHER in DIR. With EDIT=FILE the design is first changed
+# by the sed script FILE (a variant of a shipped design).
 # Where EXPECTED holds "stdout.check" instead, the output is matched with
 # FileCheck (FILECHECK names it).
 # A model with processors links the RTOS library: RTOS_BUILD=B installs it
@@ -34,6 +35,10 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$dir/$name.vyt" "$work"
 cd "$work"
 fail() { echo "model_runs: $name: $*" >&2; exit 1; }
+if [ -n "${EDIT:-}" ]; then
+  sed -i -f "$EDIT" "$work/$name.vyt"
+  ! cmp -s "$dir/$name.vyt" "$work/$name.vyt" || fail "the edit changed nothing"
+fi
 if [ -n "${RTOS_BUILD:-}" ]; then
   cmake --install "$RTOS_BUILD" --prefix "$work/root" --component kiv_rtos >/dev/null ||
     fail "cannot install the RTOS library from $RTOS_BUILD"
@@ -65,7 +70,9 @@ fi
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
 if [ -n "${INTERRUPT:-}" ]; then
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+  # --foreground: one SIGINT to the simulator alone; without it timeout sends
+  # a second one to its process group, and a second Ctrl-C kills at once.
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --foreground --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
 else
   out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout 60 ./bin/tlm 2>"$work/stderr")
 fi

@@ -250,6 +250,20 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        design(with(kValid, " nonblocking_write = \"a_put\"", "")),
        "ERROR: INTERFACE \"o\", attribute blocking_write: missing, and its non-blocking form too "
        "(the local FIFO CHFIFO \"f\" needs one)\n"},
+      // Channels between the tasks without PORT elements: the same rules.
+      {"local channel without PORT whose sender names no send function",
+       design(with(with(kValid, "send = \"a_send\" ", ""), "<PORT type = \"S\" anchor = \"dh\"/>\n",
+                   "")),
+       "ERROR: INTERFACE \"o\", attribute send: missing (needed by the local channel CHP2P "
+       "\"dh\")\n"},
+      {"local FIFO without PORT whose reader's interface is absent",
+       design(with(kValid, "<PORT type = \"WR\" anchor = \"f\"/>\n", ""),
+              with(kChannels, "interface2 = \"i\" fifo", "interface2 = \"zz\" fifo")),
+       "ERROR: CHFIFO \"f\", attribute interface2: names no interface of process \"b\"\n"},
+      {"local FIFO without PORT whose reader names no interface",
+       design(with(kValid, "<PORT type = \"WR\" anchor = \"f\"/>\n", ""),
+              with(kChannels, "interface2 = \"i\" fifo", "fifo")),
+       "ERROR: CHFIFO \"f\", attribute interface2: missing\n"},
       {"local FIFO's reader on another PE",
        design(kRtos + kLeafA + "<PRIOENTRY procname = \"a\" prionumber = \"1\"/>\n",
               kChannels + "<PE name = \"h\" category = \"CUSTOMHW\" type = \"HWACC\">\n" + kLeafB +

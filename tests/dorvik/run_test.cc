@@ -4,15 +4,19 @@
 // @DIR@ for the run's directory and @DB@ for the test database), patterns
 // for FileCheck beside this file.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +101,30 @@ class DorvikRun : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(model)) {
       if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
     }
+    return found;
+  }
+
+  // Every file and link below `model` (relative path) with its bytes or
+  // its target, and every directory (with an empty text).
+  std::map<std::string, std::string> snapshot(const fs::path& model) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(model)) {
+      const std::string path = fs::relative(entry.path(), model).string();
+      if (entry.is_symlink())
+        files[path] = "-> " + fs::read_symlink(entry.path()).string();
+      else if (entry.is_regular_file())
+        files[path] = read_file(entry.path());
+      else
+        files[path] = "";
+    }
+    return files;
+  }
+
+  // The hidden entries of the start directory: fresh model directories.
+  std::vector<std::string> beside_models() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
     return found;
   }
 
@@ -314,7 +342,9 @@ TEST_F(DorvikRun, InvalidDesignRemovesAndWritesNothing) {
             "Path to SystemC libraries = /usr\n"
             "ERROR: CONN 2 in DESIGN \"soc\", attribute bus: names no bus\n"
             "ERROR: CHFIFO \"f1\", attribute fifo_size: not a decimal number from 1 to "
-            "2147483647\n");
+            "2147483647\n"
+            "ERROR: CHP2P \"c1\", attribute routes: its route r uses bus c, to which PE hwB of p2 "
+            "has no connection\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/keep.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM/srcs"));
@@ -341,17 +371,250 @@ TEST_F(DorvikRun, FileThatCannotBeWrittenLeavesTheOldFilesAndNoTemporaries) {
   ASSERT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
   const fs::path model = dir_ / "soc_timed_TLM";
   std::ofstream(model / "srcs/tlm.cc") << "old\n";
-  fs::remove(model / "incs/tlm.h");
-  fs::create_directories(model / "incs/tlm.h/in_the_way");
-  const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"});
+  const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"},
+                              {{"LD_PRELOAD", RENAME_FAULT},
+                               {"DORVIK_FAULT_FILE", "/incs/tlm.h"},
+                               {"DORVIK_FAULT_ERRNO", std::to_string(ENOSPC)},
+                               {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
   EXPECT_EQ(outcome.status, 1);
-  const std::string last_line =
-      "Error: could not write file @DIR@/soc_timed_TLM/incs/tlm.h: Is a directory\n";
-  EXPECT_EQ(outcome.out.substr(outcome.out.size() - std::min(outcome.out.size(), last_line.size())),
-            last_line)
+  // The file that failed lies in the new model's fresh directory.
+  const std::string last_line = outcome.out.substr(
+      outcome.out.rfind('\n', outcome.out.size() - 2) + 1);
+  EXPECT_EQ(last_line.rfind("Error: could not write file @DIR@/.soc_timed_TLM.", 0), 0u)
+      << outcome.out;
+  EXPECT_NE(last_line.find("/incs/tlm.h: No space left on device\n"), std::string::npos)
       << outcome.out;
   EXPECT_EQ(read_file(model / "srcs/tlm.cc"), "old\n");
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+}
+
+// Whatever stops a run, the earlier model stays byte for byte; only a
+// killed run leaves its fresh directory beside it, and the next run
+// removes that.
+struct StopCase {
+  const char* what;
+  int signal;
+  bool timed;
+};
+
+const StopCase kStops[] = {
+    {"a crash of a functional run", SIGSEGV, false},
+    {"a kill of a functional run", SIGKILL, false},
+    {"a crash of a timed run", SIGSEGV, true},
+    {"a kill of a timed run", SIGKILL, true},
+};
+
+TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
+  for (const StopCase& c : kStops) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> args =
+        c.timed ? std::vector<std::string>{"soc.vyt", "ta", "-pp", "soc_param.xml"}
+                : std::vector<std::string>{"soc.vyt"};
+    const fs::path model = dir_ / (c.timed ? "soc_timed_TLM" : "soc_functional_TLM");
+    ASSERT_EQ(run(args).status, 0);
+    std::ofstream(model / "srcs/tlm.cc", std::ios::app) << "// the earlier model\n";
+    std::ofstream(model / "tlm.o") << "an object of the earlier build\n";
+    const std::map<std::string, std::string> before = snapshot(model);
+    // Stopped when every source is written, as the Makefile is put in place.
+    const Outcome outcome = run(args, {{"LD_PRELOAD", RENAME_FAULT},
+                                       {"DORVIK_FAULT_FILE", "/Makefile"},
+                                       {"DORVIK_FAULT_SIGNAL", std::to_string(c.signal)},
+                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    EXPECT_EQ(outcome.status, 128 + c.signal) << outcome.out;
+    EXPECT_EQ(snapshot(model), before);
+    EXPECT_EQ(beside_models().size(), c.signal == SIGKILL ? 1u : 0u);
+
+    ASSERT_EQ(run(args).status, 0);
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    const std::map<std::string, std::string> after = snapshot(model);
+    EXPECT_EQ(after.count("srcs/tlm.cc"), 1u);
+    EXPECT_NE(after.at("srcs/tlm.cc"), before.at("srcs/tlm.cc"));
+    // A timed model keeps what else lay in its directory: the estimator's
+    // annotated C and the earlier build; a functional one is replaced whole.
+    EXPECT_EQ(after.count("tlm.o"), c.timed ? 1u : 0u);
+    if (c.timed) {
+      EXPECT_EQ(after.at("cpuA/p0/c_files/p0.c"), before.at("cpuA/p0/c_files/p0.c"));
+    }
+  }
+}
+
+// One change of a shipped design that the validation pass refuses: the
+// program names element and attribute, ends with status 1 and writes
+// nothing.
+struct RefusedChange {
+  const char* what;
+  const char* design;  // below examples/ or the test data
+  const char* from;
+  const char* to;
+  const char* line;
+};
+
+const RefusedChange kRefused[] = {
+    {"a route given twice", "demo/demo.vyt", "\t<ROUTE name = \"route_samples\"",
+     "\t<ROUTE name = \"route_log\" srcpe = \"cpu0\" destpe = \"mem0\" busses = \"amba\"/>\n"
+     "\t<ROUTE name = \"route_samples\"",
+     "ERROR: ROUTE \"route_log\", attribute name: another ROUTE has this name"},
+    {"a memory channel's route ending at its own PE", "demo/demo.vyt", "destpe = \"mem0\"",
+     "destpe = \"cpu0\"",
+     "ERROR: CHMEM \"log_W\", attribute routes: its route route_log ends at PE cpu0, but "
+     "main_mem lies in PE mem0"},
+    {"a PE without a connection to its route's bus", "demo/demo.vyt",
+     "\t<CONN pe = \"cpu1\" bus = \"amba\" peRole = \"MS\" port = \"port0\"/>\n", "",
+     "ERROR: CHP2P \"frames\", attribute routes: its route route_frames uses bus amba, to which "
+     "PE cpu1 of consumer has no connection"},
+    {"a route from a PE that does not exist", "demo/demo.vyt",
+     "srcpe = \"cpu0\" destpe = \"cpu1\"", "srcpe = \"cpu9\" destpe = \"cpu1\"",
+     "ERROR: ROUTE \"route_frames\", attribute srcpe: names no PE: cpu9"},
+    {"a memory size that is no whole number", "demo/demo.vyt", "size = \"65536\"",
+     "size = \"1.5\"",
+     "ERROR: MEMORY \"main_mem\", attribute size: not a decimal or 0x number of bytes below 2^32"},
+    {"a memory size past 32 bits", "demo/demo.vyt", "size = \"65536\"", "size = \"0x100000000\"",
+     "ERROR: MEMORY \"main_mem\", attribute size: not a decimal or 0x number of bytes below 2^32"},
+    {"a channel naming an interface its process does not have", "demo/demo.vyt",
+     "interface1 = \"out\"", "interface1 = \"sc_main\"",
+     "ERROR: CHP2P \"frames\", attribute interface1: names no INTERFACE of process producer: "
+     "sc_main"},
+    {"an interface removed that a channel names", "demo/demo.vyt",
+     "\t\t\t<INTERFACE name = \"in\" type = \"Receive\" receive = \"recv_frame\"/>\n", "",
+     "ERROR: CHP2P \"frames\", attribute interface2: names no INTERFACE of process consumer: in"},
+    {"an interface named by a keyword", "demo/demo.vyt", "<INTERFACE name = \"logger\"",
+     "<INTERFACE name = \"register\"",
+     "ERROR: INTERFACE \"register\", attribute name: reserved (a C or C++ keyword)"},
+    {"a channel function of SystemC's", "demo/demo.vyt", "send = \"send_frame\"",
+     "send = \"sc_main\"", "ERROR: INTERFACE \"out\", attribute send: reserved (SystemC's prefix)"},
+    {"a channel end naming a PE", "demo/demo.vyt", "proc2 = \"consumer\"", "proc2 = \"cpu1\"",
+     "ERROR: CHP2P \"frames\", attribute proc2: names no process directly under a PE: cpu1"},
+    {"a memory address that is no number", "demo/demo.vyt",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"0x00010000\" highaddr = \"0x0001ffff\"/>",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"0x00010000\" highaddr = \"0x-1\"/>",
+     "ERROR: MEMENTRY \"main_mem\", attribute highaddr: not a decimal or 0x constant below 2^32"},
+    {"a memory address nan", "demo/demo.vyt",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"0x00010000\" highaddr = \"0x0001ffff\"/>",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"nan\" highaddr = \"0x0001ffff\"/>",
+     "ERROR: MEMENTRY \"main_mem\", attribute lowaddr: not a decimal or 0x constant below 2^32"},
+    {"a memory entry without highaddr", "demo/demo.vyt",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"0x00010000\" highaddr = \"0x0001ffff\"/>",
+     "<MEMENTRY name = \"main_mem\" lowaddr = \"0x00010000\"/>",
+     "ERROR: MEMENTRY \"main_mem\", attribute highaddr: missing"},
+    {"a C file without .c", "demo/demo.vyt", "cfiles = \"producer.c\"", "cfiles = \"producer\"",
+     "ERROR: LEAF \"producer\", attribute cfiles: the file producer is no .c file"},
+    {"a C file that is a compiler option", "demo/demo.vyt", "cfiles = \"producer.c\"",
+     "cfiles = \"-fsyntax-only producer.c\"",
+     "ERROR: LEAF \"producer\", attribute cfiles: the file -fsyntax-only starts with -"},
+    {"a point-to-point channel without name", "demo/demo.vyt", "<CHP2P name = \"frames\" ",
+     "<CHP2P ", "ERROR: CHP2P 1 in DESIGN \"demo\", attribute name: missing"},
+    {"a transducer missing a request of its route", "txp2p.vyt",
+     "type = \"RECV\" srcprocs = \"pa\" destprocs = \"pb\" routes = \"r_ab\"",
+     "type = \"RECV\" srcprocs = \"pa\" destprocs = \"pb\" routes = \"r_ba\"",
+     "ERROR: CHP2P \"c_ab\", attribute routes: the transducer t has no interface on bus b with a "
+     "RECV request from pa to pb for route r_ab"},
+    {"a transducer FIFO partition given twice", "txp2p.vyt", "channels = \"c_ba\" size = \"40\"",
+     "channels = \"c_ab\" size = \"40\"",
+     "ERROR: PARTITION 2 in TXFIFO \"tf\", attribute channels: a second partition for the "
+     "channel c_ab"},
+    {"a transducer without name", "txp2p.vyt", "<TX name = \"t\">", "<TX>",
+     "ERROR: TX 1 in DESIGN \"txp2p\", attribute name: missing"},
+    {"a transducer interface without name", "txp2p.vyt", "<TXIF name = \"ia\" bus = \"a\">",
+     "<TXIF bus = \"a\">", "ERROR: TXIF 1 in TX \"t\", attribute name: missing"},
+    {"a FIFO without its packet entry on a bus it crosses", "fifotx.vyt",
+     "<PKTENTRY chname = \"f_t\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>", "",
+     "ERROR: CHFIFO \"f_t\", attribute name: no packet size entry on bus b"},
+    {"a PE without name holding a managed FIFO's writer", "fifos.vyt",
+     "<PE name = \"HW1\" category", "<PE category",
+     "ERROR: PE 1 in DESIGN \"fifos\", attribute name: missing"},
+    {"the memory of a shared-memory FIFO without size", "fifos.vyt",
+     "<MEMORY name = \"shm\" size = \"256\">", "<MEMORY name = \"shm\">",
+     "ERROR: MEMORY \"shm\", attribute size: missing"},
+};
+
+TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
+  for (const RefusedChange& c : kRefused) {
+    SCOPED_TRACE(c.what);
+    const fs::path source = fs::path(c.design).has_parent_path()
+                                ? fs::path(DORVIK_EXAMPLES) / c.design
+                                : fs::path(kData) / c.design;
+    const std::string name = source.stem().string();
+    const fs::path work = dir_ / name;
+    fs::create_directories(work);
+    const fs::path sources = source.parent_path() / (name + "_srcs");
+    if (fs::exists(sources))
+      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    std::string design = read_file(source);
+    const std::size_t at = design.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    design.replace(at, std::strlen(c.from), c.to);
+    std::ofstream(work / (name + ".vyt")) << design;
+    const Outcome outcome = run({name + ".vyt"}, {}, work);
+    EXPECT_EQ(outcome.status, 1) << outcome.out;
+    EXPECT_NE(outcome.out.find(std::string("\n") + c.line + "\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_FALSE(fs::exists(work / (name + "_functional_TLM")));
+    fs::remove_all(work);
+  }
+}
+
+// Every attribute of some shipped designs taken away in turn: the program
+// accepts the design or refuses it with status 1, never crashes.
+TEST_F(DorvikRun, EveryAttributeMissingInTurnEndsWithAStatus) {
+  const std::regex attribute(R"( [A-Za-z_]+ = "[^"]*")");
+  for (const fs::path& source : {fs::path(DORVIK_EXAMPLES) / "demo/demo.vyt",
+                                fs::path(kData) / "fifos.vyt", fs::path(kData) / "txp2p.vyt",
+                                fs::path(kData) / "fifotx.vyt"}) {
+    const std::string name = source.stem().string();
+    const fs::path work = dir_ / name;
+    fs::create_directories(work);
+    const fs::path sources = source.parent_path() / (name + "_srcs");
+    if (fs::exists(sources))
+      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    const std::string design = read_file(source);
+    for (auto it = std::sregex_iterator(design.begin(), design.end(), attribute);
+         it != std::sregex_iterator(); ++it) {
+      std::ofstream(work / (name + ".vyt"))
+          << design.substr(0, it->position()) + design.substr(it->position() + it->length());
+      const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
+      EXPECT_TRUE(outcome.status == 0 || outcome.status == 1)
+          << name << " without" << it->str() << ": status " << outcome.status << "\n"
+          << outcome.out;
+    }
+    fs::remove_all(work);
+  }
+}
+
+// The design API writes memory sizes in hexadecimal too: the model gets the
+// number, also where a size of at least 9 clears a FIFO's control bytes.
+TEST_F(DorvikRun, HexadecimalMemorySize) {
+  const fs::path demo = fs::path(DORVIK_EXAMPLES) / "demo";
+  fs::copy(demo / "demo_srcs", dir_ / "demo_srcs", fs::copy_options::recursive);
+  std::string design = read_file(demo / "demo.vyt");
+  replace_all(design, "size = \"65536\"", "size = \"0x10000\"");
+  std::ofstream(dir_ / "demo.vyt") << design;
+  const Outcome outcome = run({"demo.vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const std::string tlm = read_file(dir_ / "demo_functional_TLM/srcs/tlm.cc");
+  EXPECT_NE(tlm.find("\tunsigned char main_mem[65536];\n"), std::string::npos);
+  EXPECT_NE(tlm.find("\t\tmemset(main_mem,0,9);\n"), std::string::npos);
+  EXPECT_NE(tlm.find(" > 65536UL) {"), std::string::npos);
+}
+
+// A header in a process's h_files that its hfiles does not name: the
+// estimator would build with it, the functional Makefile without; both
+// runs refuse it.
+TEST_F(DorvikRun, HeadersTheDesignDoesNotNameAreRefusedBothWays) {
+  fs::create_directories(dir_ / "soc_srcs/cpuA/p0/h_files");
+  std::ofstream(dir_ / "soc_srcs/cpuA/p0/h_files/extra.h") << "#define EXTRA 1\n";
+  const std::string line =
+      "\nERROR: LEAF \"p0\", attribute hfiles: does not name the header "
+      "soc_srcs/cpuA/p0/h_files/extra.h\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"soc.vyt"},
+        std::vector<std::string>{"soc.vyt", "ta", "-pp", "soc_param.xml"}}) {
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 1) << outcome.out;
+    EXPECT_NE(outcome.out.find(line), std::string::npos) << outcome.out;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
+  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
 }
 
 TEST_F(DorvikRun, DatabaseRoot) {
@@ -438,6 +701,8 @@ TEST_F(DorvikRun, CrashEndsWithTheSignalAndATrace) {
   EXPECT_NE(dump.find("mkdir"), std::string::npos) << dump;
   // Lines printed before the crash are not lost.
   EXPECT_EQ(outcome.out.rfind("Initializing\n", 0), 0u) << outcome.out;
+  // The fresh directory of the model is gone.
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ const Case kCases[] = {
      {"ERROR: LEAF \"sqrt\", attribute name: reserved (a symbol of the C or math library)"}},
     {"SystemC's prefix",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<MEMORY name = "
-     "\"sc_mem\">\n</MEMORY>\n</PE>\n</DESIGN>\n",
+     "\"sc_mem\" size = \"16\">\n</MEMORY>\n</PE>\n</DESIGN>\n",
      {"ERROR: MEMORY \"sc_mem\", attribute name: reserved (SystemC's prefix)"}},
     {"underscore and capital",
      "<DESIGN name = \"d\">\n<BUS name = \"_Bus\" category = \"BUS\" type = "
@@ -105,11 +105,11 @@ const Case kCases[] = {
       "ERROR: CHFIFOENTRY \"f\", attribute pair: missing"}},
     {"memory entries and packet entries of the first tables",
      "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
-     "<MEMENTRY name = \"m-1\" lowaddr = \"010\"/>\n<MEMENTRY name = \"m2\" lowaddr = "
-     "\"4294967296\"/>\n"
-     "<MEMENTRY name = \"m3\" lowaddr = \"0x1FFFF\"/>\n<MEMENTRY name = \"m4\" lowaddr = "
-     "\"4294967295\"/>\n"
-     "<MEMENTRY name = \"m5\"/>\n</ADDRTABLE>\n<PKTTABLE>\n"
+     "<MEMENTRY name = \"m-1\" lowaddr = \"010\" highaddr = \"0xffffffff\"/>\n"
+     "<MEMENTRY name = \"m2\" lowaddr = \"4294967296\" highaddr = \"0xffffffff\"/>\n"
+     "<MEMENTRY name = \"m3\" lowaddr = \"0x1FFFF\" highaddr = \"0xffffffff\"/>\n"
+     "<MEMENTRY name = \"m4\" lowaddr = \"4294967295\" highaddr = \"0xffffffff\"/>\n"
+     "<MEMENTRY name = \"m5\" highaddr = \"0xffffffff\"/>\n</ADDRTABLE>\n<PKTTABLE>\n"
      "<PKTENTRY chname = \"c.1\"/>\n<PKTENTRY chname = \"c2\" pktsizing = \"FIXED\" pktsize = "
      "\"64\"/>\n"
      "<PKTENTRY chname = \"c3\" pktsizing = \"COMPILE_TIME\"/>\n"
@@ -152,7 +152,8 @@ const Case kCases[] = {
      "<CHP2P name = \"c2\" proc1 = \"a\" proc2 = \"b\" routes = \"nowhere\"/>\n"
      "<CHP2P name = \"c3\"/>\n<ROUTE name = \"r\"/>\n</DESIGN>\n",
      {"ERROR: CHP2P \"c1\", attribute proc2: missing (needed on a route)",
-      "ERROR: CHP2P \"c2\", attribute routes: names no route"}},
+      "ERROR: CHP2P \"c2\", attribute routes: names no route",
+      "ERROR: CHP2P \"c1\", attribute proc1: names no process directly under a PE: a"}},
     {"FIFO implementations and sizes",
      "<DESIGN name = \"d\">\n"
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"SHARED\"/>\n"
@@ -193,6 +194,7 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f2\", attribute fifo_manager: missing (needed by a READER_PE FIFO on a "
       "route)",
       "ERROR: CHFIFO \"f3\", attribute writer_proc: missing (needed by a TX FIFO on a route)",
+      "ERROR: ROUTE \"r\", attribute busses: names no bus b",
       "ERROR: CHFIFO \"f2\", attribute writer_proc: names no process directly under a PE: w",
       "ERROR: CHFIFO \"f2\", attribute reader_proc: names no process directly under a PE: x",
       "No tx on route. CHFIFO \"f3\"",
@@ -252,10 +254,19 @@ const Case kCases[] = {
      "<CHP2P name = \"c2\" proc1 = \"y\" proc2 = \"a\" interface1 = \"yo\" routes = \"r2\"/>\n"
      "</DESIGN>\n",
      // c1: a has an interface "out" without send; its pair has an entry
-     // but no way to synchronise. c2: y's interface is not declared (its
-     // name is the function name), y and a have no entry. The receiving
-     // ends name no interface and get no function.
-     {"ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
+     // but no way to synchronise. c2: y's interface is not declared, y and
+     // a have no entry. The receiving ends name no interface and get no
+     // function. p connects to no bus.
+     {"ERROR: CHP2P \"c1\", attribute routes: its route r1 uses bus b, to which PE p of a has no "
+      "connection",
+      "ERROR: CHP2P \"c1\", attribute routes: its route r1 uses bus b, to which PE p of z has no "
+      "connection",
+      "ERROR: CHP2P \"c2\", attribute interface1: names no INTERFACE of process y: yo",
+      "ERROR: CHP2P \"c2\", attribute routes: its route r2 uses bus b, to which PE p of y has no "
+      "connection",
+      "ERROR: CHP2P \"c2\", attribute routes: its route r2 uses bus b, to which PE p of a has no "
+      "connection",
+      "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
       " MSG: \"Function name(send) is not defined in vyt\"",
       "ERROR: CHP2P \"c1\", attribute name: no packet size entry on bus b",
       "Error:no synchronization options for channel c1 on bus b",
@@ -273,9 +284,13 @@ const Case kCases[] = {
      "<CHMEM name = \"m2\" proc1 = \"a\" interface1 = \"mem\" memory = \"none\" type = \"RX\" "
      "routes = \"r\"/>\n"
      "<CHMEM name = \"m3\" proc1 = \"nobody\" routes = \"r\"/>\n</DESIGN>\n",
-     {"ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
+     // The size 0x100 is taken as 256.
+     {"ERROR: CHMEM \"m1\", attribute routes: its route r uses bus b, to which PE p of a has no "
+      "connection",
+      "ERROR: CHMEM \"m2\", attribute routes: its route r uses bus b, to which PE p of a has no "
+      "connection",
+      "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
       " MSG: \"Function name(write) is not defined in vyt\"",
-      "ERROR: MEMORY \"store\", attribute size: not a decimal number",
       "ERROR: CHMEM \"m1\", attribute memory: no memory entry on bus b",
       "ERROR: CHMEM \"m1\", attribute name: no packet size entry on bus b",
       "ERROR: CHMEM \"m2\", attribute type: not RW, RD or WR",
@@ -325,6 +340,34 @@ TEST(Validation, TheTestDesignsPass) {
     auto design = read_design(text.str());
     EXPECT_EQ(dorvik::check_design(design.get(), false), Lines{}) << file;
     EXPECT_EQ(dorvik::check_design(design.get(), true), Lines{}) << file;
+  }
+}
+
+// Memory sizes as the design API writes them: decimal (leading zeros read
+// as decimal, as the API reads them) or "0x" hexadecimal, below 2^32. The
+// pass leaves each valid size as plain decimal text for the emitters.
+TEST(Validation, MemorySizesAreTakenAsTheDesignApiWritesThem) {
+  const struct {
+    const char* size;
+    const char* taken;  // NULL: refused
+  } kSizes[] = {{"1024", "1024"},   {"0x400", "1024"},     {"0X1f", "31"},
+                {"010", "10"},      {"0", "0"},            {"0xffffffff", "4294967295"},
+                {"4294967295", "4294967295"}, {"4294967296", nullptr}, {"0x100000000", nullptr},
+                {"1.5", nullptr},   {"0x", nullptr},       {" 1", nullptr},
+                {"-1", nullptr},    {"0x-1", nullptr},     {"64K", nullptr}};
+  for (const auto& c : kSizes) {
+    auto design = read_design(std::string("<DESIGN name = \"d\">\n<PE name = \"p\">\n"
+                                          "<MEMORY name = \"m\" size = \"") +
+                              c.size + "\">\n</MEMORY>\n</PE>\n</DESIGN>\n");
+    const Lines lines = dorvik::check_design(design.get(), false);
+    if (c.taken != nullptr) {
+      EXPECT_EQ(lines, Lines{}) << c.size;
+      EXPECT_STREQ(design->get_pe_idx(0)->get_memory_idx(0)->get_size(), c.taken) << c.size;
+    } else {
+      EXPECT_EQ(lines, Lines{"ERROR: MEMORY \"m\", attribute size: not a decimal or 0x number of "
+                             "bytes below 2^32"})
+          << c.size;
+    }
   }
 }
 

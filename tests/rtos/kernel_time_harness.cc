@@ -52,6 +52,32 @@ void rr_hand_over(const Args&) {
   start_kernel(os);
 }
 
+// Round robin with a 1000 ns slice: T1 computes 1500 ns, waits one slice
+// and hands the CPU to T2 with 500 ns owed; T2 computes 700 ns below a slice.
+// The kernel owes both (1200 ns) until T2's termination waits its 700 and
+// T1's its 500. Under priority scheduling nothing is ever owed.
+void rr_unwaited(const Args&) {
+  KIV_RTOS* os = make_kernel("P", "ROUND_ROBIN");
+  auto owed = [os](const std::string& who) {
+    say(who + ": the kernel owes " + std::to_string(os->get_unwaited_time()) + " ns");
+  };
+  add_task(os, "T1", 0, [os, owed] {
+    os->time_wait(1500);
+    owed("T1");
+  });
+  add_task(os, "T2", 0, [os, owed] {
+    os->time_wait(700);
+    owed("T2");
+  });
+  start_kernel(os);
+  KIV_RTOS* prio = make_kernel("Q", "PRIORITY");
+  add_task(prio, "U1", 0, [prio] {
+    prio->time_wait(700);
+    say("U1: the kernel owes " + std::to_string(prio->get_unwaited_time()) + " ns");
+  });
+  start_kernel(prio);
+}
+
 // Round robin with the largest slice: the account of a task holds more than
 // 32 bits' worth of delay and still passes it in whole slices.
 void rr_long_delay(const Args&) {
@@ -407,6 +433,7 @@ const std::vector<Scenario>& kernel_time_scenarios() {
       {"rr_hand_over", rr_hand_over},
       {"rr_slice_config", rr_slice_config},
       {"rr_long_delay", rr_long_delay},
+      {"rr_unwaited", rr_unwaited},
       {"simcontext_outside_process", simcontext_outside_process},
       {"sleep_preemption", sleep_preemption},
       {"sleep_idle", sleep_idle},

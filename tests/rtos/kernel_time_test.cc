@@ -54,6 +54,34 @@ In P, Task T1 is going to be terminated
 All of threads in P is complete
 In P, RTOS stops at systemc time 6442450941 ns
 )", 0, 0},
+    // Round robin owes T1's 500 ns and T2's 700 ns when T2 asks (T1 was switched
+    // out at its slice end); T2's termination waits its 700, T1 resumes after the
+    // latency owing 500. Priority scheduling never owes anything.
+    {"round_robin_unwaited_time", {"rr_unwaited"}, R"(Initialize the RTOS kernel for PE, P
+Process, T1(0), is created with 0 priority and hooked up
+Process, T2(1), is created with 0 priority and hooked up
+Initialize the RTOS kernel for PE, Q
+Process, U1(0), is created with 0 priority and hooked up
+Starting RTOS in P
+In P, RTOS scheduler is waiting until the all threads get initialized
+Starting RTOS in Q
+In Q, RTOS scheduler is waiting until the all threads get initialized
+In P, task T1 is starting execution
+In Q, task U1 is starting execution
+@700 ns U1: the kernel owes 0 ns
+In Q, Task U1 is going to be terminated
+
+All of threads in Q is complete
+In Q, RTOS stops at systemc time 700 ns
+In P, task T2 is starting execution
+@1 us T2: the kernel owes 1200 ns
+In P, Task T2 is going to be terminated
+@6850 ns T1: the kernel owes 500 ns
+In P, Task T1 is going to be terminated
+
+All of threads in P is complete
+In P, RTOS stops at systemc time 7350 ns
+)", 0, 0},
     {"simcontext_report_outside_any_process", {"simcontext_outside_process"}, R"(Initialize the RTOS kernel for PE, P
 process_handle is NULL
 )", 1, 0},

@@ -25,12 +25,12 @@ DEFINE_RTOS_IPC_FIFO(cpu, fl, a_put, nb_a_put, b_b_get, b_get);
 /** RTOS call, timewait, exposed to application program */
 extern "C" void waitfor(int pid, int fid, int delay);
 extern "C" void waitfor_cpu_a(int pid, int fid, int delay){
-	KIV_ptr_cpu_a->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_cpu_a->rtos_call->time_wait(delay);
 }
 extern "C" void waitfor_cpu_b(int pid, int fid, int delay){
-	KIV_ptr_cpu_b->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_cpu_b->rtos_call->time_wait(delay);
 }
 /** KIV_RTOS initialization */
 class KIV_RTOS_TOP_cpu : public sc_module{

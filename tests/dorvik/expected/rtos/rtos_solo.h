@@ -21,12 +21,12 @@ KIV_Thread * KIV_ptr_solo_s2;
 /** RTOS call, timewait, exposed to application program */
 extern "C" void waitfor(int pid, int fid, int delay);
 extern "C" void waitfor_solo_s1(int pid, int fid, int delay){
-	KIV_ptr_solo_s1->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_solo_s1->rtos_call->time_wait(delay);
 }
 extern "C" void waitfor_solo_s2(int pid, int fid, int delay){
-	KIV_ptr_solo_s2->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_solo_s2->rtos_call->time_wait(delay);
 }
 /** KIV_RTOS initialization */
 class KIV_RTOS_TOP_solo : public sc_module{

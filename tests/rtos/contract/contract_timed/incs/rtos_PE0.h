@@ -25,12 +25,12 @@ DEFINE_RTOS_IPC_FIFO(PE0, f1, b_put_f1, put_f1, get_f1, nb_get_f1);
 /** RTOS call, timewait, exposed to application program */
 extern "C" void waitfor(int pid, int fid, int delay);
 extern "C" void waitfor_PE0_sender(int pid, int fid, int delay){
-	KIV_ptr_PE0_sender->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_PE0_sender->rtos_call->time_wait(delay);
 }
 extern "C" void waitfor_PE0_receiver(int pid, int fid, int delay){
-	KIV_ptr_PE0_receiver->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_PE0_receiver->rtos_call->time_wait(delay);
 }
 /** KIV_RTOS initialization */
 class KIV_RTOS_TOP_PE0 : public sc_module{

@@ -17,8 +17,8 @@ KIV_Thread * KIV_ptr_PE1_worker;
 /** RTOS call, timewait, exposed to application program */
 extern "C" void waitfor(int pid, int fid, int delay);
 extern "C" void waitfor_PE1_worker(int pid, int fid, int delay){
-	KIV_ptr_PE1_worker->rtos_call->time_wait(delay);
 	waitfor(pid, fid, delay);
+	KIV_ptr_PE1_worker->rtos_call->time_wait(delay);
 }
 /** KIV_RTOS initialization */
 class KIV_RTOS_TOP_PE1 : public sc_module{

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Mutants of the shipped designs through dorvik and make.
+
+Generates mutants of the designs that ship with their process sources (the
+fuzz target's structural mutations, through design_mutate), has dorvik
+generate each one's functional model and, for a design with a parameter file
+and annotated sources, its timed model too, and builds every model dorvik
+accepts with its own Makefile. Reports how many accepted designs fail to
+build (the target is none) and keeps each failing design, with dorvik's and
+make's output, in the output directory; dorvik itself ending other than with
+status 0 or 1 (a crash, a hang) is counted and kept as well.
+
+Seeded and bounded: attempt i mutates base design i modulo their number with
+seed SEED+i, until ACCEPTED designs are accepted or ATTEMPTS tried.
+
+  design_mutants_bench.py --build BUILD_DIR [-n ACCEPTED] [-j JOBS] [--seed SEED]
+                          [--attempts ATTEMPTS] [--out DIR]
+"""
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent.parent
+DORVIK_TIMEOUT = 60
+MAKE_TIMEOUT = 900
+
+
+class Base:
+    """A shipped design with the sources its models are built from."""
+
+    def __init__(self, design):
+        self.design = design
+        self.name = design.stem
+        self.srcs = design.parent / f"{self.name}_srcs"
+        self.param = design.parent / f"{self.name}_param.xml"
+        self.timed_srcs = design.parent / f"{self.name}_timed_srcs"
+
+    def modes(self):
+        found = []
+        if self.srcs.is_dir():
+            found.append("functional")
+        if self.param.is_file() and self.timed_srcs.is_dir():
+            found.append("timed")
+        return found
+
+
+def shipped_bases():
+    designs = sorted(HERE.glob("examples/*/*.vyt")) + sorted(HERE.glob("tests/dorvik/data/*.vyt"))
+    return [b for b in map(Base, designs) if b.modes()]
+
+
+def run(argv, cwd, env, timeout, log):
+    """Status of argv run in cwd with its output into log; None on timeout."""
+    with open(log, "wb") as out:
+        try:
+            return subprocess.run(argv, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT,
+                                  timeout=timeout, check=False).returncode
+        except subprocess.TimeoutExpired:
+            return None
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.build = pathlib.Path(args.build).resolve()
+        self.dorvik = self.build / "dorvik" / "dorvik"
+        self.mutate = self.build / "bench" / "design_mutate"
+        self.out = pathlib.Path(args.out).resolve()
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix="design_mutants."))
+        self.env = dict(os.environ, KIV_DB_ROOT=str(HERE / "db"),
+                        KIV_SYSTEMC=os.environ.get("KIV_SYSTEMC", "/usr"),
+                        KIV_PROJECT_ROOT=str(self.work / "root"),
+                        SYSTEMC_DISABLE_COPYRIGHT_MESSAGE="1")
+        self.make_flags = []
+        if shutil.which("ccache"):
+            self.make_flags = ["CC=ccache gcc", "CXX=ccache g++"]
+
+    def install_rtos_library(self):
+        # A timed model with processors links the RTOS library below
+        # KIV_PROJECT_ROOT.
+        subprocess.run(["cmake", "--install", str(self.build), "--prefix", str(self.work / "root"),
+                        "--component", "kiv_rtos"], check=True, stdout=subprocess.DEVNULL)
+
+    def mutant(self, base, seed):
+        """The mutant text for seed, or None when none comes out."""
+        rounds = 1 + seed % 2
+        result = subprocess.run([str(self.mutate), str(seed), str(rounds), str(base.design)],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def generate(self, attempt, unmutated=False):
+        """Runs dorvik on attempt's mutant (or the base itself) in each mode
+        the base builds in; returns the outcomes."""
+        base = self.bases[attempt % len(self.bases)]
+        if unmutated:
+            text = base.design.read_bytes()
+        else:
+            text = self.mutant(base, self.args.seed + attempt)
+        if text is None:
+            return []
+        outcomes = []
+        for mode in self.modes[base.name]:
+            tag = f"{'base' if unmutated else f'{attempt:05d}'}_{base.name}_{mode}"
+            dir = self.work / tag
+            dir.mkdir()
+            (dir / f"{base.name}.vyt").write_bytes(text)
+            if mode == "functional":
+                shutil.copytree(base.srcs, dir / f"{base.name}_srcs")
+                argv = [str(self.dorvik), f"{base.name}.vyt"]
+            else:
+                shutil.copy(base.param, dir / f"{base.name}_param.xml")
+                shutil.copytree(base.timed_srcs, dir / f"{base.name}_timed_TLM")
+                argv = [str(self.dorvik), f"{base.name}.vyt", "ta", "-pp", f"{base.name}_param.xml"]
+            status = run(argv, dir, self.env, DORVIK_TIMEOUT, dir / "dorvik.log")
+            outcomes.append((tag, dir, mode, status))
+        return outcomes
+
+    def make(self, tag, dir, mode):
+        models = [d for d in dir.glob(f"*_{mode}_TLM") if (d / "Makefile").is_file()]
+        if len(models) != 1:
+            return "no model directory with a Makefile"
+        status = run(["make", *self.make_flags], models[0], self.env, MAKE_TIMEOUT, dir / "make.log")
+        if status is None:
+            return f"make timed out after {MAKE_TIMEOUT} s"
+        return None if status == 0 else f"make status {status}"
+
+    def keep(self, kind, tag, dir, reason):
+        kept = self.out / kind / tag
+        kept.mkdir(parents=True, exist_ok=True)
+        for file in dir.glob("*.vyt"):
+            shutil.copy(file, kept)
+        for log in ("dorvik.log", "make.log"):
+            if (dir / log).is_file():
+                shutil.copy(dir / log, kept)
+        (kept / "reason").write_text(reason + "\n")
+
+    def check_bases(self, pool_size):
+        """Keeps the bases and modes whose unmutated design dorvik accepts and
+        whose model builds: a mutant's failure is then the mutation's."""
+        self.modes = {base.name: base.modes() for base in self.bases}
+        with concurrent.futures.ThreadPoolExecutor(pool_size) as pool:
+            outcomes = [o for os_ in pool.map(lambda i: self.generate(i, True),
+                                               range(len(self.bases))) for o in os_]
+            builds = pool.map(lambda o: (o, None if o[3] != 0 else self.make(o[0], o[1], o[2])),
+                              outcomes)
+            good = set()
+            for (tag, dir, mode, status), reason in builds:
+                name = tag[len("base_"):-len(mode) - 1]
+                if status == 0 and reason is None:
+                    good.add((name, mode))
+                else:
+                    print(f"base {name} ({mode}) left out: "
+                          f"{'dorvik status ' + str(status) if status != 0 else reason}")
+                shutil.rmtree(dir)
+        self.modes = {n: [m for m in modes if (n, m) in good] for n, modes in self.modes.items()}
+        self.bases = [b for b in self.bases if self.modes[b.name]]
+        print("bases: " + ", ".join(f"{b.name} ({' '.join(self.modes[b.name])})"
+                                    for b in self.bases), flush=True)
+        if not self.bases:
+            sys.exit("design_mutants_bench: no shipped design builds")
+
+    def main(self):
+        self.bases = shipped_bases()
+        if not self.bases:
+            sys.exit("design_mutants_bench: no shipped design with its sources")
+        self.out.mkdir(parents=True, exist_ok=True)
+        if any(self.out.iterdir()):
+            sys.exit(f"design_mutants_bench: output directory {self.out} is not empty")
+        self.install_rtos_library()
+        self.check_bases(pool_size=self.args.jobs)
+        accepted, refused, dorvik_faults = [], 0, 0
+        attempt = 0
+        with concurrent.futures.ThreadPoolExecutor(self.args.jobs) as pool:
+            # dorvik is quick: generate in batches of attempts until enough
+            # designs are accepted, in attempt order so a seed gives one sample.
+            while len(accepted) < self.args.accepted and attempt < self.args.attempts:
+                batch = range(attempt, min(attempt + 8 * self.args.jobs, self.args.attempts))
+                attempt = batch.stop
+                for outcomes in pool.map(self.generate, batch):
+                    for tag, dir, mode, status in outcomes:
+                        if status == 0 and len(accepted) < self.args.accepted:
+                            accepted.append((tag, dir, mode))
+                            continue
+                        if status == 1:
+                            refused += 1
+                        elif status != 0:
+                            dorvik_faults += 1
+                            what = "timed out" if status is None else f"ended with status {status}"
+                            self.keep("dorvik_faults", tag, dir, f"dorvik {what}")
+                        shutil.rmtree(dir)
+            print(f"{attempt} mutants tried: {len(accepted)} designs accepted, {refused} refused, "
+                  f"{dorvik_faults} dorvik faults", flush=True)
+
+            def build(item):
+                tag, dir, mode = item
+                reason = self.make(tag, dir, mode)
+                if reason is not None:
+                    self.keep("build_failures", tag, dir, reason)
+                shutil.rmtree(dir)
+                return tag, reason
+
+            failures = []
+            for done, (tag, reason) in enumerate(pool.map(build, accepted), 1):
+                if reason is not None:
+                    failures.append((tag, reason))
+                    print(f"  FAIL {tag}: {reason}", flush=True)
+                if done % 20 == 0:
+                    print(f"  {done}/{len(accepted)} built", flush=True)
+        shutil.rmtree(self.work)
+        print(f"accepted designs that fail to build: {len(failures)} of {len(accepted)} "
+              f"(kept in {self.out / 'build_failures'})")
+        if dorvik_faults:
+            print(f"dorvik faults: {dorvik_faults} (kept in {self.out / 'dorvik_faults'})")
+        return 1 if failures or dorvik_faults else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", required=True, help="build directory (dorvik, design_mutate)")
+    parser.add_argument("-n", "--accepted", type=int, default=200, help="accepted designs to build")
+    parser.add_argument("-j", "--jobs", type=int, default=2, help="parallel runs")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the first mutant")
+    parser.add_argument("--attempts", type=int, default=5000, help="mutants tried at most")
+    parser.add_argument("--out", default="design_mutants", help="where failing designs are kept")
+    sys.exit(Bench(parser.parse_args()).main())
+
+
+if __name__ == "__main__":
+    main()

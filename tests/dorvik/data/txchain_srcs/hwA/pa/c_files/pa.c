@@ -1,0 +1,12 @@
+/* Streams 300 bytes to pc through both transducers. */
+#define BYTES 300
+
+void send_ac(void *ptr, int size);
+
+int pa(void) {
+  static unsigned char out[BYTES];
+  int i;
+  for (i = 0; i < BYTES; i++) out[i] = (unsigned char) (i * 7 + 3);
+  send_ac(out, BYTES);
+  return 0;
+}
