@@ -11,17 +11,17 @@ class design {
 
   void set_design_name(char* name);
   char* get_design_name();
-  void set_global_file(char* file);
+  int set_global_file(char* file);
   char* get_global_file();
-  void set_board_type(char* board);
+  int set_board_type(char* board);
   char* get_board_type();
-  void set_tlm_compile_options(char* options);
+  int set_tlm_compile_options(char* options);
   char* get_tlm_compile_options();
-  void set_tlm_link_options(char* options);
+  int set_tlm_link_options(char* options);
   char* get_tlm_link_options();
-  void set_tlm_sim_options(char* options);
+  int set_tlm_sim_options(char* options);
   char* get_tlm_sim_options();
-  void set_tlm_postsim_cmd(char* command);
+  int set_tlm_postsim_cmd(char* command);
   char* get_tlm_postsim_cmd();
 
   int set_systemC_include_path(char* path);
