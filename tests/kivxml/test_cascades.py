@@ -454,3 +454,19 @@ def test_moving_a_process_takes_its_channels_routes_along(walked):
         "0 0 0 ['RT_0_P_Q', 'RT_0_P_R', 'RT_1_P_Q'] []",
         "0 ['pc', 'pf', 'pm'] [] [] []",
     ]
+
+
+def test_a_process_of_a_pe_connected_twice_leaves_no_entry(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.pe_addPort(k.design_getPE(d, "P"), "P_1") == 0
+        assert k.design_addConn(d, "P", "P_1", "M", "b1") == 0
+        print(k.pe_delProc(k.design_getPE(d, "P"), "a"), dangling(d))
+        # A route without bus stays on a PE that is there.
+        print(k.design_addRoute(d, "ghost", "Z", "Z", chars(), chars()), routes(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == ["0 []", "23 [] []"]
+    assert 'PROCENTRY name = "a"' not in walked.files[0].read_text()
