@@ -464,9 +464,10 @@ def test_a_process_of_a_pe_connected_twice_leaves_no_entry(walked):
         assert k.design_addConn(d, "P", "P_1", "M", "b1") == 0
         print(k.pe_delProc(k.design_getPE(d, "P"), "a"), dangling(d))
         # A route without bus stays on a PE that is there.
-        print(k.design_addRoute(d, "ghost", "Z", "Z", chars(), chars()), routes(d), dangling(d))
+        print(k.design_addRoute(d, "ghost", "Z", "Z", chars(), chars()),
+              k.design_addRoute(d, "ghost", "P", "P", chars(), chars("t")), routes(d), dangling(d))
         """,
         helpers=PLATFORM + WALKER,
     )
-    assert out.splitlines() == ["0 []", "23 [] []"]
+    assert out.splitlines() == ["0 []", "23 23 [] []"]
     assert 'PROCENTRY name = "a"' not in walked.files[0].read_text()
