@@ -161,3 +161,43 @@ gc.collect()
 print("on")
 """)
     assert out.splitlines() == ["in method 'pe_get_name', the pe was deleted", "on"]
+
+
+# delete_<class> on an element its design holds, and what still answers
+# afterwards.
+HELD_ROWS = [
+    ("pe", "cpu", "k.pe_get_name(cpu)", "cpu"),
+    ("proc", "p1", "k.proc_get_proc_name(p1)", "p1"),
+    ("interface", "face", "k.interface_getName(face)", "out_if"),
+    ("port", "cpu_port", "k.port_get_port_name(cpu_port)", "cpu_m"),
+    ("bus", "b1", "k.bus_get_name(b1)", "b1"),
+    ("conn", "link", "k.conn_get_bus_name(link)", "b1"),
+    ("tx", "t", "k.tx_get_tx_name(t)", "T"),
+    ("chp2p", "ch", "k.chp2p_get_name(ch)", "c"),
+    ("chmem", "chm", "k.chmem_get_name(chm)", "cm"),
+    ("chfifo", "chf", "k.chfifo_get_name(chf)", "cf"),
+]
+
+
+@pytest.mark.parametrize("cls,name,use,answer", HELD_ROWS, ids=[row[0] for row in HELD_ROWS])
+def test_delete_of_an_element_its_design_holds(run_py, cls, name, use, answer):
+    out = run_py(SETUP + f"""
+refused(lambda: k.delete_{cls}({name}))
+print({use})
+print(k.design_saveToDisk(d, os.path.join(os.environ["HOME"], "held.vyt")))
+""")
+    assert out.splitlines() == [
+        f"in method 'delete_{cls}', the {cls} belongs to a design: delete it there", answer, "0"]
+
+
+def test_delete_of_objects_python_made(run_py):
+    # What a script made itself it still frees, including a candidate route
+    # and an interface its process let go.
+    out = run_py(SETUP + """
+k.delete_pe(k.new_pe())
+k.delete_route(k.new_route("r", "cpu", "dsp", None, None))
+assert k.proc_delInterface(p1, "out_if") == 0
+k.delete_interface(face)
+print("freed")
+""")
+    assert out.splitlines() == ["freed"]

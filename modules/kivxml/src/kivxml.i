@@ -78,6 +78,31 @@ static char* kivxml_kept_text(const char* text) {
 %}
 %typemap(check) char *, const char * "";
 
+// delete_<class> frees only what no design holds: an element in its
+// design's (or its PE's, process's or transducer's) list raises ValueError
+// instead of leaving the design a freed object.
+%define KIVXML_HELD(cls, held)
+%exception cls::~cls %{
+  if (held) {
+    SWIG_exception_fail(SWIG_ValueError,
+                        "in method '" "$symname" "', the " #cls " belongs to a design: delete it there");
+  }
+  $action
+%}
+%enddef
+KIVXML_HELD(pe, arg1->getParent() != NULL && arg1->getParent()->getPEList()->exists(arg1))
+KIVXML_HELD(proc, arg1->getParent() != NULL && arg1->getParent()->getProcList()->exists(arg1))
+KIVXML_HELD(interface, arg1->getParent() != NULL && arg1->getParent()->getInterfaceList()->exists(arg1))
+KIVXML_HELD(bus, arg1->getParent() != NULL && arg1->getParent()->getBusList()->exists(arg1))
+KIVXML_HELD(conn, arg1->getParent() != NULL && arg1->getParent()->getConnList()->exists(arg1))
+KIVXML_HELD(tx, arg1->getParent() != NULL && arg1->getParent()->getTXList()->exists(arg1))
+KIVXML_HELD(chp2p, arg1->getParent() != NULL && arg1->getParent()->getChp2pList()->exists(arg1))
+KIVXML_HELD(chmem, arg1->getParent() != NULL && arg1->getParent()->getChmemList()->exists(arg1))
+KIVXML_HELD(chfifo, arg1->getParent() != NULL && arg1->getParent()->getChfifoList()->exists(arg1))
+KIVXML_HELD(route, arg1->getParent() != NULL && arg1->getParent()->getRouteList()->exists(arg1))
+KIVXML_HELD(port, (arg1->get_parent_pe() != NULL && arg1->get_parent_pe()->getPortList()->exists(arg1)) ||
+                  (arg1->get_parent_tx() != NULL && arg1->get_parent_tx()->getPortList()->exists(arg1)))
+
 %include "constants.i"
 %include "lists.i"
 %include "design.i"
