@@ -200,7 +200,7 @@ int design::delChp2p(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChp2pDep(doomed);
   chp2p_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chp2p_idx, &vyt::design::del_chp2p_element, name);
   return KIV_ERROR_NO_ERROR;
 }
@@ -213,7 +213,7 @@ int design::delChmem(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChmemDep(doomed);
   chmem_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chmem_idx, &vyt::design::del_chmem_element, name);
   return KIV_ERROR_NO_ERROR;
 }
@@ -226,7 +226,7 @@ int design::delChfifo(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChfifoDep(doomed);
   chfifo_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chfifo_idx, &vyt::design::del_chfifo_element,
                        name);
   return KIV_ERROR_NO_ERROR;

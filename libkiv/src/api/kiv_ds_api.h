@@ -14,6 +14,7 @@
 #include "kiv_constants.h"
 #include "kiv_errors.h"
 #include "working_copy_lock.h"
+#include "retired.h"
 
 namespace vyt {
 class design;
@@ -34,6 +35,25 @@ class design {
   ~design();
   design(const design&) = delete;
   design& operator=(const design&) = delete;
+
+  // Ends the design for a caller that may still hold pointers to it, to its
+  // objects or to its lists (the Python module's delete_design): the design
+  // and every object it made are marked detached and stay allocated for the
+  // rest of the process, the tree is released, and d_ptr no longer names
+  // it. Nothing else may be called on the design afterwards.
+  void retire();
+
+  // Takes a deleted element object out of use: it stays allocated, marked
+  // detached (retired.h), until this design is destroyed. A PE goes with
+  // its processes and ports, a process with its interfaces, a transducer
+  // with its ports.
+  void bury(pe* object);
+  void bury(proc* object);
+  void bury(tx* object);
+  template <class T>
+  void bury(T* object) {
+    buried.bury(object);
+  }
 
   // Moves to the parent of the working directory and removes the working
   // directory with everything in it, when its name is one this API makes
@@ -384,6 +404,11 @@ class design {
                         int halves);
   // Deletes the channel and route objects (the tree goes separately).
   void delete_channel_objects();
+  // Buries every element object and every list of the design (a load
+  // replaces them, retire ends them); the lists are left empty or new.
+  void bury_objects();
+  template <class T>
+  void bury_list(kivList<T>*& list);
   // Route assignment shared by the channel kinds.
   struct ChannelRoutes;
   ChannelRoutes routes_of(chp2p* ch);
@@ -437,6 +462,9 @@ class design {
   // The working copy for a load or save of the file: .tmp_<base>_srcs
   // unless another open design claims it, then .tmp_<base>.<n>_srcs.
   std::string free_working_copy(const design_file_name& file);
+  // Deleted element objects and replaced lists, kept for the scripts that
+  // hold them.
+  retired::graveyard buried;
 };
 
 // The design constructed last (null once it is destroyed): the crash

@@ -1,11 +1,25 @@
 // The design object.
 %newobject design::getFileVersion;
 %newobject design::getConnectedPes;
+%newobject design::getErrorMsg;
+
+%extend design {
+  // Deleting a design retires it: it and its objects stay allocated,
+  // detached, for the pointers a script may still hold (retired.h).
+  ~design() { $self->retire(); }
+  // A new list, the caller's, of the module's own copies of the messages
+  // of the last reporting call: it stays as it is across later calls.
+  kivList<char>* getErrorMsg() {
+    kivList<char>* messages = $self->getErrorMsg();
+    kivList<char>* copy = new kivList<char>(messages->capacity());
+    for (int i = 0; i < messages->kivListSize(); ++i) copy->append(kivxml_kept_text(messages->get(i)));
+    return copy;
+  }
+}
 
 class design {
  public:
   design();
-  ~design();
 
   void closeDesign();
 
@@ -30,7 +44,6 @@ class design {
   char* get_systemC_libraries_path();
 
   kivList<char>* getInterfaceTypeList();
-  kivList<char>* getErrorMsg();
 
   pe* getPE(char* pe_name);
   kivList<pe>* getPEList();
