@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "design_elements.h"
@@ -85,8 +86,14 @@ TEST_F(DesignPE, TreeOfProcessesAsWritten) {
   for (const char* name : {"prod", "cons", "tmp"}) ASSERT_EQ(cpu->addProc(s(name)), 0);
   EXPECT_EQ(cpu->delProc(s("tmp")), 0);
   proc* prod = cpu->getProc(s("prod"));
-  kivList<char>* c = entries({"/abs/src/main.c /abs/src/util.c"});
-  kivList<char>* h = entries({"/abs/a.h"});
+  // Only files that exist are linked.
+  const fs::path src = dir_ / "abs" / "src";
+  fs::create_directories(src);
+  for (const char* name : {"main.c", "util.c", "../a.h"}) std::ofstream(src / name) << "\n";
+  const std::string c_paths = (src / "main.c").string() + " " + (src / "util.c").string();
+  const std::string h_path = (dir_ / "abs" / "a.h").string();
+  kivList<char>* c = entries({c_paths.c_str()});
+  kivList<char>* h = entries({h_path.c_str()});
   EXPECT_EQ(prod->add_cfiles(c), 0);
   EXPECT_EQ(prod->add_hfiles(h), 0);
   delete c;
@@ -132,7 +139,7 @@ TEST_F(DesignPE, TreeOfProcessesAsWritten) {
   d.getTreeDS()->add_chp2p_element(channel);
   cpu->getProc(s("cons"))->set_proc_name(s("consumer"));
   EXPECT_TRUE(fs::is_directory(d.currentPath + "/cpu/consumer/c_files"));
-  EXPECT_EQ(fs::read_symlink(d.currentPath + "/cpu/prod/c_files/util.c"), "/abs/src/util.c");
+  EXPECT_EQ(fs::read_symlink(d.currentPath + "/cpu/prod/c_files/util.c"), src / "util.c");
 
   const fs::path file = dir_ / "proc_design.vyt";
   ASSERT_TRUE(write_design_file(d.getTreeDS(), file.string()));

@@ -2,8 +2,9 @@
 (a FIFO writer whose channel has a manager process, the manager itself), a
 PE with a memory, a bus and routes leaves no name in the design that names
 something gone, and nothing crashes. After each step the walker checks every
-name a script can read, and the design is written out, read back by readcheck
-and every name the file holds is resolved against the file's own elements."""
+name a script can read, and the design is written out, read back by readcheck,
+loaded and saved again to the same bytes in a fresh interpreter, and every
+name the file holds is resolved against the file's own elements."""
 import os
 import subprocess
 import xml.etree.ElementTree as ET
@@ -86,7 +87,8 @@ NAMED = {
     ("CHP2PENTRY", "name"): ("channel",), ("CHMEMENTRY", "name"): ("channel",),
     ("CHFIFOENTRY", "name"): ("channel",), (None, "pair"): PARTY,
     ("PROCENTRY", "name"): ("process",), ("MEMENTRY", "name"): ("memory",),
-    ("TXENTRY", "name"): ("tx", "txif"),
+    # A transducer and its interface, or a memory PE and its first memory.
+    ("TXENTRY", "name"): ("tx", "txif", "pe", "memory"),
     ("PKTENTRY", "chname"): ("channel",),
     ("ARBPRIO", "pename"): ("pe", "tx"), ("PRIOENTRY", "procname"): ("process",),
     ("TXREQ", "srcprocs"): PARTY, ("TXREQ", "destprocs"): PARTY,
@@ -117,21 +119,55 @@ def file_dangling(path):
     return bad
 
 
+RESAVE = """
+import json
+results = {}
+for path, again in json.loads(os.environ["RESAVE_PAIRS"]):
+    d = k.new_design()
+    loaded = k.design_loadFromDisk(d, path)
+    saved = k.design_saveToDisk(d, again) if loaded == 0 else None
+    same = saved == 0 and open(path, "rb").read() == open(again, "rb").read()
+    results[os.path.basename(path)] = [loaded, saved, same]
+    k.delete_design(d)
+print(json.dumps(results))
+"""
+
+
+def resave_problems(run_py, files):
+    """Loads every design file in one fresh interpreter and saves it again
+    under its own name in another directory: the files whose load or save
+    fails or whose bytes change, with the load's and the save's answers."""
+    import json
+    again = run_py.tmp / "resaved"
+    again.mkdir(exist_ok=True)
+    pairs = [(str(path), str(again / path.name)) for path in files]
+    out = run_py(RESAVE, extra_env={"RESAVE_PAIRS": json.dumps(pairs)})
+    results = json.loads(out.splitlines()[-1])
+    return {name: r for name, r in results.items() if r != [0, 0, True]}
+
+
+def check_design_files(run_py, files):
+    """readcheck reads each file, each name it holds resolves, and a fresh
+    interpreter loads and saves it again to the same bytes."""
+    for path in files:
+        check = subprocess.run([setting("KIV_READCHECK"), "vyt", str(path)],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        assert check.returncode == 0, f"{path.name}: {check.stdout}"
+        assert file_dangling(path) == [], path.name
+    assert resave_problems(run_py, files) == {}
+
+
 @pytest.fixture
 def walked(run_py):
-    """Runs the code like run_py, then reads back every design file the
-    walker wrote and resolves the names each one holds."""
+    """Runs the code like run_py, then checks every design file the walker
+    wrote (check_design_files)."""
     def run(code, helpers):
         snapshots = run_py.tmp / "snapshots"
         snapshots.mkdir()
         out = run_py(code, helpers=helpers, extra_env={"SNAPSHOTS": str(snapshots)})
         files = sorted(snapshots.glob("step*.vyt"))
         assert files, "the run wrote no design file"
-        for path in files:
-            check = subprocess.run([setting("KIV_READCHECK"), "vyt", str(path)],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            assert check.returncode == 0, f"{path.name}: {check.stdout}"
-            assert file_dangling(path) == [], path.name
+        check_design_files(run_py, files)
         run.files = files
         return out
     return run
@@ -313,3 +349,125 @@ def test_fifo_routes_through_a_deleted_transducer(walked):
     routed, after = (path.read_text() for path in walked.files)
     assert 'chname = "f"' in routed and 'CHFIFOENTRY name = "f"' in routed
     assert '"f"' not in after.replace('CHFIFO name = "f"', "").replace('anchor = "f"', "")
+
+
+def test_a_route_made_by_hand_goes_with_its_transducer(walked):
+    out = walked(
+        """
+        d = platform()
+        # No channel carries the route, so no request of t names it.
+        assert k.design_addRoute(d, "hand", "P", "Q", chars("b1", "b2"), chars("t")) == 0
+        assert k.design_addRoute(d, "near", "P", "R", chars("b1"), chars()) == 0
+        print(routes(d), dangling(d))
+        print(k.design_delTX(d, "t"), routes(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == [
+        "['hand', 'near'] []",
+        "0 ['near'] []",
+    ]
+
+
+MEMORY_PE = """
+def with_memory_pe(d):
+    \"\"\"Adds M, a memory PE (memories main_mem and extra), a slave on b1.\"\"\"
+    assert k.design_addPE(d, "M", "MEMORY") == 0
+    m = k.design_getPE(d, "M")
+    assert k.pe_addMem(m, "extra") == 0
+    assert k.pe_addPort(m, "M_0") == 0
+    assert k.design_addConn(d, "M", "M_0", "S", "b1") == 0
+    return m
+
+def tx_entries(d, bus):
+    \"\"\"The TXENTRY names of the bus's address table, as the file holds them.\"\"\"
+    saved = os.path.join(os.environ["SNAPSHOTS"], "entries.vyt")
+    assert k.design_saveToDisk(d, saved) == 0
+    import xml.etree.ElementTree as ET
+    for b in ET.parse(saved).getroot().iter("BUS"):
+        if b.get("name") == bus:
+            return [e.get("name") for e in b.iter("TXENTRY")]
+    return None
+"""
+
+
+@pytest.mark.parametrize("step, entries", [
+    # The first memory renamed, then deleted: the entry names the first
+    # memory there is.
+    ('k.pe_setMemName(m, "main_mem", "store")', ["t t_if1", "M store"]),
+    ('k.pe_delMem(m, "main_mem")', ["t t_if1", "M extra"]),
+    ('k.pe_delMem(m, "main_mem"), k.pe_delMem(m, "extra")', ["t t_if1"]),
+    # The PE goes with its memories and its connection.
+    ('k.design_delPE(d, "M")', ["t t_if1"]),
+    ('k.design_delConn(d, "M", "M_0")', ["t t_if1"]),
+])
+def test_the_entry_of_a_memory_pe_names_what_is_there(walked, step, entries):
+    out = walked(
+        f"""
+        d = platform()
+        m = with_memory_pe(d)
+        print(tx_entries(d, "b1"), dangling(d))
+        {step}
+        print(tx_entries(d, "b1"), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + MEMORY_PE,
+    )
+    assert out.splitlines() == [
+        "['t t_if1', 'M main_mem'] []",
+        f"{entries} []",
+    ]
+
+
+IDLE_ROUTES = """
+def idle_routes(d):
+    \"\"\"The routes of the design that no channel carries.\"\"\"
+    carried = set()
+    for c in items(k.design_getChp2pList(d), "kivChp2pList"):
+        carried.update(items(k.chp2p_get_routes(c)))
+    for c in items(k.design_getChmemList(d), "kivChmemList"):
+        carried.update(items(k.chmem_get_routes(c)))
+    for c in items(k.design_get_chfifo_list(d), "kivChfifoList"):
+        carried.update((k.chfifo_get_route_name(c) or "").split())
+    return sorted(set(routes(d)) - carried)
+"""
+
+
+def test_moving_a_process_takes_its_channels_routes_along(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.design_addChp2p(d, "pc", "P", "a", "Q", "c", "UNIDIRECTIONAL") == 0
+        assert k.design_addChmem(d, "pm", "P", "a", "Q", "mem", "WR") == 0
+        assert k.design_add_chfifo(d, "pf", "P", "a", "R", "r") == 0
+        print(k.design_setChp2pRoute(d, "pc", k.design_findRoutesp2p(d, "pc")),
+              k.design_setChmemRoute(d, "pm", k.design_findRoutesmem(d, "pm")),
+              k.design_set_chfifo_route(d, "pf", k.design_find_routes_chfifo(d, "a", "r", k.design_get_mapping_type_ptr(d, 4)),
+                                        k.design_get_mapping_type_ptr(d, 4)),
+              routes(d), dangling(d))
+        # a goes to R: its channels are made again between their new ends,
+        # without routes, and none of their old routes stays behind.
+        print(k.design_moveProc(d, "a", "P", "R"), channels(d), routes(d), idle_routes(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + IDLE_ROUTES,
+    )
+    assert out.splitlines() == [
+        "0 0 0 ['RT_0_P_Q', 'RT_0_P_R', 'RT_1_P_Q'] []",
+        "0 ['pc', 'pf', 'pm'] [] [] []",
+    ]
+
+
+def test_a_process_of_a_pe_connected_twice_leaves_no_entry(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.pe_addPort(k.design_getPE(d, "P"), "P_1") == 0
+        assert k.design_addConn(d, "P", "P_1", "M", "b1") == 0
+        print(k.pe_delProc(k.design_getPE(d, "P"), "a"), dangling(d))
+        # A route without bus stays on a PE that is there.
+        print(k.design_addRoute(d, "ghost", "Z", "Z", chars(), chars()),
+              k.design_addRoute(d, "ghost", "P", "P", chars(), chars("t")), routes(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER,
+    )
+    assert out.splitlines() == ["0 []", "23 23 [] []"]
+    assert 'PROCENTRY name = "a"' not in walked.files[0].read_text()

@@ -73,7 +73,8 @@ def test_options(run_py):
         for name in pairs:
             set_, get = getattr(k, "design_set_" + name), getattr(k, "design_get_" + name)
             value = "".join(["value of ", name, " \\u00e9"])
-            assert set_(d, value) is None
+            # The options the file holds answer 0; the name is replaced by a save.
+            assert set_(d, value) == (None if name == "design_name" else 0), name
             got = get(d)
             assert got == value and got is not value, name
             del value  # the design keeps its own copy

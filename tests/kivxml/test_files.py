@@ -204,18 +204,16 @@ def test_save_failures_change_nothing(run_py, tmp_path):
         open(where + "/y_srcs", "w").close()
         print(k.design_saveToDisk(d, where + "/y.vyt"), messages(d), state(d) == before,
               sorted(os.listdir(where)))
-        # A value the design file cannot hold.
-        k.design_set_tlm_sim_options(d, 'run "fast"')
-        print(k.design_saveToDisk(d, where + "/x.vyt"), messages(d), state(d) == before,
-              open(where + "/x.vyt").read() == saved)
-        k.design_set_tlm_sim_options(d, "")
+        # A value the design file cannot hold is refused when set.
+        print(k.design_set_tlm_sim_options(d, 'run "fast"'), k.design_saveToDisk(d, where + "/x.vyt"),
+              state(d) == before, open(where + "/x.vyt").read() == saved)
         for bad in ['/q"uote.vyt', "/tab\\t.vyt", "/"]:
             print(k.design_saveToDisk(d, where + bad), messages(d), state(d) == before)
         print(sorted(os.listdir(where)))
         """, helpers=HELPERS)
     assert api_lines(out) == [
         "55 ['Cannot save file'] True ['.tmp_x_srcs', 'src', 'x.vyt', 'x_srcs', 'y_srcs']",
-        "55 ['Cannot save file'] True True",
+        "14 0 True True",
         "2 ['Invalid filename'] True",
         "2 ['Invalid filename'] True",
         "2 ['Invalid filename'] True",
@@ -326,7 +324,10 @@ def test_hostile_names_are_used_verbatim(run_py, tmp_path):
             e = k.new_design()
             print(k.design_saveToDisk(d, path + ".vyt"), k.design_loadFromDisk(e, path + ".vyt"),
                   k.design_get_design_name(e), k.design_exportDesign(e, path + ".tbz"),
-                  os.getcwd() == where + "/.tmp_" + name + "_srcs")
+                  # d works in .tmp_<name>_srcs: e in a copy of its own.
+                  os.getcwd() == where + "/.tmp_" + name + ".1_srcs")
+            k.delete_design(d)
+            k.delete_design(e)
         """, helpers=HELPERS)
     assert out.splitlines() == [f"0 0 {name} 0 True" for name in HOSTILE]
     for name in HOSTILE:

@@ -185,8 +185,8 @@ class bus {
   bool isProcEnabled(char* proc_name);
   // Appends a process entry with enable "FALSE".
   void add_proc_entry(const char* proc_name);
-  // Deletes the first process entry of the name.
-  void remove_proc_entry(const char* proc_name);
+  // Deletes the first process entry of the name; false when there is none.
+  bool remove_proc_entry(const char* proc_name);
 
   // Memory entries.
   range* getMemAddress(char* pe_name, char* proc_name);

@@ -357,11 +357,11 @@ void bus::add_proc_entry(const char* proc_name) {
   adopt(addr_table(true), &vyt::addrtable::add_procentry_element, entry);
 }
 
-void bus::remove_proc_entry(const char* proc_name) {
+bool bus::remove_proc_entry(const char* proc_name) {
   int index = 0;
-  if (first_entry(addr_table(false), kProc, proc_name, &index) != nullptr) {
-    addr_table(false)->del_procentry_element(index);
-  }
+  if (first_entry(addr_table(false), kProc, proc_name, &index) == nullptr) return false;
+  addr_table(false)->del_procentry_element(index);
+  return true;
 }
 
 range* bus::getMemAddress(char*, char*) { return nullptr; }

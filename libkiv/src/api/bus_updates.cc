@@ -59,11 +59,10 @@ void design::delConnDep(conn* undone) {
   if (t != nullptr) {
     on->remove_tx_entry(owner.c_str(), port_name.c_str());
     if (vyt::txif* txif = t->find_txif(port_name.c_str())) txif->set_bus(nullptr);
-  } else if (p != nullptr) {
-    vyt::memory* first = p->getTreeDS()->get_memory_idx(0);
-    if (same(p->get_type(), "MEMORY") && first != nullptr) {
-      on->remove_tx_entry(owner.c_str(), first->get_name());
-    }
+  } else if (p != nullptr && same(p->get_type(), "MEMORY")) {
+    // By the owner alone: the PE's memories may be gone already (a deleted
+    // PE loses its memories before its connections).
+    on->remove_tx_entry(owner.c_str(), nullptr);
   }
   if (is_master(undone->get_conn_type())) {
     bool other_master = false;
@@ -186,6 +185,31 @@ void remove_memory_entry(pe* owner, const char* mem_name) {
 
 void rename_memory(pe* owner, const char* old_name, const char* new_name) {
   if (bus* on = owner->getParent()->getBus(bus_of_pe(owner))) on->rename_mem_entry(old_name, new_name);
+  retarget_memory_tx_entries(owner, old_name);
+}
+
+void retarget_memory_tx_entries(pe* owner, const char* old_name) {
+  design* d = owner->getParent();
+  if (d == nullptr || owner->get_name() == nullptr || old_name == nullptr) return;
+  const std::string entry_name = std::string(owner->get_name()) + " " + old_name;
+  vyt::memory* first = owner->getTreeDS()->get_memory_idx(0);
+  const std::string renamed =
+      first != nullptr && first->get_name() != nullptr ? std::string(owner->get_name()) + " " + first->get_name() : "";
+  kivList<bus>* buses = d->getBusList();
+  for (int b = 0; b < buses->kivListSize(); ++b) {
+    vyt::addrtable* table = buses->get(b)->getTreeDS()->get_addrtable_idx(0);
+    for (int i = 0; table != nullptr && table->get_txentry_idx(i) != nullptr;) {
+      vyt::txentry* entry = table->get_txentry_idx(i);
+      if (!same(entry->get_name(), entry_name.c_str())) {
+        ++i;
+      } else if (renamed.empty()) {
+        table->del_txentry_element(i);
+      } else {
+        entry->set_name(renamed.c_str());
+        ++i;
+      }
+    }
+  }
 }
 
 void rename_proc(design* d, const char* old_name, const char* new_name) {

@@ -24,6 +24,11 @@ void add_memory_entry(pe* owner, vyt::memory* memory);
 void remove_memory_entry(pe* owner, const char* mem_name);
 void rename_memory(pe* owner, const char* old_name, const char* new_name);
 
+// A memory PE's TXENTRYs name the PE and its first memory: the entries that
+// name old_name (deleted or renamed) name the PE's first memory now, or go
+// when the PE has none.
+void retarget_memory_tx_entries(pe* owner, const char* old_name);
+
 // The bus of the first connection object of the PE, or null.
 char* bus_of_pe(pe* owner);
 

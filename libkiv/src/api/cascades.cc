@@ -231,5 +231,9 @@ void pe::delProcDep(proc* deleted) {
     }
   }
   kivList<bus>* buses = d->getBusList();
-  for (int i = 0; i < buses->kivListSize(); ++i) buses->get(i)->remove_proc_entry(name.c_str());
+  // A PE connected to a bus twice has two entries of each process there.
+  for (int i = 0; i < buses->kivListSize(); ++i) {
+    while (buses->get(i)->remove_proc_entry(name.c_str())) {
+    }
+  }
 }

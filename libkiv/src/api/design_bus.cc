@@ -92,7 +92,7 @@ int design::delBus(char* bus_name) {
   const std::string name = bus_name;
   delBusDep(target);
   bus_list->destroy(target);
-  delete target;
+  bury(target);
   for (int i = 0; vyt::bus* element = _kiv_design->get_bus_idx(i); ++i) {
     if (same(element->get_name(), name.c_str())) {
       _kiv_design->del_bus_element(i);
@@ -221,7 +221,7 @@ int design::eraseConn(char* pe_name, char* port_name) {
   const std::string owner = pe_name;
   const std::string port = port_name;
   conn_list->destroy(target);
-  delete target;
+  bury(target);
   for (int i = 0; vyt::conn* element = _kiv_design->get_conn_idx(i); ++i) {
     if (same(element->get_pe(), owner.c_str()) && same(element->get_port(), port.c_str())) {
       _kiv_design->del_conn_element(i);
@@ -294,7 +294,7 @@ int design::delTX(char* tx_name) {
   const std::string name = tx_name;
   delTXDep(target);
   tx_list->destroy(target);
-  delete target;
+  bury(target);
   for (int i = 0; vyt::tx* element = _kiv_design->get_tx_idx(i); ++i) {
     if (same(element->get_name(), name.c_str())) {
       _kiv_design->del_tx_element(i);

@@ -8,6 +8,7 @@
 #include "api_strings.h"
 #include "bus.h"
 #include "channel_rename.h"
+#include "channel_routes.h"
 #include "chfifo.h"
 #include "chmem.h"
 #include "chp2p.h"
@@ -199,7 +200,7 @@ int design::delChp2p(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChp2pDep(doomed);
   chp2p_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chp2p_idx, &vyt::design::del_chp2p_element, name);
   return KIV_ERROR_NO_ERROR;
 }
@@ -212,7 +213,7 @@ int design::delChmem(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChmemDep(doomed);
   chmem_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chmem_idx, &vyt::design::del_chmem_element, name);
   return KIV_ERROR_NO_ERROR;
 }
@@ -225,7 +226,7 @@ int design::delChfifo(char* ch_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delChfifoDep(doomed);
   chfifo_list->destroy(doomed);
-  delete doomed;
+  bury(doomed);
   delete_first_element(_kiv_design, &vyt::design::get_chfifo_idx, &vyt::design::del_chfifo_element,
                        name);
   return KIV_ERROR_NO_ERROR;
@@ -319,7 +320,7 @@ void design::addChfifoDep(chfifo* ch, char* pe1_name, char* writer_proc_name, ch
 void design::delChp2pDep(chp2p* ch) {
   const std::string name = ch->get_name() == nullptr ? "" : ch->get_name();
   kivList<char>* routes = ch->get_routes();
-  unSetChp2pRoute(const_cast<char*>(name.c_str()), routes);
+  unset_routes_by_names(routes_of(ch), const_cast<char*>(name.c_str()), routes, false);
   name_lists::release(routes);
   for (int i = 0; i < pe_list->kivListSize(); ++i) pe_list->get(i)->delChp2p(const_cast<char*>(name.c_str()));
   for (int i = 0; i < bus_list->kivListSize(); ++i) bus_list->get(i)->delChp2pEntry(name.c_str());
@@ -328,7 +329,7 @@ void design::delChp2pDep(chp2p* ch) {
 void design::delChmemDep(chmem* ch) {
   const std::string name = ch->get_name() == nullptr ? "" : ch->get_name();
   kivList<char>* routes = ch->get_routes();
-  unSetChmemRoute(const_cast<char*>(name.c_str()), routes);
+  unset_routes_by_names(routes_of(ch), const_cast<char*>(name.c_str()), routes, false);
   name_lists::release(routes);
   for (int i = 0; i < pe_list->kivListSize(); ++i) pe_list->get(i)->delChmem(const_cast<char*>(name.c_str()));
   for (int i = 0; i < bus_list->kivListSize(); ++i) bus_list->get(i)->delChmemEntry(name.c_str());
@@ -339,8 +340,9 @@ void design::delChfifoDep(chfifo* ch) {
   const std::string name = ch->get_name() == nullptr ? "" : ch->get_name();
   if (ch->get_route_name() != nullptr) {
     kivList<char>* routes = name_lists::to_list(ch->get_route_name());
-    unSetChfifoRoute(const_cast<char*>(name.c_str()), routes);
+    unset_routes_by_names(routes_of(ch), const_cast<char*>(name.c_str()), routes, false);
     name_lists::release(routes);
+    remove_unrouted_fifo_manager(name.c_str());
   }
   for (int i = 0; i < pe_list->kivListSize(); ++i) pe_list->get(i)->delChfifo(const_cast<char*>(name.c_str()));
   for (int i = 0; i < bus_list->kivListSize(); ++i) bus_list->get(i)->delChfifoEntry(name.c_str());

@@ -184,6 +184,7 @@ std::string parent_of(const std::string& path) {
 
 std::string text_of(const char* text) { return text != nullptr ? text : ""; }
 
+
 // Appends a new copy of text (delete[]) to files; a full list drops it.
 void append_copy(kivList<char>* files, const std::string& text) {
   char* copy = copy_string(text.c_str());
@@ -274,7 +275,7 @@ int design::loadFromDisk(char* iFileName) {
   }
   // The new working copy is made aside first, so that nothing is removed
   // before it is sure that the directory takes it.
-  const std::string work = file.working_copy();
+  const std::string work = free_working_copy(file);
   std::string fresh = work + ".XXXXXX";
   if (mkdtemp(&fresh[0]) == nullptr) {
     delete tree;
@@ -288,6 +289,7 @@ int design::loadFromDisk(char* iFileName) {
     return errhandler->singleError(KIV_ERROR_NO_WRITE_PERMISSION);
   }
 
+  work_claim.claim(work);
   adopt_tree(tree);
   kivList<char> missing(INT_MAX);
   const bool complete = checkSources(file.dir.c_str(), file.base.c_str(), &missing);
@@ -307,6 +309,20 @@ int design::loadFromDisk(char* iFileName) {
   return KIV_ERROR_MISSING_SOURCES;
 }
 
+std::string design::free_working_copy(const design_file_name& file) {
+  const std::string usual = file.working_copy();
+  if (!work_claim.claimed_by_other(usual)) return usual;
+  // Another open design works in the usual copy: this design keeps the
+  // other copy beside the file it works in already, or takes a numbered one
+  // no open design claims.
+  const std::string stem = (file.dir == "/" ? "" : file.dir) + "/.tmp_" + file.base + ".";
+  if (work_claim.holds(currentPath) && currentPath.compare(0, stem.size(), stem) == 0) return currentPath;
+  for (int n = 1;; ++n) {
+    const std::string numbered = stem + std::to_string(n) + "_srcs";
+    if (!work_claim.claimed_by_other(numbered)) return numbered;
+  }
+}
+
 bool design::make_source_dirs(const std::string& tree_dir, const std::string& copy_dir,
                               std::vector<std::string>* made) {
   for (const std::string& dir : {tree_dir, copy_dir}) {
@@ -320,6 +336,7 @@ bool design::make_source_dirs(const std::string& tree_dir, const std::string& co
 }
 
 void design::enter_working_copy(const std::string& copy_dir, const std::string& tree_dir) {
+  work_claim.claim(copy_dir);
   const std::string previous = currentPath;
   const size_t slash = previous.rfind('/');
   const bool ours = slash != std::string::npos && is_working_dir_name(previous.substr(slash + 1));
@@ -338,8 +355,9 @@ void design::createSubDirs(char* name) {
   const design_file_name file = split_design_file_name(name);
   if (file.dir.empty() || file.base.empty()) return;
   std::vector<std::string> made;
-  make_source_dirs(file.source_tree(), file.working_copy(), &made);
-  if (is_directory(file.working_copy())) enter_working_copy(file.working_copy(), file.source_tree());
+  const std::string work = free_working_copy(file);
+  make_source_dirs(file.source_tree(), work, &made);
+  if (is_directory(work)) enter_working_copy(work, file.source_tree());
 }
 
 int design::saveToDisk(char* oFileName) {
@@ -351,11 +369,12 @@ int design::saveToDisk(char* oFileName) {
   if (exists(file.path) && access(file.path.c_str(), W_OK) != 0) {
     return errhandler->singleError(KIV_ERROR_FAIL_SAVE);
   }
+  const std::string work = free_working_copy(file);
   const bool had_name = _kiv_design->get_name() != nullptr;
   const std::string old_name = text_of(_kiv_design->get_name());
   std::vector<std::string> made;
   std::string temp;
-  bool ok = make_source_dirs(file.source_tree(), file.working_copy(), &made);
+  bool ok = make_source_dirs(file.source_tree(), work, &made);
   if (ok) {
     _kiv_design->set_name(file.base.c_str());
     temp = write_design_temp(_kiv_design, file.path);
@@ -367,6 +386,12 @@ int design::saveToDisk(char* oFileName) {
     ok = check != nullptr;
     delete check;
   }
+  // A design whose sources did not reach the source tree would not load.
+  kivList<char> missing(INT_MAX);
+  if (ok && !checkSources(file.dir.c_str(), file.base.c_str(), &missing)) {
+    ok = false;
+    for (int i = 0; i < missing.kivListSize(); ++i) delete[] missing.get(i);
+  }
   if (ok) ok = rename(temp.c_str(), file.path.c_str()) == 0;
   if (!ok) {
     if (!temp.empty()) unlink(temp.c_str());
@@ -374,7 +399,7 @@ int design::saveToDisk(char* oFileName) {
     for (auto dir = made.rbegin(); dir != made.rend(); ++dir) kivfs::remove_tree(*dir);
     return errhandler->singleError(KIV_ERROR_FAIL_SAVE);
   }
-  enter_working_copy(file.working_copy(), file.source_tree());
+  enter_working_copy(work, file.source_tree());
   return KIV_ERROR_NO_ERROR;
 }
 

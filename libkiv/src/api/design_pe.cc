@@ -88,7 +88,7 @@ int design::delPE(char* pe_name) {
   const std::string name = pe_name;
   delPEDep(target);
   pe_list->destroy(target);
-  delete target;
+  bury(target);
   for (int i = 0; vyt::pe* element = _kiv_design->get_pe_idx(i); ++i) {
     if (element->get_name() != nullptr && name == element->get_name()) {
       _kiv_design->del_pe_element(i);

@@ -116,14 +116,6 @@ void rebuild_kind(design* owner, vyt::design* tree, Element* (vyt::design::*idx)
   }
 }
 
-// Replaces a list whose objects are gone by an empty one of its capacity.
-template <class T>
-void renew(kivList<T>*& list) {
-  const int capacity = list->capacity();
-  delete list;
-  list = new kivList<T>(capacity);
-}
-
 unsigned port_type_of(const char* role) {
   if (same(role, "S")) return KIV_PORT_SLAVE;
   if (same(role, "MS")) return KIV_PORT_MS;
@@ -169,17 +161,8 @@ std::string design::unrepresentable(vyt::design* tree) {
 }
 
 void design::adopt_tree(vyt::design* tree) {
-  delete_pe_objects();
-  delete_link_objects();
-  delete_channel_objects();
-  renew(pe_list);
-  renew(bus_list);
-  renew(conn_list);
-  renew(tx_list);
-  renew(chp2p_list);
-  renew(chmem_list);
-  renew(chfifo_list);
-  renew(route_list);
+  // Scripts may hold the objects and lists of the tree that goes.
+  bury_objects();
   delete _kiv_design;
   _kiv_design = tree;
   for (int i = 0; vyt::bus* element = tree->get_bus_idx(i); ++i) complete_bus_tables(element);

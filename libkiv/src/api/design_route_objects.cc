@@ -57,7 +57,7 @@ int design::check_candidate(const ChannelRoutes& kind, const char* ch_name, rout
   int code = check_route_name(name.c_str());
   if (code != KIV_ERROR_NO_ERROR) return code;
   kivList<char>* busses = candidate->get_busses();
-  kivList<char>* txs = candidate->getTreeDS()->get_txs() == nullptr ? nullptr : candidate->get_txs();
+  kivList<char>* txs = candidate->lists_transducers() ? candidate->get_txs() : nullptr;
   const bool possible = chkRoute(candidate->get_src(), candidate->get_dest(), busses, txs);
   name_lists::release(busses);
   name_lists::release(txs);
@@ -67,7 +67,7 @@ int design::check_candidate(const ChannelRoutes& kind, const char* ch_name, rout
 
 int design::register_candidate(route* candidate, const std::string& name) {
   kivList<char>* busses = candidate->get_busses();
-  kivList<char>* txs = candidate->getTreeDS()->get_txs() == nullptr ? nullptr : candidate->get_txs();
+  kivList<char>* txs = candidate->lists_transducers() ? candidate->get_txs() : nullptr;
   const int code = addRoute(text(name), candidate->get_src(), candidate->get_dest(), busses, txs,
                             candidate->get_memory_name());
   name_lists::release(busses);

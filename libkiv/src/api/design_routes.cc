@@ -243,7 +243,8 @@ int design::set_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivLis
   return KIV_ERROR_NO_ERROR;
 }
 
-int design::unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names) {
+int design::unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names,
+                                  bool checked) {
   const std::vector<std::string> carried = kind.carried();
   std::vector<std::string> collected;
   for (const std::string& n : names_of(names)) {
@@ -251,8 +252,8 @@ int design::unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivL
       collected.push_back(n);
     }
   }
-  for (const std::string& n : collected) {
-    route* r = getRoute(text(n));
+  for (size_t i = 0; checked && i < collected.size(); ++i) {
+    route* r = getRoute(text(collected[i]));
     int code = kind.source == nullptr ? check_route_ends(kind, ch_name, r->get_src(), r->get_dest())
                                       : check_process_pes(kind, ch_name);
     if (code != KIV_ERROR_NO_ERROR) return code;

@@ -108,17 +108,30 @@ void design::closeDesign() {
   if (slash == std::string::npos) return;
   const std::string parent = slash == 0 ? "/" : currentPath.substr(0, slash);
   if (chdir(parent.c_str()) != 0) return;
+  work_claim.release();
   if (is_working_dir_name(currentPath.substr(slash + 1))) kivfs::remove_tree(currentPath);
 }
 
-// The option setters ignore a null value (the tree's setters would unset).
-#define KIV_DESIGN_OPTION(api_name, attribute)                            \
-  void design::set_##api_name(char* value) {                              \
-    if (value != nullptr) _kiv_design->set_##attribute(value);            \
-  }                                                                       \
+#define KIV_DESIGN_OPTION_GETTER(api_name, attribute) \
   char* design::get_##api_name() { return _kiv_design->get_##attribute(); }
+// The option setters ignore a null value (the tree's setters would unset).
+// The design file holds a value between double quotes without escaping:
+// a value with a double quote is refused and the option stays as it was.
+#define KIV_DESIGN_OPTION(api_name, attribute)                                  \
+  int design::set_##api_name(char* value) {                                     \
+    if (kiv_names::has_double_quote(value)) {                                   \
+      return kiv_names::report_quoted_value(errhandler, #attribute);            \
+    }                                                                           \
+    if (value != nullptr) _kiv_design->set_##attribute(value);                  \
+    return KIV_ERROR_NO_ERROR;                                                  \
+  }                                                                             \
+  KIV_DESIGN_OPTION_GETTER(api_name, attribute)
 
-KIV_DESIGN_OPTION(design_name, name)
+// A saved design takes the file's base name, so any name can be set.
+void design::set_design_name(char* value) {
+  if (value != nullptr) _kiv_design->set_name(value);
+}
+KIV_DESIGN_OPTION_GETTER(design_name, name)
 KIV_DESIGN_OPTION(global_file, file)
 KIV_DESIGN_OPTION(board_type, board)
 KIV_DESIGN_OPTION(tlm_compile_options, tlm_compile_options)
@@ -126,6 +139,7 @@ KIV_DESIGN_OPTION(tlm_link_options, tlm_link_options)
 KIV_DESIGN_OPTION(tlm_sim_options, tlm_sim_options)
 KIV_DESIGN_OPTION(tlm_postsim_cmd, tlm_postsim_cmd)
 #undef KIV_DESIGN_OPTION
+#undef KIV_DESIGN_OPTION_GETTER
 
 int design::set_systemC_include_path(char* path) {
   set_or_unset("KIV_SYSTEMC_INCS", path);

@@ -13,11 +13,14 @@
 #include "kiv_api_fwd.h"
 #include "kiv_constants.h"
 #include "kiv_errors.h"
+#include "working_copy_lock.h"
+#include "retired.h"
 
 namespace vyt {
 class design;
 class memory;
 }
+struct design_file_name;
 
 class design {
  public:
@@ -33,26 +36,46 @@ class design {
   design(const design&) = delete;
   design& operator=(const design&) = delete;
 
+  // Ends the design for a caller that may still hold pointers to it, to its
+  // objects or to its lists (the Python module's delete_design): the design
+  // and every object it made are marked detached and stay allocated for the
+  // rest of the process, the tree is released, and d_ptr no longer names
+  // it. Nothing else may be called on the design afterwards.
+  void retire();
+
+  // Takes a deleted element object out of use: it stays allocated, marked
+  // detached (retired.h), until this design is destroyed. A PE goes with
+  // its processes and ports, a process with its interfaces, a transducer
+  // with its ports.
+  void bury(pe* object);
+  void bury(proc* object);
+  void bury(tx* object);
+  template <class T>
+  void bury(T* object) {
+    buried.bury(object);
+  }
+
   // Moves to the parent of the working directory and removes the working
   // directory with everything in it, when its name is one this API makes
   // (.tmp_<name>_srcs). The object stays usable.
   void closeDesign();
 
   // Design options: the setters store a copy ("" unsets, null is ignored),
-  // the getters return the tree's own text or null.
+  // the getters return the tree's own text or null. The int setters return
+  // 0, or 14 for a value with a double quote (the option stays as it was).
   void set_design_name(char* name);
   char* get_design_name();
-  void set_global_file(char* file);
+  int set_global_file(char* file);
   char* get_global_file();
-  void set_board_type(char* board);
+  int set_board_type(char* board);
   char* get_board_type();
-  void set_tlm_compile_options(char* options);
+  int set_tlm_compile_options(char* options);
   char* get_tlm_compile_options();
-  void set_tlm_link_options(char* options);
+  int set_tlm_link_options(char* options);
   char* get_tlm_link_options();
-  void set_tlm_sim_options(char* options);
+  int set_tlm_sim_options(char* options);
   char* get_tlm_sim_options();
-  void set_tlm_postsim_cmd(char* command);
+  int set_tlm_postsim_cmd(char* command);
   char* get_tlm_postsim_cmd();
 
   // KIV_SYSTEMC_INCS and KIV_SYSTEMC_LIBS of the process, which programs it
@@ -90,7 +113,9 @@ class design {
   // file, filled from <base>_srcs, which is the current directory; 60 when
   // the source tree lacks what the design names ("File missing:" lists it),
   // 0 else. The entries the copy failed on are listed in .tmp_kiv_error
-  // beside the file.
+  // beside the file. While another open design (of this process or another)
+  // works in .tmp_<base>_srcs, the working copy is .tmp_<base>.<n>_srcs
+  // (the first n no open design claims); saves choose alike.
   int loadFromDisk(char* iFileName);
   // True when <path>/<name>_srcs holds every PE directory, process
   // directory (of processes with C files) and source file the tree names;
@@ -379,6 +404,11 @@ class design {
                         int halves);
   // Deletes the channel and route objects (the tree goes separately).
   void delete_channel_objects();
+  // Buries every element object and every list of the design (a load
+  // replaces them, retire ends them); the lists are left empty or new.
+  void bury_objects();
+  template <class T>
+  void bury_list(kivList<T>*& list);
   // Route assignment shared by the channel kinds.
   struct ChannelRoutes;
   ChannelRoutes routes_of(chp2p* ch);
@@ -392,7 +422,12 @@ class design {
                        const char* dest);
   int check_process_pes(const ChannelRoutes& kind, const char* ch_name);
   int set_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names);
-  int unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names);
+  // Takes the named routes the channel carries off it (and out of the
+  // design); checked, first 30 unless the channel's ends still match the
+  // routes. A channel being deleted loses its routes unchecked: its
+  // processes may have moved already.
+  int unset_routes_by_names(const ChannelRoutes& kind, char* ch_name, kivList<char>* names,
+                            bool checked = true);
   // Checks a candidate route for a channel as its registration and
   // assignment would, under the name it will be registered with.
   int check_candidate(const ChannelRoutes& kind, const char* ch_name, route* candidate,
@@ -421,6 +456,15 @@ class design {
   kivList<route>* route_list;
   // Routes taken out of the design, kept for the scripts that hold them.
   std::vector<route*> retired_routes;
+  // The claim on the working copy beside the design file while the design
+  // works in it: loads and saves of other designs leave a claimed copy be.
+  working_copy_lock work_claim;
+  // The working copy for a load or save of the file: .tmp_<base>_srcs
+  // unless another open design claims it, then .tmp_<base>.<n>_srcs.
+  std::string free_working_copy(const design_file_name& file);
+  // Deleted element objects and replaced lists, kept for the scripts that
+  // hold them.
+  retired::graveyard buried;
 };
 
 // The design constructed last (null once it is destroyed): the crash

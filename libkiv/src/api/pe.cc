@@ -269,7 +269,7 @@ int pe::deletePort(char* port_name) {
       break;
     }
   }
-  delete target;
+  parent->bury(target);
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -368,7 +368,7 @@ int pe::delProc(char* proc_name) {
   const std::string dir = target->directory();
   delProcDep(target);
   proc_list->destroy(target);
-  delete target;
+  parent->bury(target);
   // The leaf sits under the PE, or (in a read design) under its first hier.
   vyt::hier* hier = _kiv_pe->get_leaf_idx(0) == nullptr ? _kiv_pe->get_hier_idx(0) : nullptr;
   for (int i = 0;; ++i) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -197,6 +198,21 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
       const std::string name = listed_name(path);
       if (kivfs::valid_component(name)) links.emplace_back(name, kivfs::abs_path(path));
     }
+  }
+  // A link to nothing would be saved into a design that does not load.
+  kivList<char> missing(INT_MAX);
+  std::vector<std::string> missing_paths;
+  for (const auto& link : links) {
+    struct stat st;
+    if (stat(link.second.c_str(), &st) != 0) missing_paths.push_back(link.second);
+  }
+  if (!missing_paths.empty()) {
+    errorHandler* h = handler();
+    if (h == nullptr) return KIV_ERROR_MISSING_SOURCES;
+    h->init();
+    for (const std::string& path : missing_paths) missing.append(const_cast<char*>(path.c_str()));
+    h->createError(KIV_ERROR_MISSING_SOURCES, &missing);
+    return KIV_ERROR_MISSING_SOURCES;
   }
   std::vector<std::string> listed = split_blanks((_kiv_leaf->*kind.get)());
   for (const auto& link : links) {

@@ -62,7 +62,9 @@ class proc {
   // Lists each path of each entry (entries hold blank-separated paths) by
   // its file name and links that name in the process's directory of the
   // kind to the path made absolute. A name listed already is not listed
-  // again; its link is renewed. Null or empty lists change nothing. 0.
+  // again; its link is renewed. Null or empty lists change nothing. 0; 14
+  // for an entry with a double quote; 60 "File missing:" with the absolute
+  // paths of the files that do not exist, and nothing changes.
   int add_cfiles(kivList<char>* files);
   int add_hfiles(kivList<char>* files);
   int add_vfiles(kivList<char>* files);

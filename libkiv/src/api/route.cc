@@ -49,14 +49,14 @@ bool valid_route_name(const char* name) {
 
 }  // namespace
 
-route::route() : parent(nullptr), _kiv_route(nullptr), owns_element(false) {}
+route::route() : parent(nullptr), _kiv_route(nullptr), owns_element(false), txs_given(false) {}
 
 route::route(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs)
     : route(route_name, src, dest, nullptr, busses, txs) {}
 
 route::route(char* route_name, char* src, char* dest, char* memory, kivList<char>* busses,
              kivList<char>* txs)
-    : parent(nullptr), _kiv_route(new vyt::route), owns_element(true) {
+    : parent(nullptr), _kiv_route(new vyt::route), owns_element(true), txs_given(false) {
   _kiv_route->set_name(route_name);
   _kiv_route->set_srcpe(src);
   _kiv_route->set_destpe(dest);
@@ -108,6 +108,11 @@ void route::set_busses(kivList<char>* busses) {
 void route::set_txs(kivList<char>* txs) {
   if (_kiv_route == nullptr || txs == nullptr) return;
   _kiv_route->set_txs(name_lists::stored(joined_names(txs)));
+  txs_given = true;
+}
+
+bool route::lists_transducers() {
+  return _kiv_route != nullptr && (txs_given || _kiv_route->get_txs() != nullptr);
 }
 
 void route::set_route_name(char* new_name) {

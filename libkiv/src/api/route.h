@@ -47,6 +47,11 @@ class route {
   // list changes nothing.
   void set_busses(kivList<char>* busses);
   void set_txs(kivList<char>* txs);
+  // True when the route names transducers or was given a transducer list,
+  // also an empty one (a search's route without transducers): the route
+  // check reads an absent list and an empty one differently, and the
+  // element keeps no empty list.
+  bool lists_transducers();
   // New texts (delete[]): "p1 b1 t1 b2 p2" (only the first bus without
   // transducers), and "p1->b1->t1->b2->p2" ("p1->b1->m->b1->p2" through a
   // memory, "LOCAL ACCESS" without bus).
@@ -62,6 +67,7 @@ class route {
   design* parent;
   vyt::route* _kiv_route;
   bool owns_element;
+  bool txs_given;
 };
 
 #endif  // KIV_API_ROUTE_H

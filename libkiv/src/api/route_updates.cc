@@ -370,7 +370,11 @@ void design::unSetChmemRouteDep(chmem* ch, kivList<char>* route_names) {
 
 bool design::chkRoute(char* src, char* dest, kivList<char>* busses, kivList<char>* txs) {
   if (src == nullptr || dest == nullptr) return false;
-  if (busses == nullptr || busses->kivListSize() == 0) return std::strcmp(src, dest) == 0;
+  // A route without bus stays on one PE, which must be there, and crosses
+  // no transducer.
+  if (busses == nullptr || busses->kivListSize() == 0) {
+    return std::strcmp(src, dest) == 0 && getPE(src) != nullptr && (txs == nullptr || txs->kivListSize() == 0);
+  }
   for (int i = 0; txs != nullptr && i < txs->kivListSize(); ++i) {
     if (getTX(txs->get(i)) == nullptr) return false;
   }

@@ -302,7 +302,7 @@ int tx::deletePort(char* port_name) {
       break;
     }
   }
-  delete target;
+  parent->bury(target);
   for (int i = 0; vyt::txif* txif = _kiv_tx->get_txif_idx(i); ++i) {
     if (same(txif->get_name(), name.c_str())) {
       _kiv_tx->del_txif_element(i);

@@ -25,6 +25,17 @@
   $result = SWIG_Python_AppendOutput($result, PyLong_FromLong(*$1));
 }
 
+// A range compared with no range has no answer: ValueError.
+%typemap(check) range* other %{
+  if (!$1) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum" " is None");
+  }
+  if (retired::is_detached($1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " of type '" "$1_type" "' was deleted");
+  }
+%}
+
 class range {
  public:
   range();

@@ -21,6 +21,21 @@ class DBType;
 class DBTarget;
 class DBXcomp;
 
+// The first or last element of an empty vector, or a pop from it, is an
+// IndexError, not a read outside the vector.
+%exception front %{
+  if (arg1->empty()) SWIG_exception_fail(SWIG_IndexError, "in method '" "$symname" "', the vector is empty");
+  $action
+%}
+%exception back %{
+  if (arg1->empty()) SWIG_exception_fail(SWIG_IndexError, "in method '" "$symname" "', the vector is empty");
+  $action
+%}
+%exception pop_back %{
+  if (arg1->empty()) SWIG_exception_fail(SWIG_IndexError, "in method '" "$symname" "', the vector is empty");
+  $action
+%}
+
 %template(qobComponentList) std::vector<DBComponent*>;
 %template(qobCategoryList) std::vector<DBCategory*>;
 %template(qobTypeList) std::vector<DBType*>;

@@ -1,27 +1,41 @@
 // The design object.
 %newobject design::getFileVersion;
 %newobject design::getConnectedPes;
+%newobject design::getErrorMsg;
+
+%extend design {
+  // Deleting a design retires it: it and its objects stay allocated,
+  // detached, for the pointers a script may still hold (retired.h).
+  ~design() { $self->retire(); }
+  // A new list, the caller's, of the module's own copies of the messages
+  // of the last reporting call: it stays as it is across later calls.
+  kivList<char>* getErrorMsg() {
+    kivList<char>* messages = $self->getErrorMsg();
+    kivList<char>* copy = new kivList<char>(messages->capacity());
+    for (int i = 0; i < messages->kivListSize(); ++i) copy->append(kivxml_kept_text(messages->get(i)));
+    return copy;
+  }
+}
 
 class design {
  public:
   design();
-  ~design();
 
   void closeDesign();
 
   void set_design_name(char* name);
   char* get_design_name();
-  void set_global_file(char* file);
+  int set_global_file(char* file);
   char* get_global_file();
-  void set_board_type(char* board);
+  int set_board_type(char* board);
   char* get_board_type();
-  void set_tlm_compile_options(char* options);
+  int set_tlm_compile_options(char* options);
   char* get_tlm_compile_options();
-  void set_tlm_link_options(char* options);
+  int set_tlm_link_options(char* options);
   char* get_tlm_link_options();
-  void set_tlm_sim_options(char* options);
+  int set_tlm_sim_options(char* options);
   char* get_tlm_sim_options();
-  void set_tlm_postsim_cmd(char* command);
+  int set_tlm_postsim_cmd(char* command);
   char* get_tlm_postsim_cmd();
 
   int set_systemC_include_path(char* path);
@@ -30,7 +44,6 @@ class design {
   char* get_systemC_libraries_path();
 
   kivList<char>* getInterfaceTypeList();
-  kivList<char>* getErrorMsg();
 
   pe* getPE(char* pe_name);
   kivList<pe>* getPEList();

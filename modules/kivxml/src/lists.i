@@ -1,6 +1,8 @@
 // The list classes: kivList<T> for the fourteen element types scripts see.
-// The list keeps the pointers it is given: a str appended to a kivCharList
-// must live as long as the list uses it.
+// The list keeps the pointers it is given. A str given to a kivCharList is
+// kept alive by the module for the rest of the process, so the text the
+// list points to never goes away; elements stay compared by identity (two
+// str objects with equal texts are two elements).
 %{
 #include "kivList.h"
 %}
@@ -54,7 +56,20 @@ class port;
 %template(kivChmemList) kivList<chmem>;
 %template(kivChfifoList) kivList<chfifo>;
 %template(kivRouteList) kivList<route>;
+%typemap(in) char *x {
+  if ($input == Py_None) {
+    $1 = NULL;
+  } else if (PyUnicode_Check($input)) {
+    $1 = ($1_ltype)PyUnicode_AsUTF8($input);
+    if ($1 == NULL) SWIG_fail;
+    kivxml_keep_alive($input);
+  } else {
+    SWIG_exception_fail(SWIG_TypeError,
+                        "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
+  }
+}
 %template(kivCharList) kivList<char>;
+%typemap(in) char *x;
 %template(kivPartList) kivList<partn>;
 %template(kivInterfaceList) kivList<interface>;
 %template(kivPortList) kivList<port>;
