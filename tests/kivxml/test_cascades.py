@@ -471,3 +471,73 @@ def test_a_process_of_a_pe_connected_twice_leaves_no_entry(walked):
     )
     assert out.splitlines() == ["0 []", "23 23 [] []"]
     assert 'PROCENTRY name = "a"' not in walked.files[0].read_text()
+
+
+
+
+CHANNEL_ROUTES = """
+def channel_routes(d):
+    \"\"\"Each p2p channel with the routes it names, sorted by channel.\"\"\"
+    return sorted((k.chp2p_get_name(c), items(k.chp2p_get_routes(c)))
+                  for c in items(k.design_getChp2pList(d), "kivChp2pList"))
+"""
+
+
+@pytest.mark.parametrize("extra_port", [
+    None,
+    # A third interface of t on b2: the routes between Q and R go before
+    # the channels' ends are looked at again.
+    ("t_1", "S", "b2"),
+])
+def test_generated_channels_lose_the_routes_of_a_deleted_transducer(walked, extra_port):
+    out = walked(
+        f"""
+        d = platform()
+        extra = {extra_port!r}
+        if extra:
+            assert k.tx_addPort(k.design_getTX(d, "t"), extra[0]) == 0
+            assert k.design_addConn(d, "t", *extra) == 0
+        assert k.design_genRoutes(d) is not None
+        print(dict(channel_routes(d))["CH_c_r"], dangling(d))
+        print(k.design_delTX(d, "t"), routes(d), set(sum((r for _, r in channel_routes(d)), [])), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + CHANNEL_ROUTES,
+    )
+    assert out.splitlines() == ["['RT_0_Q_R'] []", "0 [] set() []"]
+
+
+MEM_ENTRIES = """
+def mem_entries(d):
+    \"\"\"The MEMENTRY names of buses b1 and b2, as the file holds them.\"\"\"
+    saved = os.path.join(os.environ["SNAPSHOTS"], "entries.vyt")
+    assert k.design_saveToDisk(d, saved) == 0
+    import xml.etree.ElementTree as ET
+    return {b.get("name"): [e.get("name") for e in b.iter("MEMENTRY")]
+            for b in ET.parse(saved).getroot().iter("BUS")}
+"""
+
+
+@pytest.mark.parametrize("step, entries", [
+    # Each bus the PE is connected to loses the entries of what goes.
+    # (Q's memory "mem" is on b2 throughout.)
+    ('k.design_delPE(d, "M")', {"b1": [], "b2": ["mem"]}),
+    ('k.pe_delMem(k.design_getPE(d, "M"), "main_mem")', {"b1": [], "b2": ["mem"]}),
+    ('k.pe_setMemName(k.design_getPE(d, "M"), "main_mem", "store")', {"b1": ["store"], "b2": ["mem", "store"]}),
+])
+def test_a_memory_on_two_buses_leaves_no_entry(walked, step, entries):
+    out = walked(
+        f"""
+        d = platform()
+        assert k.design_addPE(d, "M", "MEMORY") == 0
+        for port, bus in [("M_0", "b1"), ("M_1", "b2")]:
+            assert k.pe_addPort(k.design_getPE(d, "M"), port) == 0
+            assert k.design_addConn(d, "M", port, "S", bus) == 0
+        print(mem_entries(d), dangling(d))
+        print({step}, mem_entries(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + MEM_ENTRIES,
+    )
+    assert out.splitlines() == [
+        "{'b1': ['main_mem'], 'b2': ['mem', 'main_mem']} []",
+        f"0 {entries} []",
+    ]
