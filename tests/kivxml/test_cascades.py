@@ -6,6 +6,7 @@ name a script can read, and the design is written out, read back by readcheck,
 loaded and saved again to the same bytes in a fresh interpreter, and every
 name the file holds is resolved against the file's own elements."""
 import os
+import pathlib
 import subprocess
 import xml.etree.ElementTree as ET
 
@@ -13,6 +14,8 @@ import pytest
 
 from conftest import setting
 from test_search import PLATFORM
+
+HERE = pathlib.Path(__file__).resolve().parent
 
 WALKER = """
 snapshots = [0]
@@ -483,20 +486,10 @@ def channel_routes(d):
 """
 
 
-@pytest.mark.parametrize("extra_port", [
-    None,
-    # A third interface of t on b2: the routes between Q and R go before
-    # the channels' ends are looked at again.
-    ("t_1", "S", "b2"),
-])
-def test_generated_channels_lose_the_routes_of_a_deleted_transducer(walked, extra_port):
+def test_generated_channels_lose_the_routes_of_a_deleted_transducer(walked):
     out = walked(
-        f"""
+        """
         d = platform()
-        extra = {extra_port!r}
-        if extra:
-            assert k.tx_addPort(k.design_getTX(d, "t"), extra[0]) == 0
-            assert k.design_addConn(d, "t", *extra) == 0
         assert k.design_genRoutes(d) is not None
         print(dict(channel_routes(d))["CH_c_r"], dangling(d))
         print(k.design_delTX(d, "t"), routes(d), set(sum((r for _, r in channel_routes(d)), [])), dangling(d))
@@ -504,6 +497,25 @@ def test_generated_channels_lose_the_routes_of_a_deleted_transducer(walked, extr
         helpers=PLATFORM + WALKER + CHANNEL_ROUTES,
     )
     assert out.splitlines() == ["['RT_0_Q_R'] []", "0 [] set() []"]
+
+
+def test_a_walk_that_left_channels_naming_routes_of_a_deleted_transducer(walked):
+    # The first 21 steps of the random walk's seed 8 (a third interface of t
+    # on b2, a memory renamed, generated channels...), then t goes: the
+    # channels between Q and R named routes that were gone.
+    out = walked(
+        f"""
+        import random
+        sys.path.insert(0, {str(HERE)!r})
+        from random_walk import walk
+        d = platform()
+        log, bad = walk(k, d, random.Random(8), 21, dangling, "/nowhere")
+        print(bad, dict(channel_routes(d))["CH_c_r"])
+        print(k.design_delTX(d, "t"), routes(d), set(sum((r for _, r in channel_routes(d)), [])), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + CHANNEL_ROUTES,
+    )
+    assert out.splitlines() == ["[] ['RT_0_Q_R']", "0 [] set() []"]
 
 
 MEM_ENTRIES = """
