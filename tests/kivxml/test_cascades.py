@@ -6,6 +6,7 @@ name a script can read, and the design is written out, read back by readcheck,
 loaded and saved again to the same bytes in a fresh interpreter, and every
 name the file holds is resolved against the file's own elements."""
 import os
+import pathlib
 import subprocess
 import xml.etree.ElementTree as ET
 
@@ -13,6 +14,8 @@ import pytest
 
 from conftest import setting
 from test_search import PLATFORM
+
+HERE = pathlib.Path(__file__).resolve().parent
 
 WALKER = """
 snapshots = [0]
@@ -471,3 +474,82 @@ def test_a_process_of_a_pe_connected_twice_leaves_no_entry(walked):
     )
     assert out.splitlines() == ["0 []", "23 23 [] []"]
     assert 'PROCENTRY name = "a"' not in walked.files[0].read_text()
+
+
+
+
+CHANNEL_ROUTES = """
+def channel_routes(d):
+    \"\"\"Each p2p channel with the routes it names, sorted by channel.\"\"\"
+    return sorted((k.chp2p_get_name(c), items(k.chp2p_get_routes(c)))
+                  for c in items(k.design_getChp2pList(d), "kivChp2pList"))
+"""
+
+
+def test_generated_channels_lose_the_routes_of_a_deleted_transducer(walked):
+    out = walked(
+        """
+        d = platform()
+        assert k.design_genRoutes(d) is not None
+        print(dict(channel_routes(d))["CH_c_r"], dangling(d))
+        print(k.design_delTX(d, "t"), routes(d), set(sum((r for _, r in channel_routes(d)), [])), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + CHANNEL_ROUTES,
+    )
+    assert out.splitlines() == ["['RT_0_Q_R'] []", "0 [] set() []"]
+
+
+def test_a_walk_that_left_channels_naming_routes_of_a_deleted_transducer(walked):
+    # The first 21 steps of the random walk's seed 8 (a third interface of t
+    # on b2, a memory renamed, generated channels...), then t goes: the
+    # channels between Q and R named routes that were gone.
+    out = walked(
+        f"""
+        import random
+        sys.path.insert(0, {str(HERE)!r})
+        from random_walk import walk
+        d = platform()
+        log, bad = walk(k, d, random.Random(8), 21, dangling, "/nowhere")
+        print(bad, dict(channel_routes(d))["CH_c_r"])
+        print(k.design_delTX(d, "t"), routes(d), set(sum((r for _, r in channel_routes(d)), [])), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + CHANNEL_ROUTES,
+    )
+    assert out.splitlines() == ["[] ['RT_0_Q_R']", "0 [] set() []"]
+
+
+MEM_ENTRIES = """
+def mem_entries(d):
+    \"\"\"The MEMENTRY names of buses b1 and b2, as the file holds them.\"\"\"
+    saved = os.path.join(os.environ["SNAPSHOTS"], "entries.vyt")
+    assert k.design_saveToDisk(d, saved) == 0
+    import xml.etree.ElementTree as ET
+    return {b.get("name"): [e.get("name") for e in b.iter("MEMENTRY")]
+            for b in ET.parse(saved).getroot().iter("BUS")}
+"""
+
+
+@pytest.mark.parametrize("step, entries", [
+    # Each bus the PE is connected to loses the entries of what goes.
+    # (Q's memory "mem" is on b2 throughout.)
+    ('k.design_delPE(d, "M")', {"b1": [], "b2": ["mem"]}),
+    ('k.pe_delMem(k.design_getPE(d, "M"), "main_mem")', {"b1": [], "b2": ["mem"]}),
+    ('k.pe_setMemName(k.design_getPE(d, "M"), "main_mem", "store")', {"b1": ["store"], "b2": ["mem", "store"]}),
+])
+def test_a_memory_on_two_buses_leaves_no_entry(walked, step, entries):
+    out = walked(
+        f"""
+        d = platform()
+        assert k.design_addPE(d, "M", "MEMORY") == 0
+        for port, bus in [("M_0", "b1"), ("M_1", "b2")]:
+            assert k.pe_addPort(k.design_getPE(d, "M"), port) == 0
+            assert k.design_addConn(d, "M", port, "S", bus) == 0
+        print(mem_entries(d), dangling(d))
+        print({step}, mem_entries(d), dangling(d))
+        """,
+        helpers=PLATFORM + WALKER + MEM_ENTRIES,
+    )
+    assert out.splitlines() == [
+        "{'b1': ['main_mem'], 'b2': ['mem', 'main_mem']} []",
+        f"0 {entries} []",
+    ]

@@ -55,7 +55,10 @@ def method_table():
 
 
 def test_every_method_is_called_by_a_test():
-    text = "".join(p.read_text() for p in HERE.glob("*.py") if p.name != "test_method_table.py")
+    # The None and deleted-object tables call methods only to see them
+    # refuse, which checks no effect.
+    refusals_only = {"test_method_table.py", "test_none_arguments.py", "test_deleted_objects.py"}
+    text = "".join(p.read_text() for p in HERE.glob("*.py") if p.name not in refusals_only)
     # The list below names methods without calling them.
     text = re.sub(r"NOT_CALLED_YET = \{.*?\n\}\n", "", text, flags=re.S)
     uncalled = {f"{cls}_{m}" for cls, methods in method_table().items() for m in methods

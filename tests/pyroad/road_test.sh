@@ -44,8 +44,13 @@ for urgent in sensor primes; do
   for entry in pyroad.vyt pyroad_srcs .tmp_pyroad_srcs pyroad.tbz pyroad_timed_TLM/tlm; do
     [ -e "$dir/$entry" ] || fail "road.py left no $entry"
   done
-  head -n 1 "$dir/pyroad.vyt" | grep -q '^<!-- KIV API Version:' || fail "pyroad.vyt has no version line"
-  tar -tjf "$dir/pyroad.tbz" | grep -qx 'pyroad_srcs/cpu/sensor/h_files/samples.h' ||
+  # Each listing is read whole before it is searched: grep -q ends at the
+  # first match, and a writer still writing then dies of SIGPIPE, which
+  # pipefail would report as a failed check.
+  first_line=$(head -n 1 "$dir/pyroad.vyt")
+  grep -q '^<!-- KIV API Version:' <<<"$first_line" || fail "pyroad.vyt has no version line"
+  listing=$(tar -tjf "$dir/pyroad.tbz") || fail "tar cannot list pyroad.tbz"
+  grep -qx 'pyroad_srcs/cpu/sensor/h_files/samples.h' <<<"$listing" ||
     fail "the archive lacks the sensor's header"
   sed '/^\*\*\*Simulation ended\*\*\*$/,$d' "$work/$urgent.out" >"$work/$urgent.sim"
   grep -qx '\*\*\*Simulation ended\*\*\*' "$work/$urgent.out" || fail "the simulation did not end"

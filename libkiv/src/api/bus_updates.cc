@@ -183,8 +183,25 @@ void remove_memory_entry(pe* owner, const char* mem_name) {
   if (bus* on = owner->getParent()->getBus(bus_of_pe(owner))) on->remove_mem_entry(mem_name);
 }
 
+// The bus of every connection of the PE, once per connection: connecting
+// enters the PE's external memories on each of them.
+static std::vector<bus*> buses_of_connections(pe* owner) {
+  std::vector<bus*> found;
+  design* d = owner->getParent();
+  kivList<conn>* conns = d->getConnList();
+  for (int i = 0; i < conns->kivListSize(); ++i) {
+    if (!same(conns->get(i)->get_pe_tx_name(), owner->get_name())) continue;
+    if (bus* on = d->getBus(conns->get(i)->get_bus_name())) found.push_back(on);
+  }
+  return found;
+}
+
+void remove_deleted_memory_entries(pe* owner, const char* mem_name) {
+  for (bus* on : buses_of_connections(owner)) on->remove_mem_entry(mem_name);
+}
+
 void rename_memory(pe* owner, const char* old_name, const char* new_name) {
-  if (bus* on = owner->getParent()->getBus(bus_of_pe(owner))) on->rename_mem_entry(old_name, new_name);
+  for (bus* on : buses_of_connections(owner)) on->rename_mem_entry(old_name, new_name);
   retarget_memory_tx_entries(owner, old_name);
 }
 

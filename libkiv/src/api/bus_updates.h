@@ -22,6 +22,9 @@ void add_proc(pe* owner, const char* proc_name);
 // addresses, unless that bus has one of the name; and its removal.
 void add_memory_entry(pe* owner, vyt::memory* memory);
 void remove_memory_entry(pe* owner, const char* mem_name);
+// A deleted memory's entries go from every bus the PE is connected to, one
+// per connection; a renamed memory's entries are renamed there.
+void remove_deleted_memory_entries(pe* owner, const char* mem_name);
 void rename_memory(pe* owner, const char* old_name, const char* new_name);
 
 // A memory PE's TXENTRYs name the PE and its first memory: the entries that

@@ -70,6 +70,8 @@ void design::retire() {
   bury_objects();
   buried.keep_forever();
   if (d_ptr == this) d_ptr = nullptr;
+  // The working copy is free for other designs, as when a design is freed.
+  work_claim.release();
   // What stays of the design is small: empty lists and the handler.
   delete _kiv_design;
   _kiv_design = new vyt::design;

@@ -172,9 +172,20 @@ void design::delRouteDep(route* doomed) {
       fifo.push_back(chfifo_list->get(i)->get_name());
     }
   }
-  for (const std::string& ch : p2p) unSetChp2pRoute(text(ch), one);
-  for (const std::string& ch : mem) unSetChmemRoute(text(ch), one);
-  for (const std::string& ch : fifo) unSetChfifoRoute(text(ch), one);
+  // The route goes whatever became of the channel's ends: no channel may
+  // go on naming it, so the ends are not checked here.
+  for (const std::string& ch : p2p) {
+    if (chp2p* c = getChp2p(text(ch))) unset_routes_by_names(routes_of(c), text(ch), one, false);
+  }
+  for (const std::string& ch : mem) {
+    if (chmem* c = getChmem(text(ch))) unset_routes_by_names(routes_of(c), text(ch), one, false);
+  }
+  for (const std::string& ch : fifo) {
+    if (chfifo* c = getChfifo(text(ch))) {
+      unset_routes_by_names(routes_of(c), text(ch), one, false);
+      remove_unrouted_fifo_manager(ch.c_str());
+    }
+  }
   name_lists::release(one);
 }
 

@@ -103,7 +103,7 @@ int pe::delMem(char* name) {
       break;
     }
   }
-  bus_updates::remove_memory_entry(this, kept.c_str());
+  bus_updates::remove_deleted_memory_entries(this, kept.c_str());
   bus_updates::retarget_memory_tx_entries(this, kept.c_str());
   return KIV_ERROR_NO_ERROR;
 }
