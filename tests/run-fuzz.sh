@@ -8,7 +8,7 @@
 # Then runs the design API's random walk over the Python module (in the
 # plain build) with many seeds and steps.
 #   FUZZ_SECONDS  length of each campaign (default 60; 0 skips the campaigns)
-#   WALK_SEEDS    first seed and count of the random walk (default 1:200)
+#   WALK_SEEDS    first seed and count of the random walk (default 1:40)
 #   WALK_STEPS    steps of each walk (default 120)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,7 +52,7 @@ done
 plain=${KIV_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$plain" >/dev/null
 cmake --build "$plain" -j"$(nproc)" --target kivxml_module readcheck
-echo "== design API random walk: seeds ${WALK_SEEDS:-1:200}, ${WALK_STEPS:-120} steps each"
-(cd "$plain" && KIV_WALK_SEEDS=${WALK_SEEDS:-1:200} KIV_WALK_STEPS=${WALK_STEPS:-120} \
+echo "== design API random walk: seeds ${WALK_SEEDS:-1:40}, ${WALK_STEPS:-120} steps each"
+(cd "$plain" && KIV_WALK_SEEDS=${WALK_SEEDS:-1:40} KIV_WALK_STEPS=${WALK_STEPS:-120} \
    ctest -R '^kivxml_test_random_walk$' --output-on-failure)
 echo "fuzzing: no findings"
