@@ -526,6 +526,9 @@ const RefusedChange kRefused[] = {
     {"the memory of a shared-memory FIFO without size", "fifos.vyt",
      "<MEMORY name = \"shm\" size = \"256\">", "<MEMORY name = \"shm\">",
      "ERROR: MEMORY \"shm\", attribute size: missing"},
+    {"a transducer without a connection to the bus of its interface", "fifotx.vyt",
+     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"S\"/>\n", "",
+     "ERROR: TXIF \"i0\", attribute bus: the transducer t has no connection to bus b"},
     {"compile options holding a word that is no option", "pingpong/pingpong.vyt",
      "tlm_compile_options = \"NONE\"", "tlm_compile_options = \"RD\"",
      "ERROR: DESIGN \"pingpong\", attribute tlm_compile_options: the word RD is no option "
