@@ -14,6 +14,7 @@
 #include "perf_stats.h"
 #include "reserved_names.h"
 #include "validate_links.h"
+#include "validate_options.h"
 #include "validate_rtos.h"
 #include "validate_tx.h"
 
@@ -98,6 +99,7 @@ class DesignRules {
     check_fifo_channels(des_, timed_, lines_);
     check_transducers(des_, lines_);
     check_makefile(des_, lines_);
+    check_options(des_, lines_);
     return lines_;
   }
 

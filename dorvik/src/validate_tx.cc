@@ -226,12 +226,24 @@ class TransducerRules {
     if (total > 0x7fffffff) problem(label, "size", "its partitions exceed 2147483647 bytes");
   }
 
+  bool connected(const char* pe, const char* bus) const {
+    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
+      if (generator::equal(conn->get_pe(), pe) && generator::equal(conn->get_bus(), bus))
+        return true;
+    return false;
+  }
+
   void check_interface(vyt::tx* tx, vyt::txif* txif, const std::string& tx_label) {
     const std::string label = element_label("TXIF", txif->get_name(), 0, tx_label);
     if (bus_named(des_, txif->get_bus()) == nullptr) {
       problem(label, "bus", "names no bus");
       return;
     }
+    // The transducer's side of the bus is generated from its connection.
+    if (tx->get_name() != nullptr && !connected(tx->get_name(), txif->get_bus()))
+      problem(label, "bus",
+              std::string("the transducer ") + tx->get_name() + " has no connection to bus " +
+                  txif->get_bus());
     int words = 0;
     bool kinds_known = true;
     for (int q = 0; vyt::txreq* req = txif->get_txreq_idx(q); ++q) {

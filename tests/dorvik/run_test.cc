@@ -526,6 +526,33 @@ const RefusedChange kRefused[] = {
     {"the memory of a shared-memory FIFO without size", "fifos.vyt",
      "<MEMORY name = \"shm\" size = \"256\">", "<MEMORY name = \"shm\">",
      "ERROR: MEMORY \"shm\", attribute size: missing"},
+    {"a transducer without a connection to the bus of its interface", "fifotx.vyt",
+     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"S\"/>\n", "",
+     "ERROR: TXIF \"i0\", attribute bus: the transducer t has no connection to bus b"},
+    {"compile options holding a word that is no option", "pingpong/pingpong.vyt",
+     "tlm_compile_options = \"NONE\"", "tlm_compile_options = \"RD\"",
+     "ERROR: DESIGN \"pingpong\", attribute tlm_compile_options: the word RD is no option "
+     "(options begin with '-'); gcc would take it as an input file"},
+    {"compile options NONE with a blank in front", "pingpong/pingpong.vyt",
+     "tlm_compile_options = \"NONE\"", "tlm_compile_options = \" NONE\"",
+     "ERROR: DESIGN \"pingpong\", attribute tlm_compile_options: the word NONE is no option "
+     "(options begin with '-'); gcc would take it as an input file"},
+    {"link options holding a number", "demo/demo.vyt", "tlm_link_options = \"NONE\"",
+     "tlm_link_options = \"-lm 0x10ff\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_link_options: the word 0x10ff is no option "
+     "(options begin with '-'); gcc would take it as an input file"},
+    {"compile options ending in an option without its argument", "demo/demo.vyt",
+     "tlm_compile_options = \"NONE\"", "tlm_compile_options = \"-O2 -I\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the last option -I lacks its "
+     "argument"},
+    {"process options that make would expand", "demo/demo.vyt", "cfiles = \"producer.c\">",
+     "cfiles = \"producer.c\" copts = \"-O2 -D$(shell\">",
+     "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $, which make or "
+     "the shell would interpret"},
+    {"process link options holding a file name", "demo/demo.vyt", "cfiles = \"producer.c\">",
+     "cfiles = \"producer.c\" lopts = \"-lm libm.a\">",
+     "ERROR: LEAF \"producer\", attribute lopts: the word libm.a is no option (options begin "
+     "with '-'); gcc would take it as an input file"},
 };
 
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
