@@ -9,6 +9,7 @@
 #include "channel_functions.h"
 #include "diagnostics.h"
 #include "fifo_functions.h"
+#include "validate_links.h"
 
 namespace dorvik {
 
@@ -29,14 +30,6 @@ vyt::pe* direct_pe(vyt::design* des, const char* proc, vyt::leaf** leaf) {
         return pe;
       }
   return nullptr;
-}
-
-bool connects(vyt::design* des, vyt::pe* pe, const std::string& bus) {
-  for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
-    if (generator::equal(conn->get_pe(), pe->get_name()) &&
-        generator::equal(conn->get_bus(), bus.c_str()))
-      return true;
-  return false;
 }
 
 // The first and the last bus a PE connects to.

@@ -50,14 +50,6 @@ bool has_interface(vyt::leaf* leaf, const char* name) {
   return false;
 }
 
-bool connects(vyt::design* des, vyt::pe* pe, const std::string& bus) {
-  for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
-    if (generator::equal(conn->get_pe(), pe->get_name()) &&
-        generator::equal(conn->get_bus(), bus.c_str()))
-      return true;
-  return false;
-}
-
 // One end of a channel on a route: the process (or memory) and its PE.
 struct End {
   const char* attribute;
@@ -243,6 +235,14 @@ bool ends_with(const std::string& text, const std::string& end) {
 }
 
 }  // namespace
+
+bool connects(vyt::design* des, vyt::pe* pe, const std::string& bus) {
+  for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
+    if (generator::equal(conn->get_pe(), pe->get_name()) &&
+        generator::equal(conn->get_bus(), bus.c_str()))
+      return true;
+  return false;
+}
 
 bool read_size(const char* text, unsigned long long& value) {
   if (text == nullptr || text[0] == '\0') return false;

@@ -24,6 +24,9 @@ bool read_size(const char* text, unsigned long long& value);
 // decimal text, the form every emitter reads.
 void take_memory_sizes(vyt::design* des, std::vector<std::string>& lines);
 
+// True when a CONN joins `pe` to `bus`.
+bool connects(vyt::design* des, vyt::pe* pe, const std::string& bus);
+
 // Routes and the routes, ends and interfaces of the channels.
 void check_links(vyt::design* des, std::vector<std::string>& lines);
 
