@@ -23,22 +23,28 @@ namespace {
 
 // The directory this run writes and has not committed; a heap copy the
 // crash handler reads without allocating. NULL when there is none.
-const char* g_pending = nullptr;
+char* g_pending = nullptr;
+
+// Forgets the pending directory; the handler sees NULL before the copy goes.
+void clear_pending() {
+  char* copy = g_pending;
+  g_pending = nullptr;
+  std::free(copy);
+}
 
 void set_pending(const std::string& path) {
   char* copy = static_cast<char*>(std::malloc(path.size() + 1));
   if (copy == nullptr) fail("Error: out of memory");
   std::memcpy(copy, path.c_str(), path.size() + 1);
+  clear_pending();
   g_pending = copy;
 }
-
-void clear_pending() { g_pending = nullptr; }
 
 void remove_pending_at_exit() {
   if (g_pending == nullptr) return;
   std::error_code error;
   fs::remove_all(g_pending, error);
-  g_pending = nullptr;
+  clear_pending();
 }
 
 // The process id of a run's directory ".<name>.<pid>.XXXXXX", 0 when
