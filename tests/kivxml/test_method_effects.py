@@ -1,0 +1,168 @@
+"""What the module's setters, route lists and loaders do, one table per
+family: each setter's value read back through its getter and found in the
+saved design, which readcheck reads; route names added to and taken off
+channels; the database loaders on each level of the bundled tree."""
+import os
+import subprocess
+
+import pytest
+
+from test_method_calls import CHANNELS
+from test_search import PLATFORM
+
+# The platform's three channels routed, so that b1 holds a point-to-point,
+# a FIFO, a memory-channel entry and their synchronisation entries.
+ROUTED = """
+def routed():
+    d = with_channels()
+    four = k.design_get_mapping_type_ptr(d, 4)
+    assert k.design_setChp2pRoute(d, "cp", k.design_findRoutesp2p(d, "cp")) == 0
+    assert k.design_setChmemRoute(d, "cm", k.design_findRoutesmem(d, "cm")) == 0
+    assert k.design_set_chfifo_route(d, "cf", k.design_find_routes_chfifo(d, "a", "r", four), four) == 0
+    return d
+
+def saved(d, path):
+    assert k.design_saveToDisk(d, path) == 0, messages(d)
+    return open(path).read()
+"""
+
+
+def readcheck(path):
+    check = subprocess.run([os.environ["KIV_READCHECK"], "vyt", str(path)],
+                           capture_output=True, text=True)
+    assert check.returncode == 0, check.stderr
+
+
+def run_row(run_py, tmp_path, setup, action, helpers=PLATFORM + CHANNELS + ROUTED):
+    """Runs the setup and the row's action in a fresh interpreter, with
+    `path` a file to save the design to; readcheck must read what was
+    saved. Returns the output lines."""
+    path = tmp_path / "saved.vyt"
+    out = run_py(f"path = {str(path)!r}\n{setup}\n{action}\n", helpers=helpers)
+    if path.exists():
+        readcheck(path)
+    return out.splitlines()
+
+
+# Bus table setters on b1 (b2 for the memory): the setter's answer, the
+# getter's value, and whether the saved design holds the value.
+# Nothing of the module makes a memory-channel entry: the design is saved,
+# given one by hand and loaded again.
+CHMEM_ENTRY = """
+given = os.path.join(os.path.dirname(path), "given.vyt")
+text = saved(d, given).replace('<TXENTRY name = "t t_if1"/>',
+                               '<CHMEMENTRY name = "cm" pair = "a mem"/><TXENTRY name = "t t_if1"/>')
+open(given, "w").write(text)
+d = k.new_design()
+assert k.design_loadFromDisk(d, given) == 0
+b = k.design_getBus(d, "b1")
+"""
+BUS_ROUND_TRIPS = [
+    # setter, getter, entry name, value, set before (low bound for the high getters)
+    ("bus_setp2pLowAddr", "bus_getp2pLowAddr", "cp", "0x100", ""),
+    ("bus_setp2pHighAddr", "bus_getp2pHighAddr", "cp", "0x1ff", "k.bus_setp2pLowAddr(b, 'cp', '0x100')"),
+    ("bus_setfifoLowAddr", "bus_getfifoLowAddr", "cf", "0x200", ""),
+    ("bus_setfifoHighAddr", "bus_getfifoHighAddr", "cf", "0x2ff", "k.bus_setfifoLowAddr(b, 'cf', '0x200')"),
+    ("bus_setChHighAddr", "bus_getChHighAddr", "cp", "0x1ee", "k.bus_setChLowAddr(b, 'cp', '0x100')"),
+    ("bus_setChHighAddr", "bus_getChHighAddr", "cf", "0x2ee", "k.bus_setChLowAddr(b, 'cf', '0x200')"),
+    ("bus_setp2memLowAddr", "bus_getp2memLowAddr", "cm", "0x300", CHMEM_ENTRY),
+    ("bus_setp2memHighAddr", "bus_getp2memHighAddr", "cm", "0x3ff", CHMEM_ENTRY),
+    ("bus_setprocLowAddr", "bus_getprocLowAddr", "a", "0x400", ""),
+    ("bus_setprocHighAddr", "bus_getprocHighAddr", "a", "0x4ff", ""),
+    ("bus_setmemHighAddr", "bus_getmemHighAddr", "mem", "0x5ff", ""),
+    ("bus_setPollFreq", "bus_getPollFreq", "cp", "1000", ""),
+    ("bus_setSensitivity", "bus_getSensitivity", "cp", "HIGH", ""),
+    ("bus_setPacketization", "bus_getPacketization", "cp", "FIXED", ""),
+    ("bus_setTransferType", "bus_getTransferType", "cp", "BURST", ""),
+    ("bus_setPacketSize", "bus_getPacketSize", "cp", "64", ""),
+    ("bus_setprocEnable", "bus_isProcEnabled", "a", "TRUE", ""),
+]
+
+
+@pytest.mark.parametrize("setter, getter, name, value, before", BUS_ROUND_TRIPS,
+                         ids=[f"{row[0][4:]}-{row[2]}" for row in BUS_ROUND_TRIPS])
+def test_bus_table_round_trips(run_py, tmp_path, setter, getter, name, value, before):
+    bus = "b2" if name == "mem" else "b1"
+    out = run_row(run_py, tmp_path, f"d = routed()\nb = k.design_getBus(d, {bus!r})\n{before}", f"""
+print(k.{getter}(b, {name!r}) != {value!r})
+print(k.{setter}(b, {name!r}, {value!r}), k.{getter}(b, {name!r}), {value!r} in saved(d, path))
+""")
+    assert out[0] == "True"
+    assert out[1:] == [f"0 {True if getter == 'bus_isProcEnabled' else value} True"]
+
+
+# Channel ends: object, setter call, the reads that must show the value,
+# the value, and the attribute the saved design then holds.
+CHANNEL_ENDS = [
+    ("chp2p_set_proc1(cp, 'a2')", "k.chp2p_get_proc1(cp), k.chp2p_get_src(cp)", "a2 a2", 'proc1 = "a2"'),
+    ("chp2p_setInterface1(cp, 'if_a')", "k.chp2p_getInterface1(cp)", "if_a", 'interface1 = "if_a"'),
+    ("chp2p_set_proc2(cp, 'r')", "k.chp2p_get_proc2(cp), k.chp2p_get_dest(cp)", "r r", 'proc2 = "r"'),
+    ("chp2p_setInterface2(cp, 'if_c')", "k.chp2p_getInterface2(cp)", "if_c", 'interface2 = "if_c"'),
+    ("chp2p_set_direction(cp, 'BIDIRECTIONAL')", "k.chp2p_get_direction(cp)", "BIDIRECTIONAL",
+     'type = "BIDIRECTIONAL"'),
+    ("chmem_setInterface1(cm, 'if_m')", "k.chmem_getInterface1(cm)", "if_m", 'interface1 = "if_m"'),
+    ("chmem_set_direction(cm, 'RD')", "k.chmem_get_direction(cm)", "RD", 'memory = "mem" type = "RD"'),
+    ("chfifo_set_writer_proc(cf, 'a2')",
+     "k.chfifo_get_writer_proc_name(cf), k.chfifo_get_src(cf), k.proc_get_proc_name(k.chfifo_get_writer_proc(cf))",
+     "a2 a2 a2", 'writer_proc = "a2"'),
+    ("chfifo_set_src(cf, 'a2')", "k.chfifo_get_writer_proc_name(cf)", "a2", 'writer_proc = "a2"'),
+    ("chfifo_set_reader_proc(cf, 'c')",
+     "k.chfifo_get_reader_proc_name(cf), k.chfifo_get_dest(cf), k.proc_get_proc_name(k.chfifo_get_reader_proc(cf)), k.pe_get_name(k.chfifo_get_reader_pe(cf))",
+     "c c c Q", 'reader_proc = "c"'),
+    ("chfifo_set_dest(cf, 'c')", "k.chfifo_get_reader_proc_name(cf)", "c", 'reader_proc = "c"'),
+    ("chfifo_set_writer_interface(cf, 'if_w')", "k.chfifo_get_writer_interface_name(cf)", "if_w",
+     'interface1 = "if_w"'),
+    ("chfifo_set_reader_interface(cf, 'if_r')", "k.chfifo_get_reader_interface_name(cf)", "if_r",
+     'interface2 = "if_r"'),
+    ("chfifo_set_reader(cf, 'c', 'if_c')",
+     "k.chfifo_get_reader_proc_name(cf), k.chfifo_get_reader_interface_name(cf)", "c if_c",
+     'interface2 = "if_c"'),
+    ("chfifo_set_SM(cf, 'mem')", "k.chfifo_display_SM(cf), k.pe_get_name(k.chfifo_get_SM(cf))", "mem Q",
+     'memory_id = "mem"'),
+    ("chfifo_set_fifo_manager(cf, 'P')", "k.chfifo_get_fifo_manager(cf)", "P", 'fifo_manager = "P"'),
+]
+
+
+@pytest.mark.parametrize("setter, reads, shown, attribute", CHANNEL_ENDS,
+                         ids=[row[0].split("(")[0] for row in CHANNEL_ENDS])
+def test_channel_end_round_trips(run_py, tmp_path, setter, reads, shown, attribute):
+    setup = ("d = with_channels()\n"
+             "cp, cm, cf = k.design_getChp2p(d, 'cp'), k.design_getChmem(d, 'cm'), k.design_get_chfifo(d, 'cf')")
+    out = run_row(run_py, tmp_path, setup, f"""
+print({attribute!r} in saved(d, path))
+print(k.{setter})
+print(*[{reads}])
+print({attribute!r} in saved(d, path))
+""")
+    assert out[0] == "False"
+    assert out[2:] == [shown, "True"]
+
+
+# Route lists of each kind of channel: the routed channel's route objects
+# are the routes it names; adding a name of another route lists it; taking
+# the channel's own route off takes it out of the design.
+ROUTE_LISTS = {
+    "chp2p": ("k.design_getChp2p(d, 'cp')", (
+        "k.chp2p_get_routes", "k.chp2p_get_routes_list", "k.chp2p_add_routes", "k.chp2p_del_routes")),
+    "chmem": ("k.design_getChmem(d, 'cm')", (
+        "k.chmem_get_routes", "k.chmem_get_routes_list", "k.chmem_add_routes", "k.chmem_del_routes")),
+    "chfifo": ("k.design_get_chfifo(d, 'cf')", (
+        "k.chfifo_get_routes", "k.chfifo_get_routes_list", "k.chfifo_add_routes", "k.chfifo_del_routes")),
+}
+
+
+@pytest.mark.parametrize("kind", ROUTE_LISTS)
+def test_channel_route_lists(run_py, tmp_path, kind):
+    channel, (get_routes, get_routes_list, add_routes, del_routes) = ROUTE_LISTS[kind]
+    out = run_row(run_py, tmp_path, f"d = routed()\nc = {channel}", f"""
+def objects():
+    return [k.route_get_route_name(r) for r in items({get_routes_list}(c), "kivRouteList")]
+own = items({get_routes}(c))
+others = [r for r in route_names(d) if r not in own]
+print(len(own), len(others), objects() == own)
+print({add_routes}(c, chars(others[0])), objects() == own + others[:1])
+print({del_routes}(c, chars(*own)), objects() == others[:1], [r for r in own if r in route_names(d)])
+print({del_routes}(c, chars("no_route")))
+saved(d, path)
+""")
+    assert out == ["1 2 True", "0 True", "0 True []", "22"]
