@@ -15,12 +15,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 # Methods no test calls yet, by their module name.
 NOT_CALLED_YET = {
-    'pe_getLocalChannels', 'bus_unSetAddress', 'bus_chMemAddress', 'bus_unSetMemAddress',
-    'bus_getAllp2p', 'bus_get_all_chfifo', 'bus_getAllp2mem', 'tx_setFifoStyle',
-    'tx_set_pkt_sched_policy', 'tx_set_tx_type', 'tx_getPortList', 'chmem_setTreeDS',
-    'chfifo_get_writer_interface', 'chfifo_get_reader_interface', 'chfifo_set_route',
-    'chfifo_get_route', 'conn_set_pe_tx_name', 'conn_set_port_if_name', 'conn_set_conn_type',
-    'route_set_src', 'route_set_dest', 'range_set_range', 'DBComponent_load_from_disk',
+    'chfifo_get_writer_interface', 'chfifo_get_reader_interface', 'DBComponent_load_from_disk',
     'DBCategory_load_from_disk', 'DBType_load_from_disk', 'DBType_get_component_type',
     'DBTarget_load_from_disk', 'DBXcomp_load_from_disk',
 }

@@ -166,3 +166,84 @@ print({del_routes}(c, chars("no_route")))
 saved(d, path)
 """)
     assert out == ["1 2 True", "0 True", "0 True []", "22"]
+
+
+# Single effects on the routed design: the code's output lines. `same()`
+# tells whether the design saves to the bytes it saved to before the row.
+EFFECTS = [
+    ("bus entry lists", """
+b1 = k.design_getBus(d, "b1")
+print([k.chp2p_get_name(c) for c in items(k.bus_getAllp2p(b1), "kivChp2pList")],
+      [k.chfifo_get_name(c) for c in items(k.bus_get_all_chfifo(b1), "kivChfifoList")],
+      items(k.bus_getAllp2mem(b1), "kivChmemList"))
+""", ["['cp'] ['cf', 'cf'] []"]),
+    ("bus_unSetAddress", """
+assert k.design_addChp2p(d, "a_c", "P", "a", "Q", "c", "UNIDIRECTIONAL") == 0
+b1 = k.design_getBus(d, "b1")
+print(k.bus_setAddress(b1, "a_c", "a", "c", "a", 4), 'pair = "a c"' in saved(d, path))
+print(k.bus_unSetAddress(b1, "a", "c", "a"), 'pair = "a c"' in saved(d, path),
+      [k.chp2p_get_name(c) for c in items(k.bus_getAllp2p(b1), "kivChp2pList")])
+""", ["0 True", "0 False ['cp']"]),
+    ("memory address changes do nothing", """
+b2 = k.design_getBus(d, "b2")
+before = saved(d, path)
+print(k.bus_chMemAddress(b2, "Q", "c", 8), k.bus_unSetMemAddress(b2, "Q", "c"), saved(d, path) == before)
+""", ["0 0 True"]),
+    ("pe_getLocalChannels", """
+assert k.design_addChp2p(d, "loc", "P", "a", "P", "a2", "UNIDIRECTIONAL") == 0
+assert k.design_setChp2pRoute(d, "loc", k.design_findRoutesp2p(d, "loc")) == 0
+P = k.design_getPE(d, "P")
+print(items(k.pe_getLocalChannels(P, 10000)), items(k.pe_getLocalChannels(P, 10004)),
+      items(k.pe_getLocalChannels(k.design_getPE(d, "Q"), 10000)))
+""", ["['loc'] [] []"]),
+    ("tx setters", """
+t = k.design_getTX(d, "t")
+print([k.port_get_port_name(p) for p in items(k.tx_getPortList(t), "kivPortList")])
+print(k.tx_setFifoStyle(t, "SHARED"), k.tx_getFifoStyle(t), 'partstyle = "SHARED"' in saved(d, path))
+print(k.tx_set_pkt_sched_policy(t, "RR"), k.tx_get_pkt_sched_policy(t),
+      saved(d, path).count('arbpolicy = "RR"'))
+before = saved(d, path)
+k.tx_set_tx_type(t, "BRIDGE")
+print(k.tx_get_tx_type(t), saved(d, path) == before)
+""", ["['t_if1', 't_if2']", "0 SHARED True", "0 RR 2", "KIVTX True"]),
+    ("conn setters", """
+c = k.design_getConn(d, "R", "R_0")
+k.conn_set_conn_type(c, "MS")
+k.conn_set_port_if_name(c, "R_1")
+k.conn_set_pe_tx_name(c, "Q")
+print(k.conn_get_conn_type(c), k.conn_get_port_if_name(c), k.conn_get_pe_tx_name(c),
+      '<CONN pe = "Q" bus = "b1" peRole = "MS" port = "R_1"/>' in saved(d, path))
+""", ['MS R_1 Q True']),
+    ("route setters", """
+r = k.design_getRoute(d, "RT_0_P_R")
+k.route_set_src(r, "R")
+k.route_set_dest(r, "P")
+print(k.route_get_src(r), k.route_get_dest(r), 'name = "RT_0_P_R" srcpe = "R" destpe = "P"' in saved(d, path))
+""", ["R P True"]),
+    ("chfifo route", """
+cf = k.design_get_chfifo(d, "cf")
+print(k.route_get_route_name(k.chfifo_get_route(cf)))
+print(k.chfifo_set_route(cf, "RT_1_P_Q"), k.chfifo_get_route_name(cf),
+      k.route_get_route_name(k.chfifo_get_route(cf)), 'route = "RT_1_P_Q"' in saved(d, path))
+print(k.chfifo_set_route(cf, "none_such"), k.chfifo_get_route(cf))
+""", ["RT_0_P_R", "0 RT_1_P_Q RT_1_P_Q True", "0 None"]),
+    ("chmem_setTreeDS", """
+view = k.new_chmem()
+k.chmem_setTreeDS(view, k.chmem_getTreeDS(k.design_getChmem(d, "cm")))
+k.chmem_set_direction(view, "RD")
+print(k.chmem_get_name(view), k.chmem_get_direction(k.design_getChmem(d, "cm")))
+""", ["cm RD"]),
+    ("range_set_range", """
+r, s = k.new_range(), k.new_range()
+k.range_set_range(r, 16, 31)
+k.range_set_range(s, 48, 63)
+# LOWER (1): r ends before s begins, 17 addresses on.
+print(k.range_get_range(r), k.range_compare(r, s), k.range_gap(r, s), k.range_compare(s, r))
+""", ["[16, 31] 1 17 0"]),
+]
+
+
+@pytest.mark.parametrize("code, expected", [row[1:] for row in EFFECTS], ids=[row[0] for row in EFFECTS])
+def test_single_effects(run_py, tmp_path, code, expected):
+    out = run_row(run_py, tmp_path, "d = routed()", code + "saved(d, path)\n")
+    assert out == expected
