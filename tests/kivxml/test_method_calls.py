@@ -15,9 +15,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 # Methods no test calls yet, by their module name.
 NOT_CALLED_YET = {
-    'chfifo_get_writer_interface', 'chfifo_get_reader_interface', 'DBComponent_load_from_disk',
-    'DBCategory_load_from_disk', 'DBType_load_from_disk', 'DBType_get_component_type',
-    'DBTarget_load_from_disk', 'DBXcomp_load_from_disk',
+    'chfifo_get_writer_interface', 'chfifo_get_reader_interface',
 }
 
 

@@ -247,3 +247,61 @@ print(k.range_get_range(r), k.range_compare(r, s), k.range_gap(r, s), k.range_co
 def test_single_effects(run_py, tmp_path, code, expected):
     out = run_row(run_py, tmp_path, "d = routed()", code + "saved(d, path)\n")
     assert out == expected
+
+
+# Each level of the bundled database tree loaded on its own: its id and the
+# ids of the children its file names (loaded from their directories).
+DB_LEVELS = [
+    ("k.DBComponent_load_from_disk", "new_DBComponent", "pe/kiv.qob", "PE",
+     "k.DBComponent_get_category_list", "qobCategoryList", ["PROCESSOR"]),
+    ("k.DBCategory_load_from_disk", "new_DBCategory", "pe/proc/kiv.qob", "PROCESSOR",
+     "k.DBCategory_get_type_list", "qobTypeList", ["MB", "ARM"]),
+    ("k.DBType_load_from_disk", "new_DBType", "sw/os/ucos1/kiv.qob", "UCOS",
+     "k.DBType_get_target_list", "qobTargetList", ["ARM"]),
+    ("k.DBTarget_load_from_disk", "new_DBTarget", "sw/os/ucos1/arm/kiv.qob", "ARM",
+     "k.DBTarget_get_xcomp_list", "qobXcompList", ["gcc"]),
+    ("k.DBXcomp_load_from_disk", "new_DBXcomp", "sw/os/ucos1/arm/gcc/kiv.qob", "gcc", None, None, []),
+]
+
+
+@pytest.mark.parametrize("load, new, file, node_id, children, vector, child_ids", DB_LEVELS,
+                         ids=[row[1][4:] for row in DB_LEVELS])
+def test_database_levels_load_alone(run_py, test_data, load, new, file, node_id, children, vector,
+                                    child_ids):
+    listed = (f"v = {children}(node)\n"
+              f"print([k.DBModule_get_id(k.{vector}___getitem__(v, i)) for i in range(k.{vector}_size(v))])"
+              if children else "print([])")
+    out = run_py(f"""
+root = {test_data!r} + "/qob/tree/"
+node = k.{new}()
+print({load}(node, root + {file!r}) == k.KIV_DB_ERROR_BASE, k.DBModule_get_id(node))
+{listed}
+print({load}(k.{new}(), root + "no/such/kiv.qob") == k.KIV_DB_ERROR_FAIL_FOPEN)
+""")
+    assert out.splitlines() == [f"True {node_id}", str(child_ids), "True"]
+
+
+def test_type_component_kind_follows_its_parents(run_py, test_data):
+    out = run_py(f"""
+alone = k.new_DBType()
+assert k.DBType_load_from_disk(alone, {test_data!r} + "/qob/tree/pe/proc/arm/kiv.qob") == k.KIV_DB_ERROR_BASE
+print(k.DBType_get_component_type(alone))
+top = k.new_DBTop()
+assert k.DBTop_load_from_disk(top, {test_data!r} + "/qob/tree/kiv.qob") == k.KIV_DB_ERROR_BASE
+comps = k.DBTop_get_component_list(top)
+for c in range(k.qobComponentList_size(comps)):
+    comp = k.qobComponentList___getitem__(comps, c)
+    cats = k.DBComponent_get_category_list(comp)
+    for i in range(k.qobCategoryList_size(cats)):
+        types = k.DBCategory_get_type_list(k.qobCategoryList___getitem__(cats, i))
+        for j in range(k.qobTypeList_size(types)):
+            t = k.qobTypeList___getitem__(types, j)
+            kind = k.DBType_get_component_type(t)
+            print(k.DBModule_get_id(comp), k.DBModule_get_id(t), kind == k.DBComponent_get_my_type(comp),
+                  kind != 0)
+""")
+    # A type loaded alone has no component above it; WEIRD is no known kind.
+    assert out.splitlines() == [
+        "0", "PE MB True True", "PE ARM True True", "COMM AHB True True", "SW UCOS True True",
+        "SW UCOS True True", "MEM BLK True True", "WEIRD T True False",
+    ]
