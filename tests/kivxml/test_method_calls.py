@@ -14,9 +14,7 @@ from test_search import PLATFORM
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Methods no test calls yet, by their module name.
-NOT_CALLED_YET = {
-    'chfifo_get_writer_interface', 'chfifo_get_reader_interface',
-}
+NOT_CALLED_YET = set()
 
 
 def method_table():

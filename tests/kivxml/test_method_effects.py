@@ -227,6 +227,18 @@ print(k.chfifo_set_route(cf, "RT_1_P_Q"), k.chfifo_get_route_name(cf),
       k.route_get_route_name(k.chfifo_get_route(cf)), 'route = "RT_1_P_Q"' in saved(d, path))
 print(k.chfifo_set_route(cf, "none_such"), k.chfifo_get_route(cf))
 """, ["RT_0_P_R", "0 RT_1_P_Q RT_1_P_Q True", "0 None"]),
+    ("chfifo interfaces", """
+cf = k.design_get_chfifo(d, "cf")
+a, r = k.pe_getProc(k.design_getPE(d, "P"), "a"), k.pe_getProc(k.design_getPE(d, "R"), "r")
+assert k.proc_addInterface(a, "w_if", "Send") == 0 and k.proc_addInterface(r, "r_if", "Receive") == 0
+print(k.chfifo_get_writer_interface(cf), k.chfifo_get_reader_interface(cf))
+k.chfifo_set_writer_interface(cf, "w_if")
+k.chfifo_set_reader_interface(cf, "r_if")
+print(k.interface_getName(k.chfifo_get_writer_interface(cf)),
+      k.interface_getName(k.chfifo_get_reader_interface(cf)))
+k.chfifo_set_reader_interface(cf, "w_if")
+print(k.chfifo_get_reader_interface(cf))
+""", ["None None", "w_if r_if", "None"]),
     ("chmem_setTreeDS", """
 view = k.new_chmem()
 k.chmem_setTreeDS(view, k.chmem_getTreeDS(k.design_getChmem(d, "cm")))
