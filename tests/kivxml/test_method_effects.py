@@ -79,13 +79,24 @@ BUS_ROUND_TRIPS = [
 ]
 
 
+# The entry attribute each setter writes, by a part of its name.
+ENTRY_ATTRIBUTES = [("LowAddr", "lowaddr"), ("HighAddr", "highaddr"), ("PollFreq", "pollfreq"),
+                    ("Sensitivity", "sensitivity"), ("Packetization", "pktsizing"),
+                    ("TransferType", "transfertype"), ("PacketSize", "pktsize"), ("Enable", "enable")]
+
+
 @pytest.mark.parametrize("setter, getter, name, value, before", BUS_ROUND_TRIPS,
                          ids=[f"{row[0][4:]}-{row[2]}" for row in BUS_ROUND_TRIPS])
 def test_bus_table_round_trips(run_py, tmp_path, setter, getter, name, value, before):
     bus = "b2" if name == "mem" else "b1"
+    attribute = next(attr for part, attr in ENTRY_ATTRIBUTES if part in setter)
     out = run_row(run_py, tmp_path, f"d = routed()\nb = k.design_getBus(d, {bus!r})\n{before}", f"""
+def entry_holds():
+    \"\"\"Some entry of the name in the saved design has the value.\"\"\"
+    return any('name = "{name}"' in line and '{attribute} = "{value}"' in line
+               for line in saved(d, path).splitlines())
 print(k.{getter}(b, {name!r}) != {value!r})
-print(k.{setter}(b, {name!r}, {value!r}), k.{getter}(b, {name!r}), {value!r} in saved(d, path))
+print(k.{setter}(b, {name!r}, {value!r}), k.{getter}(b, {name!r}), entry_holds())
 """)
     assert out[0] == "True"
     assert out[1:] == [f"0 {True if getter == 'bus_isProcEnabled' else value} True"]
