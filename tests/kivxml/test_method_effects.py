@@ -145,8 +145,8 @@ print(k.{setter})
 print(*[{reads}])
 print({attribute!r} in saved(d, path))
 """)
-    assert out[0] == "False"
-    assert out[2:] == [shown, "True"]
+    # The point-to-point and memory-channel setters answer nothing, the FIFO ones 0.
+    assert out == ["False", "0" if setter.startswith("chfifo") else "None", shown, "True"]
 
 
 # Route lists of each kind of channel: the routed channel's route objects
