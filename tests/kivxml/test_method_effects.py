@@ -10,8 +10,8 @@ import pytest
 from test_method_calls import CHANNELS
 from test_search import PLATFORM
 
-# The platform's three channels routed, so that b1 holds a point-to-point,
-# a FIFO, a memory-channel entry and their synchronisation entries.
+# The platform's three channels routed, so that b1 holds point-to-point and
+# FIFO entries, process entries, and synchronisation and packet entries.
 ROUTED = """
 def routed():
     d = with_channels()
@@ -44,8 +44,6 @@ def run_row(run_py, tmp_path, setup, action, helpers=PLATFORM + CHANNELS + ROUTE
     return out.splitlines()
 
 
-# Bus table setters on b1 (b2 for the memory): the setter's answer, the
-# getter's value, and whether the saved design holds the value.
 # Nothing of the module makes a memory-channel entry: the design is saved,
 # given one by hand and loaded again.
 CHMEM_ENTRY = """
@@ -57,6 +55,8 @@ d = k.new_design()
 assert k.design_loadFromDisk(d, given) == 0
 b = k.design_getBus(d, "b1")
 """
+# Bus table setters on b1 (b2 for the memory): the setter's answer, the
+# getter's value, and whether the saved design holds the value.
 BUS_ROUND_TRIPS = [
     # setter, getter, entry name, value, set before (low bound for the high getters)
     ("bus_setp2pLowAddr", "bus_getp2pLowAddr", "cp", "0x100", ""),
