@@ -14,36 +14,7 @@ from test_search import PLATFORM
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Methods no test calls yet, by their module name.
-NOT_CALLED_YET = {
-    'pe_getLocalChannels',
-    'bus_unSetAddress', 'bus_chMemAddress', 'bus_unSetMemAddress', 'bus_setChHighAddr',
-    'bus_getChHighAddr', 'bus_setp2pLowAddr', 'bus_setp2pHighAddr', 'bus_getp2pLowAddr',
-    'bus_getp2pHighAddr', 'bus_setfifoLowAddr', 'bus_setfifoHighAddr', 'bus_getfifoLowAddr',
-    'bus_getfifoHighAddr', 'bus_setp2memLowAddr', 'bus_setp2memHighAddr', 'bus_getp2memLowAddr',
-    'bus_getp2memHighAddr', 'bus_setprocLowAddr', 'bus_setprocHighAddr', 'bus_setprocEnable',
-    'bus_getprocLowAddr', 'bus_getprocHighAddr', 'bus_setmemHighAddr', 'bus_isProcEnabled',
-    'bus_getAllp2p', 'bus_get_all_chfifo', 'bus_getAllp2mem', 'bus_getPollFreq',
-    'bus_setPollFreq', 'bus_getSensitivity', 'bus_setSensitivity', 'bus_getPacketization',
-    'bus_setPacketization', 'bus_getTransferType', 'bus_setTransferType', 'bus_getPacketSize',
-    'tx_setFifoStyle', 'tx_set_pkt_sched_policy', 'tx_set_tx_type', 'tx_getPortList',
-    'chp2p_set_proc1', 'chp2p_getInterface1', 'chp2p_setInterface1', 'chp2p_set_proc2',
-    'chp2p_getInterface2', 'chp2p_setInterface2', 'chp2p_get_src', 'chp2p_get_dest',
-    'chp2p_set_direction', 'chp2p_del_routes', 'chp2p_get_routes_list',
-    'chmem_getInterface1', 'chmem_setInterface1', 'chmem_set_direction', 'chmem_add_routes',
-    'chmem_del_routes', 'chmem_get_routes_list', 'chmem_setTreeDS', 'chfifo_get_writer_proc',
-    'chfifo_get_src', 'chfifo_set_writer_proc', 'chfifo_set_src',
-    'chfifo_get_writer_interface_name', 'chfifo_get_writer_interface',
-    'chfifo_set_writer_interface', 'chfifo_get_reader_proc', 'chfifo_get_dest',
-    'chfifo_set_reader_proc', 'chfifo_set_dest', 'chfifo_get_reader_interface_name',
-    'chfifo_get_reader_interface', 'chfifo_set_reader_interface', 'chfifo_set_reader',
-    'chfifo_get_reader_pe', 'chfifo_set_SM', 'chfifo_get_SM', 'chfifo_display_SM',
-    'chfifo_set_fifo_manager', 'chfifo_set_route', 'chfifo_get_routes', 'chfifo_get_route',
-    'chfifo_get_routes_list', 'chfifo_add_routes', 'chfifo_del_routes', 'conn_set_pe_tx_name',
-    'conn_set_port_if_name', 'conn_set_conn_type', 'route_set_src', 'route_set_dest',
-    'range_set_range', 'DBComponent_load_from_disk', 'DBCategory_load_from_disk',
-    'DBType_load_from_disk', 'DBType_get_component_type', 'DBTarget_load_from_disk',
-    'DBXcomp_load_from_disk',
-}
+NOT_CALLED_YET = set()
 
 
 def method_table():
