@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "arguments.h"
-#include "validate.h"
+#include "validate/validate.h"
 
 generator::generator() = default;
 generator::~generator() = default;

@@ -20,7 +20,7 @@
 #include "diagnostics.h"
 #include "generator.h"
 #include "model_swap.h"
-#include "rtos_gen.h"
+#include "rtos/rtos_gen.h"
 
 namespace {
 

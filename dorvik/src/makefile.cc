@@ -14,7 +14,7 @@
 #include "diagnostics.h"
 #include "generator.h"
 #include "utils.h"
-#include "validate.h"
+#include "validate/validate.h"
 
 using dorvik::Printer;
 

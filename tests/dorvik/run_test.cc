@@ -2,7 +2,7 @@
 // the model tree and files it writes, what it prints and its exit status.
 // Expected outputs are in expected/ (written from the file formats, with
 // @DIR@ for the run's directory and @DB@ for the test database), patterns
-// for FileCheck beside this file.
+// for FileCheck beside this file and in the folders of the areas they check.
 #include <fcntl.h>
 #include <signal.h>
 #include <gtest/gtest.h>
@@ -175,8 +175,8 @@ TEST_F(DorvikRun, FunctionalModel) {
   EXPECT_EQ(ubc_h.substr(0, head.size()), head);
   EXPECT_EQ(ubc_h.substr(ubc_h.size() - 11), "};\n\n#endif\n");
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
-  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,FUNC");
-  file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "srcs/tlm.cc", "pe/pe_pass.check", "CHECK,FUNC");
+  file_check(model / "srcs/ubc.cc", "bus/ubc_cc.check", "CHECK");
   file_check(model / "Makefile", "makefile.check", "CHECK,PLAIN");
   EXPECT_EQ(read_file(model / "srcs/tlm.cc").find("waitfor"), std::string::npos);
   EXPECT_EQ(temporaries(model), std::vector<std::string>{});
@@ -200,10 +200,10 @@ TEST_F(DorvikRun, TimedModel) {
               read_file(kExpected + "/ubc_timing_prototypes.h"));
   EXPECT_EQ(read_file(model / "incs/ubc.h").substr(0, head.size()), head);
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK,TIMED");
-  file_check(model / "srcs/tlm.cc", "pe_pass.check", "CHECK,TIMED");
-  file_check(model / "srcs/ubc.cc", "ubc_cc.check", "CHECK");
+  file_check(model / "srcs/tlm.cc", "pe/pe_pass.check", "CHECK,TIMED");
+  file_check(model / "srcs/ubc.cc", "bus/ubc_cc.check", "CHECK");
   file_check(model / "Makefile", "makefile.check", "CHECK,RTOS");
-  file_check(model / "srcs/tlm.cc", "timing_callbacks.check", "CHECK,SOC");
+  file_check(model / "srcs/tlm.cc", "stats/timing_callbacks.check", "CHECK,SOC");
 }
 
 TEST_F(DorvikRun, BusChannelClasses) {
@@ -213,19 +213,19 @@ TEST_F(DorvikRun, BusChannelClasses) {
                                 "is not modelled\n"),
             std::string::npos)
       << functional.out;
-  file_check(dir_ / "buses_functional_TLM/srcs/ubc.cc", "buses.check", "CHECK,FUNC");
+  file_check(dir_ / "buses_functional_TLM/srcs/ubc.cc", "bus/buses.check", "CHECK,FUNC");
   const Outcome timed = run({"buses.vyt", "ta", "-pp", "buses_timed_param.xml"});
   ASSERT_EQ(timed.status, 0) << timed.out;
-  file_check(dir_ / "buses_timed_TLM/srcs/ubc.cc", "buses.check", "CHECK,TIMED");
+  file_check(dir_ / "buses_timed_TLM/srcs/ubc.cc", "bus/buses.check", "CHECK,TIMED");
 }
 
 TEST_F(DorvikRun, MemoryChannelFunctions) {
   // e1's bus is of a type of the bundled database.
   const Env bundled = {{"KIV_DB_ROOT", KIV_BUNDLED_DB}};
   ASSERT_EQ(run({"e1.vyt"}, bundled).status, 0);
-  file_check(dir_ / "e1_functional_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK");
+  file_check(dir_ / "e1_functional_TLM/srcs/tlm.cc", "pe/memory_channels.check", "CHECK");
   ASSERT_EQ(run({"e1.vyt", "ta", "-pp", "e1_param.xml"}, bundled).status, 0);
-  file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "memory_channels.check", "CHECK,TIMED");
+  file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "pe/memory_channels.check", "CHECK,TIMED");
 }
 
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
@@ -234,7 +234,7 @@ TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
   const fs::path model = dir_ / "hw_timed_TLM";
   EXPECT_EQ(read_file(model / "incs/tlm.h"), "\n");
   file_check(model / "srcs/tlm.cc", "tlm_cc.check", "CHECK");
-  file_check(model / "srcs/tlm.cc", "timing_callbacks.check", "CHECK,HW");
+  file_check(model / "srcs/tlm.cc", "stats/timing_callbacks.check", "CHECK,HW");
   const std::string ubc_h = read_file(model / "incs/ubc.h");
   EXPECT_NE(ubc_h.find("#define P_ID_k\t(unsigned int) 0\n"), std::string::npos);
   EXPECT_NE(ubc_h.find("\n//other macros\n#define MAX_P\t1//max number of processes\n"),
@@ -246,7 +246,7 @@ TEST_F(DorvikRun, TimedModelOfADesignPathWithADirectory) {
   fs::copy_file(dir_ / "soc.vyt", dir_ / "sub/soc.vyt");
   const Outcome outcome = run({"sub/soc.vyt", "ta", "-pp", "soc_param.xml"});
   ASSERT_EQ(outcome.status, 0) << outcome.out;
-  file_check(dir_ / "soc_timed_TLM/srcs/tlm.cc", "end_statistics.check", "CHECK");
+  file_check(dir_ / "soc_timed_TLM/srcs/tlm.cc", "stats/end_statistics.check", "CHECK");
 }
 
 // Top binds a transducer interface only when it holds requests, and every

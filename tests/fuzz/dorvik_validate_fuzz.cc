@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "bus_models.h"
+#include "bus/bus_models.h"
 #include "dblib.h"
 #include "design_reader.h"
-#include "validate.h"
-#include "validate_rtos.h"
+#include "validate/validate.h"
+#include "validate/validate_rtos.h"
 
 namespace {
 

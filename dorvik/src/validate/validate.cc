@@ -7,12 +7,12 @@
 #include <map>
 
 #include "arguments.h"
-#include "channel_functions.h"
 #include "diagnostics.h"
-#include "fifo_functions.h"
+#include "fifo/fifo_functions.h"
 #include "generator.h"
-#include "perf_stats.h"
+#include "pe/channel_functions.h"
 #include "reserved_names.h"
+#include "stats/perf_stats.h"
 #include "validate_links.h"
 #include "validate_options.h"
 #include "validate_rtos.h"

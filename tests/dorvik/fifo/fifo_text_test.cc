@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/run_support.h"
+#include "run_support.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(FifoText, TransducerFifoFunctions) {
     ASSERT_EQ(run.status, 0) << run.out;
     const kiv_test::Outcome check = kiv_test::run_program(
         FILECHECK,
-        {std::string("--check-prefixes=") + kind.prefixes, std::string(DORVIK_TEST_CHECKS) + "/fifo_tx.check",
+        {std::string("--check-prefixes=") + kind.prefixes, std::string(DORVIK_TEST_CHECKS) + "/fifo/fifo_tx.check",
          "--input-file", (dir / kind.model / "srcs/tlm.cc").string()},
         dir, {}, dir / "filecheck.txt");
     EXPECT_EQ(check.status, 0) << kind.model << ": " << kiv_test::read_file(dir / "filecheck.txt");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bus_models.h"
+#include "bus/bus_models.h"
 #include "design_elements.h"
 
 namespace dorvik {

@@ -11,9 +11,9 @@
 #include "arguments.h"
 #include "channel_functions.h"
 #include "diagnostics.h"
-#include "fifo_functions.h"
+#include "fifo/fifo_functions.h"
 #include "generator.h"
-#include "perf_stats.h"
+#include "stats/perf_stats.h"
 #include "utils.h"
 
 using dorvik::Printer;

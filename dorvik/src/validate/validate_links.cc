@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "channel_functions.h"
 #include "diagnostics.h"
 #include "generator.h"
+#include "pe/channel_functions.h"
 
 namespace dorvik {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/run_support.h"
+#include "run_support.h"
 #include "design_text.h"
 #include "generator.h"
 
@@ -106,7 +106,7 @@ TEST_F(TransducerStep, FifoClassesRunInAHarness) {
   const kiv_test::Outcome compiled = kiv_test::run_program(
       CXX_COMPILER,
       {"-std=gnu++17", "-I", (dir_ / "incs").string(), "-I", (dir_ / "srcs").string(),
-       std::string(DORVIK_TEST_CHECKS) + "/tx_fifo_harness.cc", "-o", "harness", "-lsystemc"},
+       std::string(DORVIK_TEST_CHECKS) + "/tx/tx_fifo_harness.cc", "-o", "harness", "-lsystemc"},
       dir_, {});
   ASSERT_EQ(compiled.status, 0) << read_file(dir_ / "stderr.txt");
   const kiv_test::Env env = {{"SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1"}};

@@ -10,10 +10,10 @@
 
 #include "diagnostics.h"
 #include "generator.h"
-#include "reserved_names.h"
 #include "ubc_files.h"
 #include "utils.h"
-#include "validate.h"
+#include "validate/reserved_names.h"
+#include "validate/validate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The computation statistics code of timed models: the statements written
 // into exit_simulation for small id tables, the checks of the id table, and
 // the statements compiled and run against the timing arrays.
-#include "perf_stats.h"
+#include "stats/perf_stats.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

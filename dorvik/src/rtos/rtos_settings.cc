@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "bus_models.h"
+#include "bus/bus_models.h"
 #include "diagnostics.h"
 #include "utils.h"
 

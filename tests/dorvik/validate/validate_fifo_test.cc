@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "../support/run_support.h"
+#include "run_support.h"
 #include "design_text.h"
-#include "validate.h"
+#include "validate/validate.h"
 
 namespace {
 

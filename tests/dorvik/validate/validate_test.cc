@@ -1,7 +1,7 @@
 // The validation pass: one small design per rule with the exact lines it
 // gives, valid designs that pass silently, and the checks of the bus models
 // against a small component database.
-#include "validate.h"
+#include "validate/validate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The validation rules of channels through transducers: the transducer
 // designs of the model runs pass, each broken variant gives its lines, and
 // the program refuses a broken design without writing anything.
-#include "validate_tx.h"
+#include "validate/validate_tx.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/run_support.h"
+#include "run_support.h"
 #include "design_text.h"
-#include "validate.h"
+#include "validate/validate.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "channel_functions.h"
 #include "design_elements.h"
 #include "emit.h"
 #include "generator.h"
+#include "pe/channel_functions.h"
 
 namespace dorvik {
 

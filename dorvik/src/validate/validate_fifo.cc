@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "channel_functions.h"
 #include "diagnostics.h"
-#include "fifo_functions.h"
+#include "fifo/fifo_functions.h"
+#include "pe/channel_functions.h"
 #include "validate_links.h"
 
 namespace dorvik {

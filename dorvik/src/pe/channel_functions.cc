@@ -5,7 +5,7 @@
 #include <set>
 
 #include "diagnostics.h"
-#include "rtos_settings.h"
+#include "rtos/rtos_settings.h"
 #include "utils.h"
 
 namespace dorvik {

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "diagnostics.h"
-#include "rtos_latency.h"
-#include "rtos_settings.h"
+#include "rtos/rtos_latency.h"
+#include "rtos/rtos_settings.h"
 
 namespace dorvik {
 

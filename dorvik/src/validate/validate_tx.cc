@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "bus_models.h"
+#include "bus/bus_models.h"
+#include "bus/ubc_files.h"
 #include "diagnostics.h"
 #include "reserved_names.h"
-#include "tx_parts.h"
-#include "ubc_files.h"
+#include "tx/tx_parts.h"
 
 namespace dorvik {
 
