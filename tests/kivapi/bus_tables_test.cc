@@ -16,14 +16,13 @@
 
 namespace {
 
-char* s(const char* text) { return const_cast<char*>(text); }
+using kiv_test::s;
+using kiv_test::text;
 
-std::string text(const char* value) { return value != nullptr ? value : "null"; }
-
-class BusTables : public kiv_test::DesignInHome {
+class BusTables : public kiv_test::DesignTree {
  protected:
   void SetUp() override {
-    DesignInHome::SetUp();
+    DesignTree::SetUp();
     ASSERT_EQ(d_->addBus(s("b"), s("AMBA"), s("AHB")), 0);
     b_ = d_->getBus(s("b"));
   }
@@ -57,10 +56,6 @@ class BusTables : public kiv_test::DesignInHome {
       out.push_back(text(e->get_syncid()) + ":" + text(e->get_chname()));
     }
     return out;
-  }
-  int last_code() {
-    kivList<char>* msg = d_->getErrorMsg();
-    return msg->kivListSize() > 0 ? std::stoi(std::string(msg->get(0)).substr(7)) : 0;
   }
 
   bus* b_ = nullptr;

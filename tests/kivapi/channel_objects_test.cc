@@ -24,18 +24,16 @@
 
 namespace {
 
-char* s(const char* text) { return const_cast<char*>(text); }
-
-std::string text(const char* value) { return value != nullptr ? value : "null"; }
-
 using kiv_test::names;
+using kiv_test::s;
+using kiv_test::text;
 
 std::vector<std::string> take(kivList<char>* list) { return kiv_test::take_list(list); }
 
-class ChannelObjects : public kiv_test::DesignInHome {
+class ChannelObjects : public kiv_test::DesignTree {
  protected:
   void SetUp() override {
-    DesignInHome::SetUp();
+    DesignTree::SetUp();
     ASSERT_EQ(d_->addPE(s("cpu"), s("ARM")), 0);
     ASSERT_EQ(d_->addPE(s("dsp"), s("ARM")), 0);
     ASSERT_EQ(d_->getPE(s("cpu"))->addProc(s("w")), 0);
@@ -56,21 +54,13 @@ class ChannelObjects : public kiv_test::DesignInHome {
     delete p2p_element_;
     delete fifo_element_;
     delete mem_element_;
-    DesignInHome::TearDown();
-  }
-  std::string first_message() {
-    kivList<char>* msg = d_->getErrorMsg();
-    return msg->kivListSize() > 0 ? text(msg->get(0)) : "";
+    DesignTree::TearDown();
   }
   // The first message the handler records for code.
   static std::string message_of(int code) {
     errorHandler handler;
     handler.singleError(code);
     return text(handler.getMsg()->get(0));
-  }
-  int last_code() {
-    kivList<char>* msg = d_->getErrorMsg();
-    return msg->kivListSize() > 0 ? std::stoi(std::string(msg->get(0)).substr(7)) : 0;
   }
 
   vyt::chp2p* p2p_element_ = new vyt::chp2p;
@@ -269,16 +259,8 @@ TEST_F(ChannelObjects, FreeSharedMemories) {
 TEST_F(ChannelObjects, FifoSizeReachesTheTransducerPartition) {
   ASSERT_EQ(d_->addTX(s("t")), 0);
   vyt::txfifo* txfifo = d_->getTX(s("t"))->getTreeDS()->get_txfifo_idx(0);
-  for (const char* name : {"other", "f"}) {
-    vyt::partition* part = new vyt::partition;
-    part->set_channels(name);
-    part->set_size("5");
-    txfifo->add_partition_element(part);
-  }
-  vyt::route* route = new vyt::route;
-  route->set_name("r1");
-  route->set_txs("t t2");
-  d_->getTreeDS()->add_route_element(route);
+  for (const char* name : {"other", "f"}) put_partition(txfifo, name, "5");
+  put_route("r1")->set_txs("t t2");
   fifo_.set_route(s("r1"));
 
   // Not mapped to a transducer: only the channel's size.
@@ -305,10 +287,7 @@ TEST_F(ChannelObjects, TransducerPartitions) {
   vyt::txfifo* txfifo = t->getTreeDS()->get_txfifo_idx(0);
   txfifo->set_size("512");
   for (const char* name : {"a", "b", "c"}) {
-    vyt::partition* part = new vyt::partition;
-    part->set_channels(name);
-    if (std::string(name) != "c") part->set_size("256");
-    txfifo->add_partition_element(part);
+    put_partition(txfifo, name, std::string(name) != "c" ? "256" : nullptr);
   }
   kivList<partn>* parts = t->getPartitions();
   ASSERT_EQ(parts->kivListSize(), 3);
@@ -343,11 +322,7 @@ class ChannelRename : public ChannelObjects {
     d_->getPE(s("dsp"))->find_memory("shm")->add_port_element(memory_port);
     vyt::tx* t = d_->getTX(s("t"))->getTreeDS();
     t->set_chlist("c0 c1 c3 m");
-    for (const char* name : {"c1", "m", "c1"}) {
-      vyt::partition* part = new vyt::partition;
-      part->set_channels(name);
-      t->get_txfifo_idx(0)->add_partition_element(part);
-    }
+    for (const char* name : {"c1", "m", "c1"}) put_partition(t->get_txfifo_idx(0), name, nullptr);
     vyt::bus* b = d_->getBus(s("b"))->getTreeDS();
     vyt::syncentry* sync = new vyt::syncentry;
     sync->set_chname("c1 c4");

@@ -3,8 +3,6 @@
 // requests and partitions, the route check, and a routed design as saved.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +18,23 @@
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "pe.h"
+#include "reader_test_support.h"
 #include "route.h"
 #include "tx.h"
 
 namespace {
 
-char* s(const char* text) { return const_cast<char*>(text); }
-std::string text(const char* value) { return value != nullptr ? value : "null"; }
 using kiv_test::names;
+using kiv_test::s;
+using kiv_test::text;
 
 // P (process p) -b0- T -b1- U -b2- Q (process q); T joins b0 (T_if1) and
 // b1 (T_if2), U joins b1 (U_if1) and b2 (U_if2). P and Q also sit on b1
 // through a second port, for routes of one bus.
-class ChannelRoutes : public kiv_test::DesignInHome {
+class ChannelRoutes : public kiv_test::DesignTree {
  protected:
   void SetUp() override {
-    DesignInHome::SetUp();
+    DesignTree::SetUp();
     ASSERT_EQ(d_->addPE(s("P"), s("ARM")), 0);
     ASSERT_EQ(d_->addPE(s("Q"), s("ARM")), 0);
     ASSERT_EQ(d_->getPE(s("P"))->addProc(s("p")), 0);
@@ -63,7 +62,6 @@ class ChannelRoutes : public kiv_test::DesignInHome {
   void set_role(const char* owner, const char* port, const char* role) {
     d_->getConn(s(owner), s(port))->set_conn_type(s(role));
   }
-  vyt::bus* bus_element(const char* name) { return d_->getBus(s(name))->getTreeDS(); }
   // "initiator resettor" of every synchronisation entry of the channel.
   std::vector<std::string> syncs(const char* bus_name) {
     std::vector<std::string> out;
@@ -100,12 +98,7 @@ class ChannelRoutes : public kiv_test::DesignInHome {
     return out;
   }
   std::vector<std::string> partitions(const char* tx_name) {
-    std::vector<std::string> out;
-    vyt::txfifo* fifo = d_->getTX(s(tx_name))->getTreeDS()->get_txfifo_idx(0);
-    for (int i = 0; vyt::partition* p = fifo->get_partition_idx(i); ++i) {
-      out.push_back(text(p->get_channels()) + " " + text(p->get_size()));
-    }
-    return out;
+    return partition_texts(d_->getTX(s(tx_name))->getTreeDS()->get_txfifo_idx(0), " ");
   }
   int add_route(const char* name, const char* src, const char* dest, std::vector<const char*> busses,
                 std::vector<const char*> txs) {
@@ -371,11 +364,6 @@ TEST_F(ChannelRoutes, TwoMastersOnOneBusNeedATransducerListEvenAnEmptyOne) {
   delete empty;
 }
 
-std::string first_message(design* d) {
-  kivList<char>* msg = d->getErrorMsg();
-  return msg->kivListSize() > 0 ? text(msg->get(msg->kivListSize() - 1)) : "";
-}
-
 TEST_F(ChannelRoutes, AFullTableRefusesTheWholeAssignment) {
   ASSERT_EQ(d_->addChp2p(s("c"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")), 0);
   ASSERT_EQ(add_route("r", "P", "Q", {"b0", "b1", "b2"}, {"T", "U"}), 0);
@@ -385,7 +373,7 @@ TEST_F(ChannelRoutes, AFullTableRefusesTheWholeAssignment) {
   vyt::synctable* table = bus_element("b2")->get_synctable_idx(0);
   for (int i = 0; i < 199; ++i) table->add_syncentry_element(new vyt::syncentry);
   EXPECT_EQ(set_routes("c", {"r"}), KIV_ERROR_INVALID_ARG);
-  EXPECT_EQ(first_message(d_), "Cannot route channel \"c\": the synchronisation table of bus \"b2\" is full");
+  EXPECT_EQ(last_message(), "Cannot route channel \"c\": the synchronisation table of bus \"b2\" is full");
   EXPECT_TRUE(syncs("b0").empty());
   EXPECT_TRUE(requests("T").empty());
   EXPECT_EQ(d_->getChp2p(s("c"))->getTreeDS()->get_routes(), nullptr);
@@ -399,7 +387,7 @@ TEST_F(ChannelRoutes, TheDesignHoldsTwoHundredChannelsOfAKind) {
   }
   EXPECT_EQ(d_->addChp2p(s("more"), s("P"), s("p"), s("Q"), s("q"), s("UNIDIRECTIONAL")),
             KIV_ERROR_INVALID_ARG);
-  EXPECT_EQ(first_message(d_),
+  EXPECT_EQ(last_message(),
             "Cannot add point-to-point channel \"more\": the design already holds 200 point-to-point channels");
   EXPECT_EQ(d_->getChp2pList()->kivListSize(), 200);
   // Another kind still fits.
@@ -419,7 +407,7 @@ TEST_F(ChannelRoutes, RemovalTakesOnlyCarriedRoutesAndRemovedRoutesStayReadable)
   kivList<char>* other = names({"rd"});
   EXPECT_EQ(d_->unSetChp2pRoute(s("c"), other), 0);
   delete other;
-  EXPECT_EQ(first_message(d_), "Error: 14");
+  EXPECT_EQ(last_message(), "Error: 14");
   EXPECT_EQ(requests("T").size(), 4u);
   // Deleting a route by its own name string; the object stays readable.
   route* kept = d_->getRoute(s("rd"));
@@ -432,12 +420,7 @@ TEST_F(ChannelRoutes, RemovalTakesOnlyCarriedRoutesAndRemovedRoutesStayReadable)
   EXPECT_EQ(d_->delRoute(s("rd")), KIV_ERROR_NOEXIST_ROUTE);
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using kiv_test::read_file;
 
 TEST_F(ChannelRoutes, ARoutedDesignIsSavedWithItsEntries) {
   design* small = new design;

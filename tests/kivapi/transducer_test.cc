@@ -16,33 +16,14 @@
 
 namespace {
 
-char* s(const char* text) { return const_cast<char*>(text); }
+using kiv_test::s;
+using kiv_test::text;
 
-std::string text(const char* value) { return value != nullptr ? value : "null"; }
-
-class Transducers : public kiv_test::DesignInHome {
+class Transducers : public kiv_test::DesignTree {
  protected:
-  void add_route(const char* name, const char* busses, const char* txs) {
-    vyt::route* route = new vyt::route;
-    route->set_name(name);
-    route->set_busses(busses);
-    route->set_txs(txs);
-    tree_->add_route_element(route);
-  }
-  void add_chp2p(const char* name, const char* routes) {
-    vyt::chp2p* ch = new vyt::chp2p;
-    ch->set_name(name);
-    ch->set_routes(routes);
-    tree_->add_chp2p_element(ch);
-  }
   // "<name>=<size>" of every partition of the first FIFO.
   std::vector<std::string> partitions(tx* t) {
-    std::vector<std::string> out;
-    vyt::txfifo* fifo = t->getTreeDS()->get_txfifo_idx(0);
-    for (int i = 0; vyt::partition* p = fifo->get_partition_idx(i); ++i) {
-      out.push_back(text(p->get_channels()) + "=" + text(p->get_size()));
-    }
-    return out;
+    return partition_texts(t->getTreeDS()->get_txfifo_idx(0), "=");
   }
   std::vector<std::string> children(vyt::tx* element) {
     std::vector<std::string> out;
@@ -52,7 +33,6 @@ class Transducers : public kiv_test::DesignInHome {
     }
     return out;
   }
-
 };
 
 TEST_F(Transducers, ThreeFormsOfAdding) {
@@ -98,21 +78,18 @@ TEST_F(Transducers, FifoPartitionsOverTheRoutes) {
   tx* t = d_->getTX(s("T"));
   EXPECT_EQ(t->set_fifo_size(100), 0);
   // Without a route through it the FIFO keeps its partitions.
-  vyt::partition* kept = new vyt::partition;
-  kept->set_channels("old");
-  kept->set_size("7");
-  t->getTreeDS()->get_txfifo_idx(0)->add_partition_element(kept);
+  put_partition(t->getTreeDS()->get_txfifo_idx(0), "old", "7");
   EXPECT_EQ(t->set_fifo_partitioned(), 0);
   EXPECT_EQ(partitions(t), (std::vector<std::string>{"old=7"}));
 
-  add_route("r1", "b1 b2", "T");
-  add_route("r2", "b1 b2", "U T");
-  add_route("r3", "b1 b2", "T10");
-  add_route("r4", "b1 b2", "T");
-  add_chp2p("c1", "r1");
-  add_chp2p("c2", "r3 r2");  // the first route does not pass T
-  add_chp2p("c3", "r2");
-  add_chp2p("c4", "r4");
+  put_route_over("r1", "b1 b2", "T");
+  put_route_over("r2", "b1 b2", "U T");
+  put_route_over("r3", "b1 b2", "T10");
+  put_route_over("r4", "b1 b2", "T");
+  put_chp2p("c1", "r1");
+  put_chp2p("c2", "r3 r2");  // the first route does not pass T
+  put_chp2p("c3", "r2");
+  put_chp2p("c4", "r4");
   EXPECT_EQ(t->set_fifo_partitioned(), 0);
   EXPECT_EQ(partitions(t), (std::vector<std::string>{"c1=33", "c3=33", "c4=33"}));
   t->getTreeDS()->get_txfifo_idx(0)->get_partition_idx(2)->set_size("34");
@@ -141,12 +118,10 @@ TEST_F(Transducers, RenamesReachRoutesAndFifoChannels) {
   ASSERT_EQ(t->addPort(s("T1_if1")), 0);
   ASSERT_EQ(t->addPort(s("plain")), 0);
   ASSERT_EQ(d_->addConn(s("T1"), s("T1_if1"), s("M"), s("b1")), 0);
-  add_route("r1", "b1 b10", "T10 T1");
-  vyt::chfifo* fifo = new vyt::chfifo;
-  fifo->set_name("f");
+  put_route_over("r1", "b1 b10", "T10 T1");
+  vyt::chfifo* fifo = put_chfifo("f");
   fifo->set_writer_bus("b1");
   fifo->set_reader_bus("b1");
-  tree_->add_chfifo_element(fifo);
 
   t->set_tx_name(s("T2"));
   vyt::route* route = tree_->get_route_idx(0);

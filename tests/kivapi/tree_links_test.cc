@@ -16,7 +16,7 @@
 
 namespace {
 
-char* s(const char* text) { return const_cast<char*>(text); }
+using kiv_test::s;
 
 std::vector<std::string> texts(kivList<char>* list) {
   std::vector<std::string> out;
@@ -25,41 +25,19 @@ std::vector<std::string> texts(kivList<char>* list) {
   return out;
 }
 
-class TreeLinks : public kiv_test::DesignInHome {
- protected:
-  void add_route(const char* name, const char* src, const char* dest) {
-    vyt::route* route = new vyt::route;
-    route->set_name(name);
-    route->set_srcpe(src);
-    route->set_destpe(dest);
-    tree_->add_route_element(route);
-  }
-  void add_chp2p(const char* name, const char* routes) {
-    vyt::chp2p* ch = new vyt::chp2p;
-    ch->set_name(name);
-    ch->set_routes(routes);
-    tree_->add_chp2p_element(ch);
-  }
-
-};
+using TreeLinks = kiv_test::DesignTree;
 
 TEST_F(TreeLinks, ChannelsSeenFromAPE) {
   ASSERT_EQ(d_->addPE(s("cpu"), s("SOFTCPU")), 0);
   ASSERT_EQ(d_->addPE(s("dsp"), s("SOFTCPU")), 0);
   pe* cpu = d_->getPE(s("cpu"));
-  add_route("RT_0_cpu_cpu", "cpu", "cpu");
-  add_route("RT_1_cpu_dsp", "cpu", "dsp");
-  add_chp2p("local", "RT_0_cpu_cpu");
-  add_chp2p("remote", "RT_1_cpu_dsp");
-  add_chp2p("listed", "RT_0_cpu_cpu RT_1_cpu_dsp");
-  vyt::chmem* mem_ch = new vyt::chmem;
-  mem_ch->set_name("mem_ch");
-  mem_ch->set_routes("RT_0_cpu_cpu");
-  tree_->add_chmem_element(mem_ch);
-  vyt::chfifo* fifo = new vyt::chfifo;
-  fifo->set_name("fifo");
-  fifo->set_route("RT_0_cpu_cpu");
-  tree_->add_chfifo_element(fifo);
+  put_route_between("RT_0_cpu_cpu", "cpu", "cpu");
+  put_route_between("RT_1_cpu_dsp", "cpu", "dsp");
+  put_chp2p("local", "RT_0_cpu_cpu");
+  put_chp2p("remote", "RT_1_cpu_dsp");
+  put_chp2p("listed", "RT_0_cpu_cpu RT_1_cpu_dsp");
+  put_chmem("mem_ch", "RT_0_cpu_cpu");
+  put_chfifo("fifo")->set_route("RT_0_cpu_cpu");
 
   EXPECT_EQ(texts(cpu->getLocalChannels(KIV_P2P_CHANNEL)), std::vector<std::string>{"local"});
   EXPECT_EQ(texts(cpu->getLocalChannels(KIV_P2M_CHANNEL)), std::vector<std::string>{"mem_ch"});

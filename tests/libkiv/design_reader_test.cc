@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "design_reader.h"
@@ -11,28 +12,23 @@
 namespace {
 
 using kiv_test::Parse;
+using kiv_test::ReaderCase;
 
-// Parses `text` as a design file the way a caller reading one file does.
-Parse parse(const std::string& text, bool reset_line = true) {
-  return kiv_test::parse_text(
-      text,
-      [reset_line](FILE* in) {
-        vyt_yyin = in;
-        vyt_yyrestart(in);
-        if (reset_line) vyt_yylineno = 1;
-        return vyt_yyparse();
-      },
-      vyt::design_element);
+// Enters the reader the way a caller reading one file does, with the line
+// counter reset unless `reset_line` is false.
+std::function<int(FILE*)> enter(bool reset_line) {
+  return [reset_line](FILE* in) {
+    vyt_yyin = in;
+    vyt_yyrestart(in);
+    if (reset_line) vyt_yylineno = 1;
+    return vyt_yyparse();
+  };
 }
 
-struct DiagnosticCase {
-  const char* what;
-  const char* input;
-  const char* diagnostics;
-  int result;
-};
+// Parses `text` as a design file.
+Parse parse(const std::string& text) { return kiv_test::parse_text(text, enter(true), vyt::design_element); }
 
-const DiagnosticCase kDiagnostics[] = {
+const ReaderCase kDiagnostics[] = {
     {"attribute of another element", "<DESIGN plot = \"x\">\n</DESIGN>\n",
      "ERROR: syntax error at symbol \"plot\" on line 1\n", 1},
     {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
@@ -79,20 +75,11 @@ const DiagnosticCase kDiagnostics[] = {
 };
 
 TEST(DesignReader, Diagnostics) {
-  for (const DiagnosticCase& c : kDiagnostics) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-    EXPECT_EQ(p.result, c.result);
-  }
+  kiv_test::expect_reads(parse, kDiagnostics);
 }
 
 TEST(DesignReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"root alone", "<DESIGN></DESIGN>", "<DESIGN>\n</DESIGN>\n"},
       {"any case, repeated attribute keeps the last value",
        "<design NAME = \"x\" name=\"y\"></DeSiGn>", "<DESIGN name = \"y\">\n</DESIGN>\n"},
@@ -118,13 +105,7 @@ TEST(DesignReader, AcceptedForms) {
        "\t\t</HIER>\n\t</PE>\n</DESIGN>\n"},
       {"blank after <", "< DESIGN></ DESIGN>", "<DESIGN>\n</DESIGN>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(DesignReader, CanonicalFileReadsBackByteIdentical) {
@@ -138,15 +119,12 @@ TEST(DesignReader, CanonicalFileReadsBackByteIdentical) {
 }
 
 TEST(DesignReader, ChildrenPastTheTwoHundredthAreDroppedWithAWarning) {
-  std::string text = "<DESIGN>\n";
-  for (int i = 0; i < 203; ++i) text += "<PE name = \"p" + std::to_string(i) + "\">\n</PE>\n";
-  text += "</DESIGN>\n";
-  Parse p = parse(text);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics,
-            "WARNING: 3 PE element(s) past the 200th dropped from DESIGN closed on line 408\n");
-  EXPECT_NE(p.written.find("\"p199\""), std::string::npos);
-  EXPECT_EQ(p.written.find("\"p200\""), std::string::npos);
+  const std::string text = kiv_test::with_children(
+      "<DESIGN>\n", 203, [](int i) { return "<PE name = \"p" + std::to_string(i) + "\">\n</PE>\n"; },
+      "</DESIGN>\n");
+  kiv_test::expect_children_dropped(
+      parse, text, "WARNING: 3 PE element(s) past the 200th dropped from DESIGN closed on line 408\n",
+      "\"p199\"", "\"p200\"");
 }
 
 // The sanitizer build checks that the children built before the overflow
@@ -174,7 +152,7 @@ TEST(DesignReader, EachParseStartsInTheNormalScannerState) {
 
 TEST(DesignReader, LineCounterGoesOnUnlessTheCallerResetsIt) {
   parse("<DESIGN>\n\n</DESIGN>\n");
-  Parse p = parse("<DESIGN plot = \"x\">\n</DESIGN>\n", /*reset_line=*/false);
+  Parse p = kiv_test::parse_text("<DESIGN plot = \"x\">\n</DESIGN>\n", enter(false), vyt::design_element);
   EXPECT_EQ(p.diagnostics, "ERROR: syntax error at symbol \"plot\" on line 4\n");
 }
 

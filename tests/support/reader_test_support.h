@@ -59,32 +59,118 @@ inline FILE* open_text(const std::string& text) {
   return fmemopen(const_cast<char*>(text.data()), text.size(), "r");
 }
 
+// What a reader gives for one text: its result, what it wrote on standard
+// error, and the tree taken out of its result global (NULL after a failure;
+// the caller owns it).
+template <class Root>
+struct Read {
+  int result;
+  std::string diagnostics;
+  Root* root;
+};
+
+// Reads `text` with `read` (which enters a reader on the stream and returns
+// its result) and takes the tree out of the reader's result global `result`.
+template <class Root>
+Read<Root> read_text(const std::string& text, const std::function<int(FILE*)>& read, Root*& result) {
+  FILE* in = open_text(text);
+  testing::internal::CaptureStderr();
+  Read<Root> r;
+  r.result = read(in);
+  r.diagnostics = testing::internal::GetCapturedStderr();
+  fclose(in);
+  r.root = result;
+  result = nullptr;
+  return r;
+}
+
 struct Parse {
   int result;
   std::string diagnostics;  // what the reader wrote on standard error
   std::string written;      // the tree in file form when accepted
 };
 
-// Reads `text` with `read` (which enters a reader on the stream and returns
-// its result), takes the tree out of the reader's result global `result`,
-// writes it and releases it. A failed parse must leave the global NULL and
-// free what it built (the sanitizer build checks the latter).
+// Reads `text` as read_text does, writes the tree and releases it;
+// `inspect`, when given, sees the tree first. A failed parse must leave the
+// global NULL and free what it built (the sanitizer build checks the latter).
 template <class Root>
-Parse parse_text(const std::string& text, const std::function<int(FILE*)>& read, Root*& result) {
-  FILE* in = open_text(text);
-  testing::internal::CaptureStderr();
+Parse parse_text(const std::string& text, const std::function<int(FILE*)>& read, Root*& result,
+                 const std::function<void(Root*)>& inspect = nullptr) {
+  Read<Root> r = read_text(text, read, result);
   Parse p;
-  p.result = read(in);
-  p.diagnostics = testing::internal::GetCapturedStderr();
-  fclose(in);
-  if (p.result == 0) {
-    Root* root = result;
-    result = nullptr;
-    p.written = written(root);
-    delete root;
+  p.result = r.result;
+  p.diagnostics = r.diagnostics;
+  if (r.result == 0) {
+    if (inspect) inspect(r.root);
+    p.written = written(r.root);
   } else {
-    EXPECT_EQ(result, nullptr) << "a failed parse leaves no result";
+    EXPECT_EQ(r.root, nullptr) << "a failed parse leaves no result";
   }
+  delete r.root;
+  return p;
+}
+
+// One text for a reader, the messages it must give and its result.
+struct ReaderCase {
+  const char* what;
+  std::string input;
+  std::string diagnostics;
+  int result;
+};
+
+// One text the reader must accept without a message, and the tree it
+// builds in file form.
+struct AcceptedCase {
+  const char* what;
+  std::string input;
+  std::string written;
+};
+
+// Parses the case's text with `parse` (a suite's function from a text to a
+// Parse) and checks what it gave.
+template <class ParseText>
+void expect_read(const ParseText& parse, const ReaderCase& c) {
+  SCOPED_TRACE(c.what);
+  const auto p = parse(c.input);
+  EXPECT_EQ(p.diagnostics, c.diagnostics);
+  EXPECT_EQ(p.result, c.result);
+}
+
+template <class ParseText>
+void expect_read(const ParseText& parse, const AcceptedCase& c) {
+  SCOPED_TRACE(c.what);
+  const auto p = parse(c.input);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.diagnostics, "");
+  EXPECT_EQ(p.written, c.written);
+}
+
+// Each case of a table in turn.
+template <class ParseText, class Cases>
+void expect_reads(const ParseText& parse, const Cases& cases) {
+  for (const auto& c : cases) expect_read(parse, c);
+}
+
+// `open`, then `count` children made by `child` from their index, then
+// `close`.
+inline std::string with_children(const std::string& open, int count,
+                                 const std::function<std::string(int)>& child, const std::string& close) {
+  std::string text = open;
+  for (int i = 0; i < count; ++i) text += child(i);
+  return text + close;
+}
+
+// Parses a text with more children than an element keeps: accepted with the
+// one `warning`, the tree written holds `kept` and not `dropped`. Returns
+// the parse for further checks.
+template <class ParseText>
+auto expect_children_dropped(const ParseText& parse, const std::string& text, const std::string& warning,
+                             const std::string& kept, const std::string& dropped) {
+  const auto p = parse(text);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.diagnostics, warning);
+  EXPECT_NE(p.written.find(kept), std::string::npos);
+  EXPECT_EQ(p.written.find(dropped), std::string::npos);
   return p;
 }
 

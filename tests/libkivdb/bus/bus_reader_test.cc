@@ -33,15 +33,9 @@ Parse parse(const std::string& text) {
 
 // Parses `text` and hands over the bus it built (NULL after a failure).
 qob_bus::bus* read_bus(const std::string& text, std::string* diagnostics = nullptr) {
-  FILE* in = kiv_test::open_text(text);
-  testing::internal::CaptureStderr();
-  enter(in);
-  std::string captured = testing::internal::GetCapturedStderr();
-  if (diagnostics != nullptr) *diagnostics = captured;
-  fclose(in);
-  qob_bus::bus* b = qob_bus::bus_element;
-  qob_bus::bus_element = nullptr;
-  return b;
+  const kiv_test::Read<qob_bus::bus> read = kiv_test::read_text(text, enter, qob_bus::bus_element);
+  if (diagnostics != nullptr) *diagnostics = read.diagnostics;
+  return read.root;
 }
 
 std::string attributes(int n) {
@@ -50,15 +44,8 @@ std::string attributes(int n) {
   return text;
 }
 
-struct DiagnosticCase {
-  const char* what;
-  std::string input;
-  const char* diagnostics;
-  int result;
-};
-
 TEST(BusReader, Diagnostics) {
-  const DiagnosticCase cases[] = {
+  const kiv_test::ReaderCase cases[] = {
       {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
       {"only a comment", "<!-- nothing\n-->\n\n", "ERROR: syntax error at symbol \"\" on line 4\n", 1},
       {"container form", "<BUS type = \"T\">\n</BUS>\n",
@@ -88,20 +75,11 @@ TEST(BusReader, Diagnostics) {
       {"unclosed comment after />", "<BUS/>\n<!-- open\n", "", 0},
       {"unterminated value", "<BUS type = \"abc", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
   };
-  for (const DiagnosticCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-    EXPECT_EQ(p.result, c.result);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(BusReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"no attributes", "<BUS/>", "<BUS/>\n"},
       {"names in any case, values keep theirs",
        "<bus TYPE = \"Ahb\" Data_Bus_Width = \"32\"/>",
@@ -121,22 +99,13 @@ TEST(BusReader, AcceptedForms) {
        "<BUS burst_mode_length = \"4\" burst_mode = \"true\" retry_cycles = \"1\" retry = \"r\"/>",
        "<BUS retry = \"r\" retry_cycles = \"1\" burst_mode = \"true\" burst_mode_length = \"4\"/>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(BusReader, AllAttributesReadBackByteIdentical) {
   const std::string file = read_file(kData + "canonical.bus");
   ASSERT_FALSE(file.empty());
-  Parse p = parse(file);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics, "");
-  EXPECT_EQ(p.written, file);
+  kiv_test::expect_read(parse, kiv_test::AcceptedCase{"canonical.bus", file, file});
   // The same file with every name in lower case.
   const std::string lower = kiv_test::lower_outside_values(file);
   ASSERT_EQ(lower.compare(0, 4, "<bus"), 0);

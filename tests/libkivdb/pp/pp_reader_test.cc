@@ -31,45 +31,32 @@ std::string in_id_tab(const std::string& children) {
 }
 
 TEST(PpReader, SyntaxErrors) {
-  struct Case {
-    const char* what;
-    std::string input;
-    const char* diagnostics;
-  } cases[] = {
+  const kiv_test::ReaderCase cases[] = {
       {"attribute on the root", "<PERF_EST_PARAM name = \"x\">\n</PERF_EST_PARAM>\n",
-       "ERROR: syntax error at symbol \"name\" on line 1\n"},
+       "ERROR: syntax error at symbol \"name\" on line 1\n", 1},
       {"hasprocs on a PROC_ID", in_id_tab("<PROC_ID hasprocs = \"0 \">\n</PROC_ID>\n"),
-       "ERROR: syntax error at symbol \"hasprocs\" on line 3\n"},
+       "ERROR: syntax error at symbol \"hasprocs\" on line 3\n", 1},
       {"subfuncs on a PE_ID", in_id_tab("<PE_ID subfuncs = \"0 \"/>\n"),
-       "ERROR: syntax error at symbol \"subfuncs\" on line 3\n"},
+       "ERROR: syntax error at symbol \"subfuncs\" on line 3\n", 1},
       {"PE_ID with a close tag", in_id_tab("<PE_ID name = \"cpu\"></PE_ID>\n"),
-       "ERROR: syntax error at symbol \">\" on line 3\n"},
+       "ERROR: syntax error at symbol \">\" on line 3\n", 1},
       {"self-closing PROC_ID", in_id_tab("<PROC_ID name = \"p\"/>\n"),
-       "ERROR: syntax error at symbol \"/>\" on line 3\n"},
+       "ERROR: syntax error at symbol \"/>\" on line 3\n", 1},
       {"FUNC_ID directly under ID_TAB", in_id_tab("<FUNC_ID/>\n"),
-       "ERROR: syntax error at symbol \"FUNC_ID\" on line 3\n"},
+       "ERROR: syntax error at symbol \"FUNC_ID\" on line 3\n", 1},
       {"PE_ID under PROC_ID", in_id_tab("<PROC_ID>\n<PE_ID/>\n</PROC_ID>\n"),
-       "ERROR: syntax error at symbol \"PE_ID\" on line 4\n"},
+       "ERROR: syntax error at symbol \"PE_ID\" on line 4\n", 1},
       {"a digit outside a value", in_id_tab("<PE_ID id = 0/>\n"),
-       "SCANNER ERROR: 0 at symbol \"0\" on line 3\nERROR: syntax error at symbol \"0\" on line 3\n"},
+       "SCANNER ERROR: 0 at symbol \"0\" on line 3\nERROR: syntax error at symbol \"0\" on line 3\n", 1},
       {"ID_TAB as the root", "<ID_TAB>\n</ID_TAB>\n",
-       "ERROR: syntax error at symbol \"ID_TAB\" on line 1\n"},
-      {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n"},
+       "ERROR: syntax error at symbol \"ID_TAB\" on line 1\n", 1},
+      {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 1);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(PpReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"root alone", "<PERF_EST_PARAM></PERF_EST_PARAM>", "<PERF_EST_PARAM>\n</PERF_EST_PARAM>\n"},
       {"kinds grouped in child-kind order",
        in_id_tab("<PROC_ID name = \"p\"></PROC_ID>\n<TX_ID name = \"t\"/>\n<PE_ID name = \"c\"/>\n"),
@@ -85,13 +72,7 @@ TEST(PpReader, AcceptedForms) {
        in_id_tab("<PE_ID id = \"1\" id = \"0\"/>\n"),
        "<PERF_EST_PARAM>\n\t<ID_TAB>\n\t\t<PE_ID id = \"0\"/>\n\t</ID_TAB>\n</PERF_EST_PARAM>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(PpReader, TheExampleFileReadsBackByteIdentical) {
@@ -103,16 +84,13 @@ TEST(PpReader, TheExampleFileReadsBackByteIdentical) {
 }
 
 TEST(PpReader, FunctionsPastTheTwoHundredthAreDroppedWithAWarning) {
-  std::string text = "<PERF_EST_PARAM>\n<ID_TAB>\n<PROC_ID>\n";
-  for (int i = 0; i < 201; ++i)
-    text += "<FUNC_ID id = \"" + std::to_string(i) + "\"/>\n";
-  text += "</PROC_ID>\n</ID_TAB>\n</PERF_EST_PARAM>\n";
-  Parse p = parse(text);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics,
-            "WARNING: 1 FUNC_ID element(s) past the 200th dropped from PROC_ID closed on line 205\n");
-  EXPECT_NE(p.written.find("id = \"199\""), std::string::npos);
-  EXPECT_EQ(p.written.find("id = \"200\""), std::string::npos);
+  const std::string text = kiv_test::with_children(
+      "<PERF_EST_PARAM>\n<ID_TAB>\n<PROC_ID>\n", 201,
+      [](int i) { return "<FUNC_ID id = \"" + std::to_string(i) + "\"/>\n"; },
+      "</PROC_ID>\n</ID_TAB>\n</PERF_EST_PARAM>\n");
+  kiv_test::expect_children_dropped(
+      parse, text, "WARNING: 1 FUNC_ID element(s) past the 200th dropped from PROC_ID closed on line 205\n",
+      "id = \"199\"", "id = \"200\"");
 }
 
 }  // namespace

@@ -29,10 +29,7 @@ using kiv_test::lower_outside_values;
 TEST(PumReader, CanonicalFileReadsBackByteIdentical) {
   const std::string file = read_file(kData + "canonical.pum");
   ASSERT_FALSE(file.empty());
-  Parse p = parse(file);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics, "");
-  EXPECT_EQ(p.written, file);
+  kiv_test::expect_read(parse, kiv_test::AcceptedCase{"canonical.pum", file, file});
 }
 
 TEST(PumReader, NamesInAnyCaseReadTheSame) {
@@ -46,11 +43,7 @@ TEST(PumReader, NamesInAnyCaseReadTheSame) {
 }
 
 TEST(PumReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"root alone", "<PROCUNITMODEL></PROCUNITMODEL>", "<PROCUNITMODEL>\n</PROCUNITMODEL>\n"},
       {"procunit children out of table order, each kind in file order",
        "<PROCUNITMODEL><PROCUNIT>"
@@ -92,23 +85,10 @@ TEST(PumReader, AcceptedForms) {
        "<procunitmodel><procunit></procunit></procunitmodel>",
        "<PROCUNITMODEL>\n\t<PROCUNIT>\n\t</PROCUNIT>\n</PROCUNITMODEL>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
-struct DiagnosticCase {
-  const char* what;
-  const char* input;
-  const char* diagnostics;
-  int result;
-};
-
-const DiagnosticCase kDiagnostics[] = {
+const kiv_test::ReaderCase kDiagnostics[] = {
     {"bare PROCUNIT as root", "<PROCUNIT>\n</PROCUNIT>\n",
      "ERROR: syntax error at symbol \"PROCUNIT\" on line 1\n", 1},
     {"second root", "<PROCUNITMODEL>\n</PROCUNITMODEL>\n<PROCUNITMODEL>\n</PROCUNITMODEL>\n",
@@ -153,12 +133,7 @@ const DiagnosticCase kDiagnostics[] = {
 };
 
 TEST(PumReader, Diagnostics) {
-  for (const DiagnosticCase& c : kDiagnostics) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-    EXPECT_EQ(p.result, c.result);
-  }
+  kiv_test::expect_reads(parse, kDiagnostics);
 }
 
 TEST(PumReader, FurefUnderStgrefAndUnderStageIsTheSameClass) {
@@ -168,11 +143,10 @@ TEST(PumReader, FurefUnderStgrefAndUnderStageIsTheSameClass) {
       "</EXECMODEL>"
       "<DPMODEL><PIPELINE><STAGE><FUREF type=\"ALU\" quantity=\"2\"/></STAGE></PIPELINE></DPMODEL>"
       "</PROCUNIT></PROCUNITMODEL>";
-  FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  ASSERT_EQ(kiv_pum::read_model(in), 0);
-  fclose(in);
-  kiv_pum::procunitmodel* root = kiv_pum::procunitmodel_element;
-  kiv_pum::procunitmodel_element = nullptr;
+  const kiv_test::Read<kiv_pum::procunitmodel> read =
+      kiv_test::read_text(text, kiv_pum::read_model, kiv_pum::procunitmodel_element);
+  ASSERT_EQ(read.result, 0);
+  kiv_pum::procunitmodel* root = read.root;
   kiv_pum::procunit* unit = root->get_procunit_idx(0);
   kiv_pum::furef* used = unit->get_execmodel_idx(0)
                              ->get_operation_idx(0)
@@ -188,18 +162,16 @@ TEST(PumReader, FurefUnderStgrefAndUnderStageIsTheSameClass) {
 }
 
 TEST(PumReader, OnlyTheFirstTwoHundredOperationsStay) {
-  std::string text = "<PROCUNITMODEL>\n<PROCUNIT>\n<EXECMODEL>\n";
-  for (int i = 0; i < 201; ++i)
-    text += "<OPERATION name = \"op" + std::to_string(i) + "\">\n</OPERATION>\n";
-  text += "</EXECMODEL>\n</PROCUNIT>\n</PROCUNITMODEL>\n";
-  Parse p = parse(text);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics,
-            "WARNING: 1 OPERATION element(s) past the 200th dropped from EXECMODEL closed on "
-            "line 406\n");
+  const std::string text = kiv_test::with_children(
+      "<PROCUNITMODEL>\n<PROCUNIT>\n<EXECMODEL>\n", 201,
+      [](int i) { return "<OPERATION name = \"op" + std::to_string(i) + "\">\n</OPERATION>\n"; },
+      "</EXECMODEL>\n</PROCUNIT>\n</PROCUNITMODEL>\n");
+  Parse p = kiv_test::expect_children_dropped(
+      parse, text,
+      "WARNING: 1 OPERATION element(s) past the 200th dropped from EXECMODEL closed on "
+      "line 406\n",
+      "\"op199\"", "\"op200\"");
   EXPECT_NE(p.written.find("\t\t\t<OPERATION name = \"op0\">\n"), std::string::npos);
-  EXPECT_NE(p.written.find("\"op199\""), std::string::npos);
-  EXPECT_EQ(p.written.find("\"op200\""), std::string::npos);
 }
 
 // Reads the file at `path` through read_model, the way a user of several

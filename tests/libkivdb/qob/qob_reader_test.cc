@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "qob_reader.h"
@@ -11,15 +12,10 @@
 
 namespace {
 
-struct Parse {
-  int result;
-  std::string diagnostics;
-  std::string written;  // the tree in file form when accepted
+struct Parse : kiv_test::Parse {
   size_t components = 0;
   size_t types = 0;
 };
-
-using kiv_test::written;
 
 size_t count(qob::kivdb* root, bool types) {
   size_t n = 0;
@@ -29,38 +25,33 @@ size_t count(qob::kivdb* root, bool types) {
   return n;
 }
 
-// Reads `text` as a database file, entered as the tree loader enters it:
-// scanner restarted on the stream, lines counted from 1.
+// Enters the reader as the tree loader does: scanner restarted on the
+// stream, lines counted from 1 unless `reset_line` is false.
+std::function<int(FILE*)> enter(bool reset_line) {
+  return [reset_line](FILE* in) {
+    qob_yyin = in;
+    qob_yyrestart(in);
+    if (reset_line) qob_yylineno = 1;
+    const int result = qob_yyparse();
+    qob_yyin = nullptr;
+    return result;
+  };
+}
+
+// Reads `text` as a database file and counts the accepted tree's children.
 Parse parse(const std::string& text) {
-  FILE* in = kiv_test::open_text(text);
-  qob_yyin = in;
-  qob_yyrestart(in);
-  qob_yylineno = 1;
-  testing::internal::CaptureStderr();
-  Parse p;
-  p.result = qob_yyparse();
-  p.diagnostics = testing::internal::GetCapturedStderr();
-  fclose(in);
-  qob_yyin = nullptr;
-  if (p.result == 0) {
-    qob::kivdb* root = qob::kivdb_element;
-    qob::kivdb_element = nullptr;
-    p.written = written(root);
-    p.components = count(root, false);
-    p.types = count(root, true);
-    delete root;
-  } else {
-    EXPECT_EQ(qob::kivdb_element, nullptr) << "a failed parse leaves no result";
-  }
-  return p;
+  size_t components = 0;
+  size_t types = 0;
+  const std::function<void(qob::kivdb*)> count_children = [&](qob::kivdb* root) {
+    components = count(root, false);
+    types = count(root, true);
+  };
+  const kiv_test::Parse p = kiv_test::parse_text(text, enter(true), qob::kivdb_element, count_children);
+  return Parse{p, components, types};
 }
 
 TEST(QobReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"root alone", "<KIVDB></KIVDB>", "<KIVDB>\n</KIVDB>\n"},
       {"full file",
        "<KIVDB id=\"PE\" displayname=\"Processing elements\" description=\"all PEs\">\n"
@@ -86,24 +77,14 @@ TEST(QobReader, AcceptedForms) {
        "<!-- db -- root -->\n<KIVDB <!-- x --> description=\"two\nlines\"></KIVDB>\n",
        "<KIVDB description = \"two\nlines\">\n</KIVDB>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(QobReader, ChildrenTakeTheRootAsParent) {
   const std::string text = "<KIVDB><XCOMP/><COMPONENT/></KIVDB>";
-  FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  qob_yyin = in;
-  qob_yyrestart(in);
-  ASSERT_EQ(qob_yyparse(), 0);
-  fclose(in);
-  qob::kivdb* root = qob::kivdb_element;
-  qob::kivdb_element = nullptr;
+  const kiv_test::Read<qob::kivdb> read = kiv_test::read_text(text, enter(false), qob::kivdb_element);
+  ASSERT_EQ(read.result, 0);
+  qob::kivdb* root = read.root;
   EXPECT_EQ(root->get_parent(), nullptr);
   EXPECT_EQ(root->get_component_idx(0)->get_parent(), root);
   EXPECT_EQ(root->get_xcomp_idx(0)->get_parent(), root);
@@ -111,12 +92,7 @@ TEST(QobReader, ChildrenTakeTheRootAsParent) {
 }
 
 TEST(QobReader, Diagnostics) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* diagnostics;
-    int result;
-  } cases[] = {
+  const kiv_test::ReaderCase cases[] = {
       {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
       {"empty value", "<KIVDB>\n<TYPE id = \"\"/>\n</KIVDB>\n",
        "ERROR: syntax error at symbol \"\"\" on line 2\n", 1},
@@ -138,12 +114,7 @@ TEST(QobReader, Diagnostics) {
       {"stray character after the root", "<KIVDB>\n</KIVDB>\n!\n",
        "SCANNER ERROR: ! at symbol \"!\" on line 3\n", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, c.result);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(QobReader, StrayCharacterAfterTheRootKeepsTheWholeTree) {
@@ -188,15 +159,11 @@ TEST(QobReader, LineCountRestartsOnlyWhenTheCallerSetsIt) {
   Parse first = parse("<KIVDB>\n\n</KIVDB>\n");
   ASSERT_EQ(first.result, 0);
   // Without resetting the counter, the next file's lines continue.
-  const std::string text = "<KIVDB>\n<KIVDB>";
-  FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  qob_yyin = in;
-  qob_yyrestart(in);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(qob_yyparse(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: syntax error at symbol \"KIVDB\" on line 5\n");
-  fclose(in);
+  const kiv_test::Read<qob::kivdb> read =
+      kiv_test::read_text("<KIVDB>\n<KIVDB>", enter(false), qob::kivdb_element);
+  EXPECT_EQ(read.result, 1);
+  EXPECT_EQ(read.diagnostics, "ERROR: syntax error at symbol \"KIVDB\" on line 5\n");
+  delete read.root;
 }
 
 }  // namespace

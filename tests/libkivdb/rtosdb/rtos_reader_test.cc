@@ -29,14 +29,7 @@ Parse parse(const std::string& text) {
 
 // Parses `text` and hands over the tree (NULL after a failure).
 qob_rtos::rtos_model* read_tree(const std::string& text) {
-  FILE* in = kiv_test::open_text(text);
-  testing::internal::CaptureStderr();
-  enter(in);
-  testing::internal::GetCapturedStderr();
-  fclose(in);
-  qob_rtos::rtos_model* root = qob_rtos::rtos_model_element;
-  qob_rtos::rtos_model_element = nullptr;
-  return root;
+  return kiv_test::read_text(text, enter, qob_rtos::rtos_model_element).root;
 }
 
 std::string in_pe(const std::string& content) {
@@ -44,12 +37,7 @@ std::string in_pe(const std::string& content) {
 }
 
 TEST(RtosReader, Diagnostics) {
-  struct Case {
-    const char* what;
-    std::string input;
-    const char* diagnostics;
-    int result;
-  } cases[] = {
+  const kiv_test::ReaderCase cases[] = {
       {"empty file", "", "ERROR: syntax error at symbol \"\" on line 1\n", 1},
       {"root as a leaf", "<RTOS_MODEL rtos = \"X\"/>\n",
        "ERROR: syntax error at symbol \"/>\" on line 1\n", 1},
@@ -86,20 +74,11 @@ TEST(RtosReader, Diagnostics) {
       {"root not closed", "<RTOS_MODEL rtos = \"X\">\n<PE>\n</PE>\n",
        "ERROR: syntax error at symbol \"\" on line 4\n", 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.diagnostics, c.diagnostics);
-    EXPECT_EQ(p.result, c.result);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(RtosReader, AcceptedForms) {
-  struct Case {
-    const char* what;
-    const char* input;
-    const char* written;
-  } cases[] = {
+  const kiv_test::AcceptedCase cases[] = {
       {"empty root", "<RTOS_MODEL></RTOS_MODEL>", "<RTOS_MODEL>\n</RTOS_MODEL>\n"},
       {"names in any case, values keep theirs",
        "<rtos_model C_Model = \"cm\" RTOS = \"Os\"><Pe TYPE = \"cpu\"></pE></Rtos_Model>",
@@ -118,22 +97,13 @@ TEST(RtosReader, AcceptedForms) {
        "<!-- head -->\n< RTOS_MODEL <!-- x --> rtos\n=\n\"R\"\t>\n</ RTOS_MODEL >\n<!-- tail -->\n",
        "<RTOS_MODEL rtos = \"R\">\n</RTOS_MODEL>\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Parse p = parse(c.input);
-    EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.diagnostics, "");
-    EXPECT_EQ(p.written, c.written);
-  }
+  kiv_test::expect_reads(parse, cases);
 }
 
 TEST(RtosReader, CanonicalFileReadsBackByteIdentical) {
   const std::string file = read_file(kData + "canonical.rtos");
   ASSERT_FALSE(file.empty());
-  Parse p = parse(file);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(p.diagnostics, "");
-  EXPECT_EQ(p.written, file);
+  kiv_test::expect_read(parse, kiv_test::AcceptedCase{"canonical.rtos", file, file});
   const std::string lower = kiv_test::lower_outside_values(file);
   ASSERT_NE(lower.find("<op_latency type"), std::string::npos);
   EXPECT_EQ(parse(lower).written, file);
