@@ -24,6 +24,8 @@ Schema syntax, one statement per line, '#' starts a comment:
     element    ELEMENT           starts an element (name as written in files)
       attributes A B C ...       attributes as spelled in files, in order
       children   k1 k2 ...       child kinds (lower-case element names), in order
+The format, element and attribute names are letters, digits and '_' (not
+starting with a digit), as they become C++ names and file names.
 """
 
 import re
