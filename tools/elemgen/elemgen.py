@@ -36,11 +36,24 @@ def main(argv):
     schema_path, outdir = argv[1], argv[2]
     try:
         s = schema_mod.load(schema_path)
-    except (schema_mod.SchemaError, OSError) as err:
+    except schema_mod.SchemaError as err:
         sys.stderr.write(f"elemgen: {err}\n")
         return 1
+    except OSError as err:
+        sys.stderr.write(f"elemgen: cannot read {schema_path}: {err.strerror}\n")
+        return 1
+    try:
+        write_all(s, os.path.basename(schema_path), outdir)
+    except OSError as err:
+        sys.stderr.write(f"elemgen: cannot write {err.filename}: {err.strerror}\n")
+        return 1
+    return 0
+
+
+def write_all(s, name, outdir):
+    """Writes the element classes and, for a format that is read, the reader
+    into outdir."""
     os.makedirs(outdir, exist_ok=True)
-    name = os.path.basename(schema_path)
     f = s.format
     guard = f"KIV_GENERATED_{f.upper()}"
 
@@ -55,7 +68,6 @@ def main(argv):
         out("bag.cc", emit_reader.bag_source(s, name, f"{f}_reader.h"))
         out("scanner.l", emit_reader.scanner(s, name, f"{f}_reader.h", f"{f}_parser.hh"))
         out("parser.y", emit_reader.parser(s, name, f"{f}_reader.h"))
-    return 0
 
 
 if __name__ == "__main__":

@@ -24,7 +24,11 @@ Schema syntax, one statement per line, '#' starts a comment:
     element    ELEMENT           starts an element (name as written in files)
       attributes A B C ...       attributes as spelled in files, in order
       children   k1 k2 ...       child kinds (lower-case element names), in order
+The format, element and attribute names are letters, digits and '_' (not
+starting with a digit), as they become C++ names and file names.
 """
+
+import re
 
 
 class SchemaError(Exception):
@@ -109,38 +113,70 @@ def accessor(attribute):
     return attribute.lower()
 
 
+def _is_name(word):
+    """True for a word that can stand in C++ names: letters, digits and '_',
+    not starting with a digit."""
+    return re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", word) is not None
+
+
+def _lines(path):
+    """The schema's lines with their numbers; a line that is not UTF-8 text
+    is an error naming it."""
+    with open(path, "rb") as f:
+        for number, raw in enumerate(f, 1):
+            try:
+                yield number, raw.decode("utf-8")
+            except UnicodeDecodeError:
+                raise SchemaError(f"{path}:{number}: not UTF-8 text") from None
+
+
 def load(path):
     schema = Schema()
     current = None
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            words = raw.split("#", 1)[0].split()
-            if not words:
-                continue
-            key, args = words[0], words[1:]
-            where = f"{path}:{number}"
-            if key == "element":
-                if len(args) != 1:
-                    raise SchemaError(f"{where}: 'element' takes one name")
-                current = Element(args[0], number)
-                schema.elements.append(current)
-            elif key in ("attributes", "children"):
-                if current is None:
-                    raise SchemaError(f"{where}: '{key}' outside an element")
-                getattr(current, key).extend(args)
-            elif key in ("format", "namespace", "class_prefix", "root", "capacity",
-                         "reader_prefix", "token_prefix", "bag_class",
-                         "strings", "parent", "index_type", "fresh_scan"):
-                if len(args) != 1:
-                    raise SchemaError(f"{where}: '{key}' takes one value")
-                value = args[0]
-                if key == "capacity":
-                    value = int(value)
-                if key == "namespace" and value == "-":
-                    value = ""
-                setattr(schema, key, value)
-            else:
-                raise SchemaError(f"{where}: unknown statement '{key}'")
+    for number, raw in _lines(path):
+        words = raw.split("#", 1)[0].split()
+        if not words:
+            continue
+        key, args = words[0], words[1:]
+        where = f"{path}:{number}"
+        if key == "element":
+            if len(args) != 1:
+                raise SchemaError(f"{where}: 'element' takes one name")
+            if not _is_name(args[0]):
+                raise SchemaError(f"{where}: element '{args[0]}' is not a name "
+                                  "(letters, digits and '_')")
+            current = Element(args[0], number)
+            schema.elements.append(current)
+        elif key in ("attributes", "children"):
+            if current is None:
+                raise SchemaError(f"{where}: '{key}' outside an element")
+            if not args:
+                raise SchemaError(f"{where}: '{key}' of {current.tag} names none")
+            if key == "attributes":
+                for a in args:
+                    if not _is_name(a):
+                        raise SchemaError(f"{where}: attribute '{a}' of {current.tag} "
+                                          "is not a name (letters, digits and '_')")
+            getattr(current, key).extend(args)
+        elif key in ("format", "namespace", "class_prefix", "root", "capacity",
+                     "reader_prefix", "token_prefix", "bag_class",
+                     "strings", "parent", "index_type", "fresh_scan"):
+            if len(args) != 1:
+                raise SchemaError(f"{where}: '{key}' takes one value")
+            value = args[0]
+            if key == "capacity":
+                if re.fullmatch(r"[0-9]+", value) is None:
+                    raise SchemaError(f"{where}: 'capacity' takes a whole number "
+                                      f"(0 for no limit), not '{value}'")
+                value = int(value)
+            if key == "format" and not _is_name(value):
+                raise SchemaError(f"{where}: format '{value}' is not a name "
+                                  "(letters, digits and '_')")
+            if key == "namespace" and value == "-":
+                value = ""
+            setattr(schema, key, value)
+        else:
+            raise SchemaError(f"{where}: unknown statement '{key}'")
     check(schema, path)
     return schema
 
@@ -157,15 +193,21 @@ def check(schema, path):
     if schema.starts_fresh_scan and schema.reader_prefix is None:
         raise SchemaError(f"{path}: 'fresh_scan' needs a reader")
     kinds = [e.kind for e in schema.elements]
-    if len(set(kinds)) != len(kinds):
-        raise SchemaError(f"{path}: an element is declared twice")
+    for e in schema.elements:
+        first = schema.elements[kinds.index(e.kind)]
+        if first is not e:
+            raise SchemaError(f"{path}:{e.line}: element {e.tag} is declared twice "
+                              f"(first on line {first.line})")
     if schema.root.lower() not in kinds:
         raise SchemaError(f"{path}: root {schema.root} is not declared")
     for e in schema.elements:
         for k in e.children:
             if k not in kinds:
                 raise SchemaError(f"{path}:{e.line}: {e.tag} names unknown child kind '{k}'")
-        if len(set(a.lower() for a in e.attributes)) != len(e.attributes):
-            raise SchemaError(f"{path}:{e.line}: {e.tag} repeats an attribute")
-        if len(set(e.children)) != len(e.children):
-            raise SchemaError(f"{path}:{e.line}: {e.tag} repeats a child kind")
+        names = [a.lower() for a in e.attributes]
+        for i, a in enumerate(e.attributes):
+            if a.lower() in names[:i]:
+                raise SchemaError(f"{path}:{e.line}: {e.tag} repeats attribute '{a}'")
+        for i, k in enumerate(e.children):
+            if k in e.children[:i]:
+                raise SchemaError(f"{path}:{e.line}: {e.tag} repeats child kind '{k}'")
