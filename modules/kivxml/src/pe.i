@@ -70,10 +70,10 @@ class pe {
   proc* getProc(char* proc_name);
   kivList<proc>* getProcList();
   int addProc(char* proc_name);
-  void addProc(proc* _proc);
+  void addProc(proc* handed_over);
   int delProc(char* proc_name);
   int addPort(char* port_name);
-  int addPort(port* port_object);
+  int addPort(port* handed_over);
   int deletePort(char* port_name);
   int deletePort(port* port_object);
   kivList<port>* getPortList();

@@ -6,6 +6,16 @@
 
 %newobject proc::getFullPath;
 
+// An interface its process lets go is the caller's from then on:
+// delete_interface frees it.
+%exception proc::delInterface %{
+  {
+    interface* let_go = arg1->getInterface(arg2);
+    $action
+    if (result == KIV_ERROR_NO_ERROR) kivxml_take_ownership(let_go);
+  }
+%}
+
 class proc {
  public:
   proc();
