@@ -8,6 +8,12 @@
 %newobject pe::getTimeSlice;
 %newobject pe::getSchedulingPolicy;
 %newobject pe::generate_new_port_name;
+%newobject pe::getRtosTypes;
+%newobject pe::getMemList;
+%newobject pe::getIntMemList;
+%newobject pe::getExpMemList;
+%newobject pe::getLocalChannels;
+%newobject pe::getPortNames;
 
 // get_xy answers [result, x, y]; x and y stay 0 when the position is unset.
 %typemap(in, numinputs=0) int* x (int temp = 0), int* y (int temp = 0) "$1 = &temp;";

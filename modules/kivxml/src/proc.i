@@ -5,6 +5,12 @@
 %}
 
 %newobject proc::getFullPath;
+%newobject proc::get_cfiles;
+%newobject proc::get_vfiles;
+%newobject proc::get_hfiles;
+%newobject proc::getAnchorList;
+%newobject proc::getInterfaceList(char*, char*);
+%newobject interface::getAssignedChannelList;
 
 // An interface its process lets go is the caller's from then on:
 // delete_interface frees it.
