@@ -88,6 +88,22 @@ def walk(k, d, rng, steps, check, source_dir):
         routes = some_routes(k.design_findRoutesmem(d, ch)) if k.design_getChmem(d, ch) else None
         return None if routes is None else k.design_setChmemRoute(d, ch, routes)
 
+    def delete(kind, thing):
+        """delete_<kind> of something the design holds or the walk freed
+        already: refused, the design goes on."""
+        if thing is None:
+            return None
+        try:
+            getattr(k, "delete_" + kind)(thing)
+        except ValueError:
+            return "refused"
+        return "freed"
+
+    def delete_twice():
+        found = k.design_findRoutesp2p(d, rng.choice(CHANNELS))
+        delete("kivRouteList", found)
+        return delete("kivRouteList", found)
+
     source = source_dir + "/" + rng.choice(["main.c", "util.c", "gone.c"])
     steps_table = [
         lambda: k.design_addPE(d, pick(PES), rng.choice(["ARM", "ARM", "MEMORY"])),
@@ -121,6 +137,11 @@ def walk(k, d, rng, steps, check, source_dir):
         lambda: with_proc(lambda p: k.proc_add_cfiles(p, names([source]))),
         lambda: with_proc(lambda p: k.proc_set_proc_name(p, pick(PROCS))),
         lambda: with_pe(lambda p: k.pe_set_name(p, pick(PES))),
+        lambda: delete(*rng.choice([("kivPEList", k.design_getPEList(d)), ("kivBusList", k.design_getBusList(d)),
+                                    ("kivRouteList", k.design_getRouteList(d))])),
+        lambda: delete("route", k.design_getRoute(d, pick(ROUTES + ["RT_0_P_Q"]))),
+        lambda: with_pe(lambda p: delete("proc", k.pe_getProc(p, pick(PROCS)))),
+        delete_twice,
     ]
     log = []
     for step in range(steps):
