@@ -35,14 +35,6 @@ cats = k.DBComponent_get_category_list(comp)
 cat = k.qobCategoryList___getitem__(cats, 0)
 space = k.new_addr_space()
 
-def refused(call):
-    try:
-        call()
-    except ValueError as error:
-        print(error)
-    else:
-        print("ANSWERED")
-
 def reloaded():
     \"\"\"Saves d, loads the file into a new design and says what it holds.\"\"\"
     path = os.path.join(os.environ["HOME"], "kept.vyt")
