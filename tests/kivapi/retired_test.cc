@@ -11,6 +11,7 @@
 #include "port.h"
 #include "proc.h"
 #include "retired.h"
+#include "route.h"
 #include "scratch_dir.h"
 #include "tx.h"
 
@@ -80,6 +81,46 @@ TEST_F(Retired, RetiredDesignKeepsItsObjectsDetached) {
   EXPECT_EQ(d_ptr, nullptr);
   d->retire();  // a second time changes nothing
   EXPECT_TRUE(retired::is_detached(cpu));
+}
+
+TEST_F(Retired, RouteDeletedByNameIsBuriedOnce) {
+  route* deleted = nullptr;
+  route* unset = nullptr;
+  {
+    design d;
+    ASSERT_EQ(d.addPE(s("cpu"), s("PROCESSOR"), s("SOFTCPU"), false), 0);
+    ASSERT_EQ(d.addPE(s("dsp"), s("PROCESSOR"), s("SOFTCPU"), false), 0);
+    ASSERT_EQ(d.getPE(s("cpu"))->addProc(s("w")), 0);
+    ASSERT_EQ(d.getPE(s("dsp"))->addProc(s("r")), 0);
+    ASSERT_EQ(d.addBus(s("b1"), s("AMBA"), s("AHB")), 0);
+    ASSERT_EQ(d.getPE(s("cpu"))->addPort(s("cpu_m")), 0);
+    ASSERT_EQ(d.addConn(s("cpu"), s("cpu_m"), s("M"), s("b1")), 0);
+    ASSERT_EQ(d.getPE(s("dsp"))->addPort(s("dsp_s")), 0);
+    ASSERT_EQ(d.addConn(s("dsp"), s("dsp_s"), s("S"), s("b1")), 0);
+    ASSERT_EQ(d.addChp2p(s("c"), s("cpu"), s("w"), s("dsp"), s("r"), s(KIV_UNIDIRECTIONAL)), 0);
+    for (const char* name : {"r1", "r2"}) {
+      kivList<char> buses;
+      buses.append(s("b1"));
+      ASSERT_EQ(d.addRoute(s(name), s("cpu"), s("dsp"), &buses, nullptr), 0);
+    }
+    kivList<char> both;
+    both.append(s("r1"));
+    both.append(s("r2"));
+    ASSERT_EQ(d.setChp2pRoute(s("c"), &both), 0);
+    deleted = d.getRoute(s("r1"));
+    unset = d.getRoute(s("r2"));
+
+    // Deleted by name (off its channel first): detached like any deleted
+    // element. Taken off its channel: kept, still usable.
+    ASSERT_EQ(d.delRoute(s("r1")), 0);
+    EXPECT_TRUE(retired::is_detached(deleted));
+    ASSERT_EQ(d.unset_chp2p_route(s("c")), 0);
+    EXPECT_EQ(d.getRoute(s("r2")), nullptr);
+    EXPECT_FALSE(retired::is_detached(unset));
+    EXPECT_STREQ(unset->get_route_name(), "r2");
+  }
+  // The design freed the deleted route once and forgot it.
+  EXPECT_FALSE(retired::is_detached(deleted));
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ def chars(*texts):
         k.kivCharList_append(l, t)
     return l
 
+def refused(call):
+    \"\"\"Prints the ValueError the call raises, or ANSWERED.\"\"\"
+    try:
+        call()
+    except ValueError as error:
+        print(error)
+    else:
+        print("ANSWERED")
+
 def design_with_cpu():
     \"\"\"A new design with the processor PE cpu, and that PE.\"\"\"
     d = k.new_design()

@@ -6,6 +6,7 @@ the design as the next snapshot; the test checks the files afterwards.
 
 Runs inside a scenario interpreter (the module as `k`, the helpers of
 conftest's prelude, test_search's PLATFORM and test_cascades' WALKER)."""
+import random
 
 HOSTILE = ['x"y', "", "a b", "1x", "\u00e4", "x" * 300, "../up", "-rf", "$(touch PWNED)"]
 PES = ["P", "Q", "R", "M", "N"]
@@ -88,6 +89,38 @@ def walk(k, d, rng, steps, check, source_dir):
         routes = some_routes(k.design_findRoutesmem(d, ch)) if k.design_getChmem(d, ch) else None
         return None if routes is None else k.design_setChmemRoute(d, ch, routes)
 
+    # Deletes the design must refuse, drawn from a second generator so that
+    # the walk's own steps stay those of its seed: refused, they change
+    # nothing.
+    side = random.Random(sum(rng.getstate()[1][:8]))
+
+    def delete(kind, thing):
+        """delete_<kind> of thing: "refused" (ValueError) or "freed"."""
+        if thing is None:
+            return None
+        try:
+            getattr(k, "delete_" + kind)(thing)
+        except ValueError:
+            return "refused"
+        return "freed"
+
+    def delete_twice():
+        found = k.design_findRoutesp2p(d, side.choice(CHANNELS))
+        delete("kivRouteList", found)
+        return delete("kivRouteList", found)
+
+    def held_proc():
+        p = k.design_getPE(d, side.choice(PES))
+        return None if p is None else k.pe_getProc(p, side.choice(PROCS))
+
+    deletes = [
+        lambda: delete(*side.choice([("kivPEList", k.design_getPEList(d)), ("kivBusList", k.design_getBusList(d)),
+                                     ("kivRouteList", k.design_getRouteList(d))])),
+        lambda: delete("route", k.design_getRoute(d, side.choice(ROUTES + ["RT_0_P_Q"]))),
+        lambda: delete("proc", held_proc()),
+        delete_twice,
+    ]
+
     source = source_dir + "/" + rng.choice(["main.c", "util.c", "gone.c"])
     steps_table = [
         lambda: k.design_addPE(d, pick(PES), rng.choice(["ARM", "ARM", "MEMORY"])),
@@ -128,6 +161,8 @@ def walk(k, d, rng, steps, check, source_dir):
         state = rng.getstate()
         answer = steps_table[index]()
         log.append((step, index, answer))
+        if side.random() < 0.2:
+            log.append((step, "delete", side.choice(deletes)()))
         bad = check(d)
         if bad:
             return log, bad

@@ -29,14 +29,6 @@ ch = k.design_getChp2p(d, "c")
 chm = k.design_getChmem(d, "cm")
 chf = k.design_get_chfifo(d, "cf")
 pes = k.design_getPEList(d)
-
-def refused(call):
-    try:
-        call()
-    except ValueError as error:
-        print(error)
-    else:
-        print("ANSWERED")
 """
 
 # (deletion, use of what it deleted, the error it gives)

@@ -2,6 +2,7 @@
 // them to channels by name or as candidate route objects, and taking them
 // off again. Every assignment checks everything before it changes
 // anything.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,6 +131,13 @@ int design::delRoute(char* route_name) {
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
   delRouteDep(doomed);
   take_route_out(name.c_str());
+  // Deleted by name, the route is detached like any deleted element (taken
+  // off a channel, it stays usable).
+  const auto kept = std::find(retired_routes.begin(), retired_routes.end(), doomed);
+  if (kept != retired_routes.end()) {
+    retired_routes.erase(kept);
+    bury(doomed);
+  }
   return KIV_ERROR_NO_ERROR;
 }
 

@@ -316,8 +316,8 @@ class design {
   int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs);
   int addRoute(char* route_name, char* src, char* dest, kivList<char>* busses, kivList<char>* txs,
                char* mem);
-  // Takes the route off the channels that carry it and out of the design;
-  // 22 for none.
+  // Takes the route off the channels that carry it and out of the design,
+  // and buries the object; 22 for none.
   int delRoute(char* route_name);
   // Takes the route object out of the route list and its element out of the
   // tree. The object keeps a copy of its fields and stays allocated until

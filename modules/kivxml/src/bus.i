@@ -9,6 +9,11 @@
 %newobject tx::generate_new_port_name;
 %newobject tx::getPortNames;
 %newobject tx::getPartitions;
+// The partitions listed are new views, the caller's like the list.
+%exception tx::getPartitions %{
+  $action
+  kivxml_owned_elements(result);
+%}
 %newobject bus::getAddress;
 %newobject bus::getMemAddress;
 %newobject bus::getAllProcs;
@@ -94,7 +99,7 @@ class tx {
   void set_tx_name(char* new_name);
   void set_tx_type(char* type);
   int addPort(char* port_name);
-  int addPort(port* port_object);
+  int addPort(port* handed_over);
   int deletePort(char* port_name);
   int deletePort(port* port_object);
   kivList<port>* getPortList();

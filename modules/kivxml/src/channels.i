@@ -15,6 +15,13 @@
 %newobject chmem::get_routes_list;
 %newobject chfifo::get_routes_list;
 %newobject chfifo::display_route;
+%newobject chp2p::get_routes;
+%newobject chmem::get_routes;
+%newobject chfifo::get_routes;
+%newobject chfifo::get_available_SMs;
+%newobject chfifo::display_available_SMs;
+%newobject route::get_busses;
+%newobject route::get_txs;
 %newobject design::getNewChannelName;
 %newobject design::get_mapping_type_ptr;
 

@@ -2,6 +2,11 @@
 %newobject design::getFileVersion;
 %newobject design::getConnectedPes;
 %newobject design::getErrorMsg;
+// The name lists these methods answer are new, the caller's.
+%newobject design::getInterfaceTypeList;
+%newobject design::getAllProcs;
+%newobject design::getAllMems;
+%newobject design::getMemList;
 
 %extend design {
   // Deleting a design retires it: it and its objects stay allocated,

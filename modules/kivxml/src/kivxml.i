@@ -16,7 +16,19 @@
 #include "kiv_ds_api.h"
 #include "kiv_errors.h"
 #include "retired.h"
+#include "bus.h"
+#include "chfifo.h"
+#include "chmem.h"
+#include "chp2p.h"
+#include "conn.h"
+#include "interface.h"
+#include "pe.h"
+#include "port.h"
+#include "proc.h"
+#include "route.h"
+#include "tx.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -33,6 +45,104 @@ static char* kivxml_kept_text(const char* text) {
   if (text == NULL) return NULL;
   return const_cast<char*>(texts->insert(text).first->c_str());
 }
+
+// The objects the script owns: what new_<class> made and what a method
+// handed out as the caller's (SWIG's owning pointers, and the elements of
+// a few caller's lists), until delete_<class> frees them. delete_<class>
+// frees nothing else, so a list a design holds, or an object freed once
+// already, is never freed again. The addresses the script freed are
+// remembered (never read) until an object at one of them is handed out
+// again.
+static std::unordered_set<const void*>& kivxml_owned() {
+  static auto* owned = new std::unordered_set<const void*>;
+  return *owned;
+}
+
+static std::unordered_set<const void*>& kivxml_freed() {
+  static auto* freed = new std::unordered_set<const void*>;
+  return *freed;
+}
+
+static void kivxml_take_ownership(const void* object) {
+  if (object == NULL) return;
+  kivxml_owned().insert(object);
+  kivxml_freed().erase(object);
+}
+
+// True (and the object is no longer the script's) when the script owned it.
+static bool kivxml_give_up_ownership(const void* object) {
+  return kivxml_owned().erase(object) != 0;
+}
+
+// Every element of a caller's list is the caller's too.
+template <class T>
+static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
+  for (int i = 0; list != NULL && i < list->kivListSize(); ++i) kivxml_take_ownership(list->get(i));
+  return list;
+}
+
+// Every object the module hands out as the caller's passes here.
+static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int flags) {
+  kivxml_freed().erase(object);
+  if (flags & SWIG_POINTER_OWN) kivxml_take_ownership(object);
+  return SWIG_Python_NewPointerObj(NULL, object, type, flags);
+}
+#undef SWIG_NewPointerObj
+#define SWIG_NewPointerObj(ptr, type, flags) kivxml_new_pointer_obj(ptr, type, flags)
+
+static bool kivxml_is_destructor(const char* symname) {
+  return std::strncmp(symname, "delete_", 7) == 0;
+}
+
+// An element in its design's (or its PE's, process's or transducer's) list
+// is the design's: delete it through the design.
+template <class T>
+static bool kivxml_held(T*) { return false; }
+static bool kivxml_held(pe* o) { return o->getParent() != NULL && o->getParent()->getPEList()->exists(o); }
+static bool kivxml_held(proc* o) { return o->getParent() != NULL && o->getParent()->getProcList()->exists(o); }
+static bool kivxml_held(interface* o) {
+  return o->getParent() != NULL && o->getParent()->getInterfaceList()->exists(o);
+}
+static bool kivxml_held(bus* o) { return o->getParent() != NULL && o->getParent()->getBusList()->exists(o); }
+static bool kivxml_held(conn* o) { return o->getParent() != NULL && o->getParent()->getConnList()->exists(o); }
+static bool kivxml_held(tx* o) { return o->getParent() != NULL && o->getParent()->getTXList()->exists(o); }
+static bool kivxml_held(chp2p* o) { return o->getParent() != NULL && o->getParent()->getChp2pList()->exists(o); }
+static bool kivxml_held(chmem* o) { return o->getParent() != NULL && o->getParent()->getChmemList()->exists(o); }
+static bool kivxml_held(chfifo* o) {
+  return o->getParent() != NULL && o->getParent()->getChfifoList()->exists(o);
+}
+static bool kivxml_held(route* o) { return o->getParent() != NULL && o->getParent()->getRouteList()->exists(o); }
+static bool kivxml_held(port* o) {
+  return (o->get_parent_pe() != NULL && o->get_parent_pe()->getPortList()->exists(o)) ||
+         (o->get_parent_tx() != NULL && o->get_parent_tx()->getPortList()->exists(o));
+}
+%}
+
+// A method called with None in place of its object raises ValueError
+// instead of reaching the API through a null pointer. An object that its
+// design deleted (or a deleted design) stays allocated but detached: any
+// call that names it raises ValueError. delete_<class> frees only what the
+// script owns: an element its design holds, or anything else, raises
+// ValueError instead of leaving a freed object under its holder. (Set
+// before the library's classes, so that their iterator follows it too.)
+%typemap(check) SWIGTYPE *self %{
+  if (!$1) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the object is None");
+  }
+  if (retired::is_detached($1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was deleted");
+  }
+  if (kivxml_is_destructor("$symname") && !kivxml_give_up_ownership($1)) {
+    if (kivxml_freed().count($1) != 0) {
+      SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was freed already");
+    }
+    if (kivxml_held($1)) {
+      SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype belongs to a design: delete it there");
+    }
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype is not the script's to free"
+                        " (a design or the database holds it)");
+  }
+  if (kivxml_is_destructor("$symname")) kivxml_freed().insert($1);
 %}
 
 %include <std_string.i>
@@ -58,18 +168,7 @@ static char* kivxml_kept_text(const char* text) {
   $1 = ($input == Py_None || PyUnicode_Check($input)) ? 1 : 0;
 }
 
-// A method called with None in place of its object raises ValueError
-// instead of reaching the API through a null pointer. An object that its
-// design deleted (or a deleted design) stays allocated but detached: any
-// call that names it raises ValueError.
-%typemap(check) SWIGTYPE *self %{
-  if (!$1) {
-    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the object is None");
-  }
-  if (retired::is_detached($1)) {
-    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was deleted");
-  }
-%}
+// An object argument that its design deleted raises ValueError too.
 %typemap(check) SWIGTYPE * %{
   if (retired::is_detached($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
@@ -78,30 +177,16 @@ static char* kivxml_kept_text(const char* text) {
 %}
 %typemap(check) char *, const char * "";
 
-// delete_<class> frees only what no design holds: an element in its
-// design's (or its PE's, process's or transducer's) list raises ValueError
-// instead of leaving the design a freed object.
-%define KIVXML_HELD(cls, held)
-%exception cls::~cls %{
-  if (held) {
-    SWIG_exception_fail(SWIG_ValueError,
-                        "in method '" "$symname" "', the " #cls " belongs to a design: delete it there");
+// A process or port handed to a PE or a transducer is its container's from
+// then on: the script no longer owns it, and its proxy no longer frees it.
+%apply SWIGTYPE *DISOWN { proc* handed_over, port* handed_over };
+%typemap(check) proc* handed_over, port* handed_over %{
+  if (retired::is_detached($1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " of type '" "$1_type" "' was deleted");
   }
-  $action
+  kivxml_give_up_ownership($1);
 %}
-%enddef
-KIVXML_HELD(pe, arg1->getParent() != NULL && arg1->getParent()->getPEList()->exists(arg1))
-KIVXML_HELD(proc, arg1->getParent() != NULL && arg1->getParent()->getProcList()->exists(arg1))
-KIVXML_HELD(interface, arg1->getParent() != NULL && arg1->getParent()->getInterfaceList()->exists(arg1))
-KIVXML_HELD(bus, arg1->getParent() != NULL && arg1->getParent()->getBusList()->exists(arg1))
-KIVXML_HELD(conn, arg1->getParent() != NULL && arg1->getParent()->getConnList()->exists(arg1))
-KIVXML_HELD(tx, arg1->getParent() != NULL && arg1->getParent()->getTXList()->exists(arg1))
-KIVXML_HELD(chp2p, arg1->getParent() != NULL && arg1->getParent()->getChp2pList()->exists(arg1))
-KIVXML_HELD(chmem, arg1->getParent() != NULL && arg1->getParent()->getChmemList()->exists(arg1))
-KIVXML_HELD(chfifo, arg1->getParent() != NULL && arg1->getParent()->getChfifoList()->exists(arg1))
-KIVXML_HELD(route, arg1->getParent() != NULL && arg1->getParent()->getRouteList()->exists(arg1))
-KIVXML_HELD(port, (arg1->get_parent_pe() != NULL && arg1->get_parent_pe()->getPortList()->exists(arg1)) ||
-                  (arg1->get_parent_tx() != NULL && arg1->get_parent_tx()->getPortList()->exists(arg1)))
 
 %include "constants.i"
 %include "lists.i"

@@ -8,6 +8,12 @@
 %newobject pe::getTimeSlice;
 %newobject pe::getSchedulingPolicy;
 %newobject pe::generate_new_port_name;
+%newobject pe::getRtosTypes;
+%newobject pe::getMemList;
+%newobject pe::getIntMemList;
+%newobject pe::getExpMemList;
+%newobject pe::getLocalChannels;
+%newobject pe::getPortNames;
 
 // get_xy answers [result, x, y]; x and y stay 0 when the position is unset.
 %typemap(in, numinputs=0) int* x (int temp = 0), int* y (int temp = 0) "$1 = &temp;";
@@ -70,10 +76,10 @@ class pe {
   proc* getProc(char* proc_name);
   kivList<proc>* getProcList();
   int addProc(char* proc_name);
-  void addProc(proc* _proc);
+  void addProc(proc* handed_over);
   int delProc(char* proc_name);
   int addPort(char* port_name);
-  int addPort(port* port_object);
+  int addPort(port* handed_over);
   int deletePort(char* port_name);
   int deletePort(port* port_object);
   kivList<port>* getPortList();

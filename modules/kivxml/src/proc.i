@@ -5,6 +5,22 @@
 %}
 
 %newobject proc::getFullPath;
+%newobject proc::get_cfiles;
+%newobject proc::get_vfiles;
+%newobject proc::get_hfiles;
+%newobject proc::getAnchorList;
+%newobject proc::getInterfaceList(char*, char*);
+%newobject interface::getAssignedChannelList;
+
+// An interface its process lets go is the caller's from then on:
+// delete_interface frees it.
+%exception proc::delInterface %{
+  {
+    interface* let_go = arg1->getInterface(arg2);
+    $action
+    if (result == KIV_ERROR_NO_ERROR) kivxml_take_ownership(let_go);
+  }
+%}
 
 class proc {
  public:
