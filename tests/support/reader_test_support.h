@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kiv_test {
 
@@ -172,6 +175,61 @@ auto expect_children_dropped(const ParseText& parse, const std::string& text, co
   EXPECT_NE(p.written.find(kept), std::string::npos);
   EXPECT_EQ(p.written.find(dropped), std::string::npos);
   return p;
+}
+
+// What a model file reader (one that opens a file by name and hands over the
+// tree or NULL) gives for one path, and what it wrote on standard error.
+// The reader's result global `global` must keep nothing afterwards.
+template <class Model>
+struct FileRead {
+  Model* model;
+  std::string diagnostics;
+};
+
+template <class Model>
+FileRead<Model> read_model_file(Model* (*reader)(const char*), Model* const& global, const std::string& path) {
+  testing::internal::CaptureStderr();
+  FileRead<Model> r;
+  r.model = reader(path.c_str());
+  r.diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(global, nullptr) << "the reader's global keeps nothing";
+  return r;
+}
+
+// A file the reader must refuse, and everything it must write.
+struct FailedFile {
+  std::string path;
+  std::string diagnostics;
+};
+
+template <class Model>
+void expect_failed_files(Model* (*reader)(const char*), Model* const& global, const std::vector<FailedFile>& cases) {
+  for (const FailedFile& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileRead<Model> r = read_model_file(reader, global, c.path);
+    EXPECT_EQ(r.model, nullptr);
+    EXPECT_EQ(r.diagnostics, c.diagnostics);
+  }
+}
+
+// Writes `text`, deeper than the parser's stack, into a temporary file:
+// the reader must refuse it with the overflow message and a last line
+// naming the file as a `kind` ("bus model file").
+template <class Model>
+void expect_stack_overflow(Model* (*reader)(const char*), Model* const& global, const std::string& text,
+                           const std::string& kind) {
+  char path[] = "/tmp/kiv_reader_overflow_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  FileRead<Model> r = read_model_file(reader, global, path);
+  unlink(path);
+  EXPECT_EQ(r.model, nullptr);
+  EXPECT_EQ(r.diagnostics.rfind("ERROR: parser stack overflow at symbol", 0), 0u);
+  const std::string last = "ERROR: parser stack overflow in " + kind + " \"" + std::string(path) + "\"\n";
+  ASSERT_GE(r.diagnostics.size(), last.size());
+  EXPECT_EQ(r.diagnostics.substr(r.diagnostics.size() - last.size()), last);
 }
 
 }  // namespace kiv_test

@@ -4,8 +4,6 @@
 // an earlier file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -16,18 +14,10 @@ namespace {
 
 const std::string kData = std::string(KIV_TEST_DATA) + "/bus/";
 
-struct Read {
-  qob_bus::bus* model;
-  std::string diagnostics;
-};
+using Read = kiv_test::FileRead<qob_bus::bus>;
 
 Read read(const std::string& path) {
-  testing::internal::CaptureStderr();
-  Read r;
-  r.model = qob_bus::read_bus_model(path.c_str());
-  r.diagnostics = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(qob_bus::bus_element, nullptr) << "the reader's global keeps nothing";
-  return r;
+  return kiv_test::read_model_file(qob_bus::read_bus_model, qob_bus::bus_element, path);
 }
 
 TEST(ReadBusModel, HandsOverTheBus) {
@@ -42,10 +32,7 @@ TEST(ReadBusModel, FailuresNameTheFile) {
   const std::string second = kData + "second_element.bus";
   const std::string container = kData + "container_form.bus";
   const std::string open_value = kData + "value_left_open.bus";
-  struct Case {
-    std::string path;
-    std::string diagnostics;
-  } cases[] = {
+  kiv_test::expect_failed_files(qob_bus::read_bus_model, qob_bus::bus_element, {
       {kData + "no-such-file.bus",
        "ERROR: cannot open bus model file \"" + kData + "no-such-file.bus\": No such file or directory\n"},
       {kData, "ERROR: cannot open bus model file \"" + kData + "\": Is a directory\n"},
@@ -56,13 +43,7 @@ TEST(ReadBusModel, FailuresNameTheFile) {
                   "ERROR: syntax error in bus model file \"" + container + "\"\n"},
       {open_value, "ERROR: syntax error at symbol \"\" on line 1\n"
                    "ERROR: syntax error in bus model file \"" + open_value + "\"\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    Read r = read(c.path);
-    EXPECT_EQ(r.model, nullptr);
-    EXPECT_EQ(r.diagnostics, c.diagnostics);
-  }
+  });
 }
 
 TEST(ReadBusModel, NoFileName) {
@@ -72,21 +53,10 @@ TEST(ReadBusModel, NoFileName) {
 }
 
 TEST(ReadBusModel, StackOverflowIsAFailure) {
-  char path[] = "/tmp/kiv_bus_overflow_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
   std::string text = "<BUS";
   for (int i = 0; i < 10000; ++i) text += " fcfs = \"x\"";
   text += "/>\n";
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  Read r = read(path);
-  unlink(path);
-  EXPECT_EQ(r.model, nullptr);
-  EXPECT_EQ(r.diagnostics.rfind("ERROR: parser stack overflow at symbol", 0), 0u);
-  const std::string last = "ERROR: parser stack overflow in bus model file \"" + std::string(path) + "\"\n";
-  ASSERT_GE(r.diagnostics.size(), last.size());
-  EXPECT_EQ(r.diagnostics.substr(r.diagnostics.size() - last.size()), last);
+  kiv_test::expect_stack_overflow(qob_bus::read_bus_model, qob_bus::bus_element, text, "bus model file");
 }
 
 // The generator reads one bus model file after another in one run.

@@ -4,8 +4,6 @@
 // its children nor the tree of an earlier file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -16,18 +14,10 @@ namespace {
 
 const std::string kData = std::string(KIV_TEST_DATA) + "/rtosdb/";
 
-struct Read {
-  qob_rtos::rtos_model* model;
-  std::string diagnostics;
-};
+using Read = kiv_test::FileRead<qob_rtos::rtos_model>;
 
 Read read(const std::string& path) {
-  testing::internal::CaptureStderr();
-  Read r;
-  r.model = qob_rtos::read_rtos_model(path.c_str());
-  r.diagnostics = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(qob_rtos::rtos_model_element, nullptr) << "the reader's global keeps nothing";
-  return r;
+  return kiv_test::read_model_file(qob_rtos::read_rtos_model, qob_rtos::rtos_model_element, path);
 }
 
 TEST(ReadRtosModel, HandsOverTheCompleteTree) {
@@ -42,10 +32,7 @@ TEST(ReadRtosModel, HandsOverTheCompleteTree) {
 TEST(ReadRtosModel, FailuresNameTheFile) {
   const std::string sched = kData + "sched_under_pe.rtos";
   const std::string open_value = kData + "value_left_open.rtos";
-  struct Case {
-    std::string path;
-    std::string diagnostics;
-  } cases[] = {
+  kiv_test::expect_failed_files(qob_rtos::read_rtos_model, qob_rtos::rtos_model_element, {
       {kData + "missing.rtos",
        "ERROR: cannot open RTOS latency file \"" + kData + "missing.rtos\": No such file or directory\n"},
       {kData, "ERROR: cannot open RTOS latency file \"" + kData + "\": Is a directory\n"},
@@ -53,35 +40,18 @@ TEST(ReadRtosModel, FailuresNameTheFile) {
               "ERROR: syntax error in RTOS latency file \"" + sched + "\"\n"},
       {open_value, "ERROR: syntax error at symbol \"\" on line 2\n"
                    "ERROR: syntax error in RTOS latency file \"" + open_value + "\"\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    Read r = read(c.path);
-    EXPECT_EQ(r.model, nullptr);
-    EXPECT_EQ(r.diagnostics, c.diagnostics);
-  }
+  });
   testing::internal::CaptureStderr();
   EXPECT_EQ(qob_rtos::read_rtos_model(nullptr), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: no RTOS latency file named\n");
 }
 
 TEST(ReadRtosModel, StackOverflowIsAFailure) {
-  char path[] = "/tmp/kiv_rtos_overflow_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
   std::string text = "<RTOS_MODEL>\n";
   for (int i = 0; i < 10000; ++i) text += "<PE></PE>\n";
   text += "</RTOS_MODEL>\n";
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  Read r = read(path);
-  unlink(path);
-  EXPECT_EQ(r.model, nullptr);
-  EXPECT_EQ(r.diagnostics.rfind("ERROR: parser stack overflow at symbol", 0), 0u);
-  const std::string last =
-      "ERROR: parser stack overflow in RTOS latency file \"" + std::string(path) + "\"\n";
-  ASSERT_GE(r.diagnostics.size(), last.size());
-  EXPECT_EQ(r.diagnostics.substr(r.diagnostics.size() - last.size()), last);
+  kiv_test::expect_stack_overflow(qob_rtos::read_rtos_model, qob_rtos::rtos_model_element, text,
+                                  "RTOS latency file");
 }
 
 // The header writer reads the latency file once per processor PE.
