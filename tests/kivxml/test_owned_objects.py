@@ -148,6 +148,39 @@ print(reloaded())
         "[3, 1, ['r1']]"]
 
 
+# Objects the script freed itself, and a call that names each afterwards:
+# (what it makes, its delete, a call on it, the refusal)
+USED_AFTER_FREE = [
+    ("k.new_pe()", "delete_pe", "k.pe_get_name(gone)", "in method 'pe_get_name', the pe was freed already"),
+    ("k.new_kivPEList()", "delete_kivPEList", "k.kivPEList_kivListSize(gone)",
+     "in method 'kivPEList_kivListSize', the kivList< pe > was freed already"),
+    ("k.design_getErrorMsg(d)", "delete_kivCharList", "k.kivCharList_kivListSize(gone)",
+     "in method 'kivCharList_kivListSize', the kivList< char > was freed already"),
+    ("k.new_range()", "delete_range", "k.range_compare(kept, gone)",
+     "in method 'range_compare', argument 2 of type 'range *' was freed already"),
+    ("k.new_proc()", "delete_proc", "k.pe_addProc(P, gone)",
+     "in method 'pe_addProc', argument 2 of type 'proc *' was freed already"),
+    ("k.new_pe()", "delete_pe", "k.kivPEList_append(k.design_getPEList(d), gone)",
+     "in method 'kivPEList_append', argument 2 of type 'pe *' was freed already"),
+    ("k.new_DBXcomp()", "delete_DBXcomp", "k.DBModule_get_id(gone)",
+     "in method 'DBModule_get_id', the DBModule was freed already"),
+]
+
+
+@pytest.mark.parametrize("make,delete,use,refusal", USED_AFTER_FREE, ids=[row[2] for row in USED_AFTER_FREE])
+def test_object_the_script_freed_is_refused(run_py, test_data, make, delete, use, refusal):
+    # Nothing new is handed out between the free and the call, so the
+    # address cannot belong to another object yet.
+    out = run_py(SETUP + f"""
+kept = k.new_range()
+gone = {make}
+k.{delete}(gone)
+refused(lambda: {use})
+print(reloaded())
+""", helpers=PLATFORM, extra_env={"KIV_TEST_DATA": test_data})
+    assert out.splitlines() == [refusal, "[3, 1, ['r1']]"]
+
+
 PROXY_SETUP = """
 import gc
 import kivxml

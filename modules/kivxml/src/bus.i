@@ -31,15 +31,12 @@
 }
 
 // A range compared with no range has no answer: ValueError.
-%typemap(check) range* other %{
+%typemap(check) range* other {
   if (!$1) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum" " is None");
   }
-  if (retired::is_detached($1)) {
-    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
-                        " of type '" "$1_type" "' was deleted");
-  }
-%}
+  KIVXML_CHECK_OBJECT_ARGUMENT
+}
 
 class range {
  public:

@@ -81,7 +81,8 @@ static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
   return list;
 }
 
-// Every object the module hands out as the caller's passes here.
+// Every object the module hands out passes here: its address is no longer
+// one the script freed, and one handed out as the caller's is the script's.
 static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int flags) {
   kivxml_freed().erase(object);
   if (flags & SWIG_POINTER_OWN) kivxml_take_ownership(object);
@@ -89,6 +90,10 @@ static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int 
 }
 #undef SWIG_NewPointerObj
 #define SWIG_NewPointerObj(ptr, type, flags) kivxml_new_pointer_obj(ptr, type, flags)
+// The standard-library wrappers (a database vector's elements) hand out
+// their objects by this name.
+#undef SWIG_InternalNewPointerObj
+#define SWIG_InternalNewPointerObj(ptr, type, flags) kivxml_new_pointer_obj(ptr, type, flags)
 
 static bool kivxml_is_destructor(const char* symname) {
   return std::strncmp(symname, "delete_", 7) == 0;
@@ -121,10 +126,11 @@ static bool kivxml_held(port* o) {
 // A method called with None in place of its object raises ValueError
 // instead of reaching the API through a null pointer. An object that its
 // design deleted (or a deleted design) stays allocated but detached: any
-// call that names it raises ValueError. delete_<class> frees only what the
-// script owns: an element its design holds, or anything else, raises
-// ValueError instead of leaving a freed object under its holder. (Set
-// before the library's classes, so that their iterator follows it too.)
+// call that names it raises ValueError; so does any call on an object the
+// script freed itself. delete_<class> frees only what the script owns: an
+// element its design holds, or anything else, raises ValueError instead of
+// leaving a freed object under its holder. (Set before the library's
+// classes, so that their iterator follows it too.)
 %typemap(check) SWIGTYPE *self %{
   if (!$1) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the object is None");
@@ -132,17 +138,19 @@ static bool kivxml_held(port* o) {
   if (retired::is_detached($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was deleted");
   }
-  if (kivxml_is_destructor("$symname") && !kivxml_give_up_ownership($1)) {
-    if (kivxml_freed().count($1) != 0) {
-      SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was freed already");
-    }
-    if (kivxml_held($1)) {
-      SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype belongs to a design: delete it there");
-    }
-    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype is not the script's to free"
-                        " (a design or the database holds it)");
+  if (kivxml_freed().count($1) != 0) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was freed already");
   }
-  if (kivxml_is_destructor("$symname")) kivxml_freed().insert($1);
+  if (kivxml_is_destructor("$symname")) {
+    if (!kivxml_give_up_ownership($1)) {
+      if (kivxml_held($1)) {
+        SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype belongs to a design: delete it there");
+      }
+      SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype is not the script's to free"
+                          " (a design or the database holds it)");
+    }
+    kivxml_freed().insert($1);
+  }
 %}
 
 %include <std_string.i>
@@ -168,25 +176,28 @@ static bool kivxml_held(port* o) {
   $1 = ($input == Py_None || PyUnicode_Check($input)) ? 1 : 0;
 }
 
-// An object argument that its design deleted raises ValueError too.
-%typemap(check) SWIGTYPE * %{
+// An object argument that its design deleted, or that the script freed,
+// raises ValueError too.
+%define KIVXML_CHECK_OBJECT_ARGUMENT
   if (retired::is_detached($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
                         " of type '" "$1_type" "' was deleted");
   }
-%}
+  if (kivxml_freed().count($1) != 0) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " of type '" "$1_type" "' was freed already");
+  }
+%enddef
+%typemap(check) SWIGTYPE * { KIVXML_CHECK_OBJECT_ARGUMENT }
 %typemap(check) char *, const char * "";
 
 // A process or port handed to a PE or a transducer is its container's from
 // then on: the script no longer owns it, and its proxy no longer frees it.
 %apply SWIGTYPE *DISOWN { proc* handed_over, port* handed_over };
-%typemap(check) proc* handed_over, port* handed_over %{
-  if (retired::is_detached($1)) {
-    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
-                        " of type '" "$1_type" "' was deleted");
-  }
+%typemap(check) proc* handed_over, port* handed_over {
+  KIVXML_CHECK_OBJECT_ARGUMENT
   kivxml_give_up_ownership($1);
-%}
+}
 
 %include "constants.i"
 %include "lists.i"
