@@ -149,7 +149,8 @@ print(reloaded())
 
 
 # Objects the script freed itself, and a call that names each afterwards:
-# (what it makes, its delete, a call on it, the refusal)
+# (what it makes, its delete, a call on it, the refusal); a range of an
+# address space goes with the space.
 USED_AFTER_FREE = [
     ("k.new_pe()", "delete_pe", "k.pe_get_name(gone)", "in method 'pe_get_name', the pe was freed already"),
     ("k.new_kivPEList()", "delete_kivPEList", "k.kivPEList_kivListSize(gone)",
@@ -162,6 +163,8 @@ USED_AFTER_FREE = [
      "in method 'pe_addProc', argument 2 of type 'proc *' was freed already"),
     ("k.new_pe()", "delete_pe", "k.kivPEList_append(k.design_getPEList(d), gone)",
      "in method 'kivPEList_append', argument 2 of type 'pe *' was freed already"),
+    ("k.addr_space_allocate(space, 16)", None, "k.range_get_range(gone)",
+     "in method 'range_get_range', the range was freed already"),
     ("k.new_DBXcomp()", "delete_DBXcomp", "k.DBModule_get_id(gone)",
      "in method 'DBModule_get_id', the DBModule was freed already"),
 ]
@@ -174,7 +177,7 @@ def test_object_the_script_freed_is_refused(run_py, test_data, make, delete, use
     out = run_py(SETUP + f"""
 kept = k.new_range()
 gone = {make}
-k.{delete}(gone)
+{f"k.{delete}(gone)" if delete else "k.delete_addr_space(space)"}
 refused(lambda: {use})
 print(reloaded())
 """, helpers=PLATFORM, extra_env={"KIV_TEST_DATA": test_data})

@@ -14,6 +14,26 @@
   $action
   kivxml_owned_elements(result);
 %}
+// The ranges a space hands out go with it: once the script frees the
+// space, a call naming one of them raises ValueError like any freed object.
+%{
+#include <unordered_map>
+#include <vector>
+
+static std::unordered_map<const addr_space*, std::vector<const range*>>& kivxml_space_ranges() {
+  static auto* ranges = new std::unordered_map<const addr_space*, std::vector<const range*>>;
+  return *ranges;
+}
+%}
+%exception addr_space::allocate(int size) %{
+  $action
+  if (result != NULL) kivxml_space_ranges()[arg1].push_back(result);
+%}
+%exception addr_space::~addr_space %{
+  for (const range* handed_out : kivxml_space_ranges()[arg1]) kivxml_freed().insert(handed_out);
+  kivxml_space_ranges().erase(arg1);
+  $action
+%}
 %newobject bus::getAddress;
 %newobject bus::getMemAddress;
 %newobject bus::getAllProcs;
