@@ -517,6 +517,15 @@ const RefusedChange kRefused[] = {
      "ERROR: TX 1 in DESIGN \"txp2p\", attribute name: missing"},
     {"a transducer interface without name", "txp2p.vyt", "<TXIF name = \"ia\" bus = \"a\">",
      "<TXIF bus = \"a\">", "ERROR: TXIF 1 in TX \"t\", attribute name: missing"},
+    {"a request passed on to a master interface without its M connection", "txmaster.vyt",
+     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>\n", "",
+     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
+     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
+    {"a request passed on to a master interface with packets of another size", "txmaster.vyt",
+     "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>",
+     "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"16\"/>",
+     "ERROR: TXREQ \"qa_in\", attribute routes: passes the packets of the channel c_ab on from "
+     "bus a (16 bytes) to bus b (8 bytes) unchanged, so they must be the same size"},
     {"a FIFO without its packet entry on a bus it crosses", "fifotx.vyt",
      "<PKTENTRY chname = \"f_t\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>", "",
      "ERROR: CHFIFO \"f_t\", attribute name: no packet size entry on bus b"},

@@ -299,11 +299,68 @@ class TransducerRules {
       lines_.push_back("ERROR:rb_type " + label + " of " + txif_label + ": " + text);
       return false;
     }
+    if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)
+      check_pass_on_to_master(tx, txif, req, facts, label);
     if (facts.kind == RequestKind::TakeIn)
       check_initiator(txif, req->get_srcprocs(), label);
     else if (facts.kind == RequestKind::Deliver)
       check_initiator(txif, req->get_destprocs(), label);
     return true;
+  }
+
+  // A request taken in and passed on to an interface that is master of its
+  // bus: that interface sends as master only with a "M" connection beside
+  // its "MS" one, and it sends the packet as it came in, so the channel's
+  // packets must be equal on both buses. Otherwise the model hangs.
+  void check_pass_on_to_master(vyt::tx* tx, vyt::txif* txif, vyt::txreq* req,
+                               const RequestFacts& facts, const std::string& label) {
+    vyt::txif* next = interface_named(facts.next);
+    if (next == nullptr || bus_named(des_, next->get_bus()) == nullptr) return;
+    if (!master_connection(facts.next, next->get_bus())) {
+      const std::string owner = tx->get_name() != nullptr ? tx->get_name() : "";
+      problem(element_label("TXIF", next->get_name()), "bus",
+              "the transducer " + owner + " passes requests on to it from " +
+                  txif->get_name() + ", so besides its \"MS\" connection to bus " +
+                  next->get_bus() + " it needs a CONN with peRole \"M\" and port " +
+                  facts.next);
+      return;
+    }
+    for (const std::string& channel : channels_on(req->get_routes())) {
+      const std::string here = packet_size(bus_named(des_, txif->get_bus()), channel);
+      const std::string there = packet_size(bus_named(des_, next->get_bus()), channel);
+      if (here.empty() || there.empty() || here == there) continue;
+      problem(label, "routes",
+              "passes the packets of the channel " + channel + " on from bus " +
+                  txif->get_bus() + " (" + packet_text(here) + ") to bus " + next->get_bus() +
+                  " (" + packet_text(there) + ") unchanged, so they must be the same size");
+    }
+  }
+
+  vyt::txif* interface_named(const std::string& name) const {
+    for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t)
+      for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
+        if (generator::equal(txif->get_name(), name.c_str())) return txif;
+    return nullptr;
+  }
+
+  bool master_connection(const std::string& port, const char* bus) const {
+    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
+      if (generator::equal(conn->get_port(), port.c_str()) &&
+          generator::equal(conn->get_bus(), bus) && generator::equal(conn->get_perole(), "M"))
+        return true;
+    return false;
+  }
+
+  // The channels through transducers whose route is `route`.
+  std::vector<std::string> channels_on(const char* route) const {
+    std::vector<std::string> names;
+    for (const TxChannel& ch : channels_)
+      if (generator::equal(ch.route->get_name(), route)) names.push_back(ch.name);
+    return names;
+  }
+
+  static std::string packet_text(const std::string& packet) {
+    return packet == "size" ? "whole messages" : packet + " bytes";
   }
 
   // The first synchronisation entry of the interface's bus that joins the
