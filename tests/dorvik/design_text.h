@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "design_reader.h"
+#include "design_from_text.h"
 
 namespace kiv_test {
 
@@ -18,14 +18,8 @@ namespace kiv_test {
 inline std::unique_ptr<vyt::design> read_design(const std::string& text) {
   FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   EXPECT_NE(in, nullptr);
-  vyt_yyin = in;
-  vyt_yyrestart(in);
-  vyt_yylineno = 1;
-  const int result = vyt_yyparse();
-  std::unique_ptr<vyt::design> design(vyt::design_element);
-  vyt::design_element = nullptr;
-  vyt_yyin = nullptr;
-  std::fclose(in);
+  int result = 0;
+  std::unique_ptr<vyt::design> design = read_design_stream(in, &result);
   EXPECT_EQ(result, 0) << text;
   return design;
 }

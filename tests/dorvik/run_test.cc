@@ -74,6 +74,18 @@ class DorvikRun : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
+  // A fresh folder under the test's own, named after the design file
+  // `source`, holding a copy of the design's source tree when it has one.
+  fs::path folder_with_sources_of(const fs::path& source) {
+    const std::string name = source.stem().string();
+    const fs::path work = dir_ / name;
+    fs::create_directories(work);
+    const fs::path sources = source.parent_path() / (name + "_srcs");
+    if (fs::exists(sources))
+      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    return work;
+  }
+
   // dorvik with the test database and SystemC path unless `env` changes them.
   Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
     env.emplace("KIV_DB_ROOT", kDb);
@@ -571,11 +583,7 @@ TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
                                 ? fs::path(DORVIK_EXAMPLES) / c.design
                                 : fs::path(kData) / c.design;
     const std::string name = source.stem().string();
-    const fs::path work = dir_ / name;
-    fs::create_directories(work);
-    const fs::path sources = source.parent_path() / (name + "_srcs");
-    if (fs::exists(sources))
-      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    const fs::path work = folder_with_sources_of(source);
     std::string design = read_file(source);
     const std::size_t at = design.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
@@ -598,11 +606,7 @@ TEST_F(DorvikRun, EveryAttributeMissingInTurnEndsWithAStatus) {
                                 fs::path(kData) / "fifos.vyt", fs::path(kData) / "txp2p.vyt",
                                 fs::path(kData) / "fifotx.vyt"}) {
     const std::string name = source.stem().string();
-    const fs::path work = dir_ / name;
-    fs::create_directories(work);
-    const fs::path sources = source.parent_path() / (name + "_srcs");
-    if (fs::exists(sources))
-      fs::copy(sources, work / (name + "_srcs"), fs::copy_options::recursive);
+    const fs::path work = folder_with_sources_of(source);
     const std::string design = read_file(source);
     for (auto it = std::sregex_iterator(design.begin(), design.end(), attribute);
          it != std::sregex_iterator(); ++it) {

@@ -13,7 +13,7 @@
 
 #include "bus/bus_models.h"
 #include "dblib.h"
-#include "design_reader.h"
+#include "design_from_text.h"
 #include "validate/validate.h"
 #include "validate/validate_rtos.h"
 
@@ -23,16 +23,8 @@ namespace {
 std::unique_ptr<vyt::design> read_design(const uint8_t* data, size_t size) {
   FILE* in = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r") : fopen("/dev/null", "r");
   if (in == nullptr) return nullptr;
-  vyt_yyin = in;
-  vyt_yyrestart(in);
-  vyt_yylineno = 1;
-  const int result = vyt_yyparse();
-  std::unique_ptr<vyt::design> design(vyt::design_element);
-  vyt::design_element = nullptr;
-  vyt_yyin = nullptr;
-  std::fclose(in);
-  if (result != 0) design.reset();
-  return design;
+  int result = 0;
+  return kiv_test::read_design_stream(in, &result);
 }
 
 // The database and the bus models, loaded once: each model file is read
