@@ -540,3 +540,14 @@ float cvt_str_float(const char* str) {
   if (str == nullptr) return 0.0f;
   return std::strtof(str, nullptr);
 }
+
+bool is_plain_file_name(const std::string& name) {
+  if (name.empty() || name[0] == '-') return false;
+  for (unsigned char c : name) {
+    bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9');
+    if (!letter_or_digit && c != '.' && c != '_' && c != '+' && c != '-')
+      return false;
+  }
+  return true;
+}

@@ -193,4 +193,11 @@ int cvt_str_int(const char* str);
 // skipped); 0 for NULL or when there is no number.
 float cvt_str_float(const char* str);
 
+// True when name can stand as a source or header file name in a generated
+// Makefile and on a command line as it is: not empty, not starting with "-",
+// and made only of letters, digits and ". _ + -". Names of process C files
+// and headers are held to this rule by the design API and the generator
+// alike, so that nothing make or a shell would interpret comes from a name.
+bool is_plain_file_name(const std::string& name);
+
 #endif  // KIV_UTILS_H

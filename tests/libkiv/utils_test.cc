@@ -661,3 +661,18 @@ TEST(ConvertTest, Float) {
 }
 
 }  // namespace
+
+TEST(PlainFileNameTest, OnlyNamesMakeAndTheShellTakeLiterally) {
+  struct Case { const char* name; bool plain; };
+  const Case cases[] = {
+      {"main.c", true},       {"crc_32.c", true},    {"a-b+c.h", true},
+      {".hidden.c", true},    {"", false},           {"-x.c", false},
+      {"a b.c", false},       {"a;date.c", false},   {"$(x).c", false},
+      {"`x`.c", false},       {"a#b.c", false},      {"a<b.c", false},
+      {"a&b.c", false},       {"a\\b.c", false},     {"a\tb.c", false},
+      {"a\nb.c", false},      {"dir/a.c", false},    {"a'b.c", false},
+      {"a\"b.c", false},      {"a*.c", false},       {"\xc3\xa9.c", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;
+}
