@@ -4,7 +4,9 @@
 // SystemC threads ping-ponging on sc_events, and prints the figures and
 // their ratios.
 //
-// usage: rtos_handover_bench [ROUND_TRIPS]   (default 100000)
+// usage: rtos_handover_bench [ROUND_TRIPS [POLICY]]
+//   ROUND_TRIPS default 100000; POLICY PRIORITY (default) or ROUND_ROBIN, the
+//   scheduling policy of both RTOS ping-pongs.
 #include <time.h>
 
 #include <cstdlib>
@@ -30,6 +32,7 @@ double cpu_ns() {
 }
 
 unsigned long round_trips = 100000;
+std::string policy = "PRIORITY";
 
 // Channels and events of the two RTOS ping-pongs.
 KIV_RTOS* dh_rtos;
@@ -157,7 +160,7 @@ class Driver : public sc_core::sc_module {
     const unsigned long event_hand_overs = event_rtos->rtosStats.numSched;
     const double event_ns = ns_per(cpu_ns() - start, event_hand_overs);
 
-    std::cout << "\nround trips: " << round_trips
+    std::cout << "\nround trips: " << round_trips << ", policy " << policy
               << ", host CPU time per hand-over\n"
               << "bare SystemC threads: " << bare_->handOvers
               << " hand-overs, " << bare_ns << " ns each\n"
@@ -174,11 +177,19 @@ class Driver : public sc_core::sc_module {
 }  // namespace
 
 int sc_main(int argc, char* argv[]) {
-  if (argc > 2) {
-    std::cerr << "usage: rtos_handover_bench [ROUND_TRIPS]" << std::endl;
+  if (argc > 3) {
+    std::cerr << "usage: rtos_handover_bench [ROUND_TRIPS [POLICY]]" << std::endl;
     return 2;
   }
-  if (argc == 2) {
+  if (argc == 3) {
+    policy = argv[2];
+    if (policy != "PRIORITY" && policy != "ROUND_ROBIN") {
+      std::cerr << "rtos_handover_bench: POLICY must be PRIORITY or ROUND_ROBIN, not "
+                << policy << std::endl;
+      return 2;
+    }
+  }
+  if (argc >= 2) {
     char* end = nullptr;
     round_trips = std::strtoul(argv[1], &end, 10);
     if (*argv[1] == '\0' || *end != '\0' || round_trips == 0) {
@@ -188,14 +199,14 @@ int sc_main(int argc, char* argv[]) {
       return 2;
     }
   }
-  dh_rtos = new KIV_RTOS("DH_PE", RTOS_Conf{"TINYKERNEL", "PRIORITY", 10000});
+  dh_rtos = new KIV_RTOS("DH_PE", RTOS_Conf{"TINYKERNEL", policy, 10000});
   const unsigned int ping = dh_rtos->task_create("ping", 1, dh_ping, nullptr);
   const unsigned int pong = dh_rtos->task_create("pong", 1, dh_pong, nullptr);
   ping_channel = KIV_CH_DH::create(dh_rtos, "ping", ping, pong);
   pong_channel = KIV_CH_DH::create(dh_rtos, "pong", pong, ping);
 
   event_rtos =
-      new KIV_RTOS("EVENT_PE", RTOS_Conf{"TINYKERNEL", "PRIORITY", 10000});
+      new KIV_RTOS("EVENT_PE", RTOS_Conf{"TINYKERNEL", policy, 10000});
   event_rtos->task_create("pong", 1, event_pong, nullptr);
   event_rtos->task_create("ping", 1, event_ping, nullptr);
 

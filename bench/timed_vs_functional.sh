@@ -3,11 +3,12 @@
 # hardware processes on a shared bus (prod computes and sends 64 bytes in
 # packets of 16 to cons, cons computes on them and writes 4 bytes into a
 # memory, ROUNDS times), generated both ways, built with the models' own
-# Makefiles and run; prints the host time of each simulator run, their
-# ratio (timed / functional) and the figure of dorvik_bench. Run it by hand:
+# Makefiles and run; prints the host CPU time (user and system) of each
+# simulator run, their ratio (timed / functional) and the figure of
+# dorvik_bench. Run it by hand:
 #   bench/timed_vs_functional.sh DORVIK DORVIK_BENCH DB_ROOT [ROUNDS]
 set -euo pipefail
-dorvik=$(realpath "$1") dorvik_bench=$(realpath "$2") db=$(realpath "$3") rounds=${4:-20000}
+dorvik=$(realpath "$1") dorvik_bench=$(realpath "$2") db=$(realpath "$3") rounds=${4:-200000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -118,21 +119,22 @@ export KIV_DB_ROOT=$db KIV_SYSTEMC=/usr SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1
 "$dorvik" bench.vyt >functional.log || { cat functional.log; fail "dorvik failed (functional)"; }
 "$dorvik" bench.vyt ta -pp bench_param.xml >timed.log || { cat timed.log; fail "dorvik failed (timed)"; }
 
-# Seconds of one simulator run of MODEL; its output goes to MODEL/run.out.
+# CPU seconds (user and system) of one simulator run of MODEL, so that
+# other load on the machine does not count; its output goes to MODEL/run.out.
 run_model() {
-  local model=$1 begin end
+  local model=$1 status=0
   (cd "$model" && make >make.log 2>&1 && make install >/dev/null) ||
     { cat "$model/make.log"; fail "$model does not build"; }
-  begin=$(date +%s.%N)
-  (cd "$model" && ./bin/tlm >run.out) || fail "$model ended with status $?"
-  end=$(date +%s.%N)
-  awk -v a="$begin" -v b="$end" 'BEGIN { print b - a }'
+  TIMEFORMAT='%3U %3S'
+  { time (cd "$model" && ./bin/tlm >run.out); } 2>"$model/cpu.txt" || status=$?
+  [ "$status" -eq 0 ] || fail "$model ended with status $status"
+  awk '{ print $1 + $2 }' "$model/cpu.txt"
 }
 functional=$(run_model bench_functional_TLM)
 timed=$(run_model bench_timed_TLM)
 grep -q "^sum " bench_functional_TLM/run.out || fail "the functional model did not finish"
 grep -q "^sum " bench_timed_TLM/run.out || fail "the timed model did not finish"
-printf 'functional model: %d rounds: %.3f s\n' "$rounds" "$functional"
-printf 'timed model:      %d rounds: %.3f s\n' "$rounds" "$timed"
+printf 'functional model: %d rounds: %.3f s CPU\n' "$rounds" "$functional"
+printf 'timed model:      %d rounds: %.3f s CPU\n' "$rounds" "$timed"
 awk -v t="$timed" -v f="$functional" 'BEGIN { printf "timed / functional: %.2f\n", t / f }'
 "$dorvik_bench" "$dorvik" "$db"

@@ -108,6 +108,25 @@ TEST(DesignReader, AcceptedForms) {
   kiv_test::expect_reads(parse, cases);
 }
 
+// Values are scanned in pieces: each must come back whole, at the lengths
+// around a piece and past the scanner's input buffer, with every character
+// but the quote, and nothing of a value left open by an earlier parse.
+TEST(DesignReader, LongValuesReadWhole) {
+  std::string every_character;
+  for (int c = 1; c < 256; ++c)
+    if (c != '"') every_character += static_cast<char>(c);
+  for (size_t length : {1u, 255u, 256u, 257u, 512u, 513u, 40000u, 300000u}) {
+    std::string value;
+    while (value.size() < length) value += every_character;
+    value.resize(length);
+    const std::string text = "<DESIGN name = \"" + value + "\">\n</DESIGN>\n";
+    EXPECT_EQ(parse("<DESIGN name = \"left open" + value).result, 1) << length;
+    Parse p = parse(text);
+    EXPECT_EQ(p.result, 0) << length;
+    EXPECT_EQ(p.written, text) << length;
+  }
+}
+
 TEST(DesignReader, CanonicalFileReadsBackByteIdentical) {
   const std::string file = kiv_test::read_file(std::string(KIV_TEST_DATA) + "/design/canonical.vyt");
   ASSERT_FALSE(file.empty());

@@ -195,11 +195,15 @@ def scanner(schema, schema_name, reader_header, parser_header):
            "%option case-insensitive noyywrap nounput noinput\n",
            "%x COMMENT VALUE\n\n",
            "%{\n",
-           "#include <cstdlib>\n#include <cstring>\n#include <iostream>\n",
+           "#include <cstdlib>\n#include <cstring>\n#include <iostream>\n#include <string>\n",
            f"#include \"{reader_header}\"\n",
            f"#include \"{parser_header}\"\n",
            "// Lines are counted by the newline rules below only, so newlines inside\n"
            "// values are not counted.\n",
+           "// A value is read in pieces of at most 256 characters and collected here:\n"
+           "// a token as long as the value would be scanned again from its start\n"
+           "// each time the scanner refills its buffer.\n",
+           f"static std::string {p}_value;\n",
            "%}\n\n%%\n\n",
            "\"<!--\"            { BEGIN(COMMENT); }\n",
            f"\\\"                 {{ BEGIN(VALUE); return {schema.token_prefix}QUOTE; }}\n",
@@ -220,15 +224,27 @@ def scanner(schema, schema_name, reader_header, parser_header):
             f"<COMMENT>\\n        {{ ++{p}lineno; }}\n",
             "<COMMENT>\"-->\"     { BEGIN(INITIAL); }\n",
             "<COMMENT>.         { }\n",
-            f"<VALUE>\\\"          {{ BEGIN(INITIAL); return {schema.token_prefix}QUOTE; }}\n",
-            "<VALUE>[^\"]+       {\n",
-            f"                    {p}lval.str = strdup({p}text);\n",
-            f"                    return {schema.token_prefix}STRING;\n",
+            f"<VALUE>\\\"          {{\n",
+            "                    // The closing quote: the value collected so far goes\n"
+            "                    // first, the quote is read again after it.\n",
+            f"                    if (!{p}_value.empty()) {{\n",
+            "                      yyless(0);\n",
+            f"                      {p}lval.str = strdup({p}_value.c_str());\n",
+            f"                      {p}_value.clear();\n",
+            f"                      return {schema.token_prefix}STRING;\n",
+            "                    }\n",
+            "                    BEGIN(INITIAL);\n",
+            f"                    return {schema.token_prefix}QUOTE;\n",
             "                  }\n",
+            f"<VALUE>[^\"]{{1,256}}  {{ {p}_value.append({p}text, {p}leng); }}\n",
             "\n%%\n\n",
             "// Puts the scanner back into its normal state (outside comments and\n"
-            "// values); the parser calls it at the start of every parse.\n",
-            f"void {p}_reset_state() {{ BEGIN(INITIAL); }}\n"]
+            "// values, nothing collected); the parser calls it at the start of every\n"
+            "// parse.\n",
+            f"void {p}_reset_state() {{\n",
+            "  BEGIN(INITIAL);\n",
+            f"  {p}_value.clear();\n",
+            "}\n"]
     return "".join(out)
 
 
