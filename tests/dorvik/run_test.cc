@@ -570,10 +570,26 @@ const RefusedChange kRefused[] = {
      "cfiles = \"producer.c\" copts = \"-O2 -D$(shell\">",
      "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $, which make or "
      "the shell would interpret"},
-    {"process link options holding a file name", "demo/demo.vyt", "cfiles = \"producer.c\">",
-     "cfiles = \"producer.c\" lopts = \"-lm libm.a\">",
-     "ERROR: LEAF \"producer\", attribute lopts: the word libm.a is no option (options begin "
+    {"process link options holding a file the linker does not take", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm libm.txt\">",
+     "ERROR: LEAF \"producer\", attribute lopts: the word libm.txt is no option (options begin "
      "with '-'); gcc would take it as an input file"},
+    {"process link options naming a directory as an archive", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm lib/.a\">",
+     "ERROR: LEAF \"producer\", attribute lopts: the word lib/.a is no option (options begin "
+     "with '-'); gcc would take it as an input file"},
+    {"link options holding a lone -", "demo/demo.vyt", "tlm_link_options = \"NONE\"",
+     "tlm_link_options = \"-lm -\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_link_options: the word - is no option; gcc would "
+     "read standard input"},
+    {"process options giving - as an option's argument", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" copts = \"-include -\">",
+     "ERROR: LEAF \"producer\", attribute copts: the word - is no option; gcc would read "
+     "standard input"},
+    {"compile options naming an archive", "demo/demo.vyt", "tlm_compile_options = \"NONE\"",
+     "tlm_compile_options = \"-O2 libcrc.a\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "
+     "(options begin with '-'); gcc would take it as an input file"},
 };
 
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
