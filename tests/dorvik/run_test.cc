@@ -240,6 +240,26 @@ TEST_F(DorvikRun, MemoryChannelFunctions) {
   file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "pe/memory_channels.check", "CHECK,TIMED");
 }
 
+// The RTOS library's root from the environment, holding what make and the
+// shell would read, is written as one quoted word: make hands the shell the
+// path as it is.
+TEST_F(DorvikRun, RtosRootIsWrittenLiterally) {
+  const std::string root = dir_.string() + "/kiv root $(touch PWNED) #'q";
+  const Outcome outcome =
+      run({"soc.vyt", "ta", "-pp", "soc_param.xml"}, {{"KIV_PROJECT_ROOT", root}});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const fs::path model = dir_ / "soc_timed_TLM";
+  EXPECT_NE(read_file(model / "Makefile")
+                .find("\nKIV_ROOT = '" + dir_.string() + "/kiv root $$(touch PWNED) \\#'\\''q'\n"),
+            std::string::npos);
+  const Outcome commands = run_program("make", {"-n"}, model, {});
+  EXPECT_EQ(commands.status, 0);
+  EXPECT_NE(commands.out.find(" -L'" + dir_.string() + "/kiv root $(touch PWNED) #'\\''q'/lib "),
+            std::string::npos)
+      << commands.out;
+  EXPECT_FALSE(fs::exists(model / "PWNED"));
+}
+
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
   const Outcome outcome = run({"hw.vyt", "ta", "-pp", "hw_param.xml"});
   EXPECT_EQ(outcome.status, 0) << outcome.out;
