@@ -74,14 +74,19 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
     if (value != nullptr && std::strpbrk(value, "\r\n") != nullptr)
       lines.push_back(problem_line(label, attribute, "holds a line break"));
   };
-  // The paths the Makefile takes from the environment: a line break would
-  // end its line, a comma would split the linker's -rpath option.
+  // The paths the Makefile takes from the environment; all but the
+  // include directory also go into the linker's -rpath option.
   for (const char* name : {"KIV_SYSTEMC", "KIV_PROJECT_ROOT", "KIV_SYSTEMC_INCS", "KIV_SYSTEMC_LIBS"}) {
     const char* value = std::getenv(name);
-    if (value != nullptr && std::strpbrk(value, "\r\n,") != nullptr)
+    if (value == nullptr) continue;
+    const bool rpath = std::strcmp(name, "KIV_SYSTEMC_INCS") != 0;
+    if (std::strpbrk(value, "\r\n") != nullptr)
       lines.push_back(std::string("Environment variable ") + name +
-                      " holds a line break or a comma: the model's Makefile cannot take it as "
-                      "one path.");
+                      " holds a line break, which would end its line in the model's Makefile.");
+    else if (rpath && std::strchr(value, ',') != nullptr)
+      lines.push_back(std::string("Environment variable ") + name +
+                      " holds a comma, which would split the linker's -rpath option in the "
+                      "model's Makefile.");
   }
   one_line(des->get_tlm_compile_options(), design, "tlm_compile_options");
   one_line(des->get_tlm_link_options(), design, "tlm_link_options");

@@ -208,20 +208,37 @@ TEST_F(MakefileTest, EnvironmentPathsAreTakenLiterally) {
       run_program("readelf", {"-d", "m_functional_TLM/tlm"}, dir_, {});
   EXPECT_NE(dynamic.out.find(systemc.string() + "/lib]"), std::string::npos) << dynamic.out;
 
-  for (const char* variable : {"KIV_SYSTEMC", "KIV_SYSTEMC_LIBS"}) {
-    for (const char* value : {"/opt/sc\n/x", "/opt/a,b"}) {
-      SCOPED_TRACE(std::string(variable) + "=" + value);
-      fs::remove_all(dir_ / "m_functional_TLM");
-      const Outcome refused = dorvik(design, {{variable, value}});
-      EXPECT_EQ(refused.status, 1) << refused.out;
-      EXPECT_NE(refused.out.find(std::string("\nEnvironment variable ") + variable +
-                                 " holds a line break or a comma: the model's Makefile cannot "
-                                 "take it as one path.\n"),
-                std::string::npos)
-          << refused.out;
-      EXPECT_FALSE(fs::exists(dir_ / "m_functional_TLM"));
-    }
+  struct Refused {
+    const char* variable;
+    const char* value;
+    const char* line;
+  };
+  const Refused refused_paths[] = {
+      {"KIV_SYSTEMC", "/opt/sc\n/x",
+       "Environment variable KIV_SYSTEMC holds a line break, which would end its line in the "
+       "model's Makefile."},
+      {"KIV_SYSTEMC_INCS", "/opt/sc\r",
+       "Environment variable KIV_SYSTEMC_INCS holds a line break, which would end its line in "
+       "the model's Makefile."},
+      {"KIV_SYSTEMC", "/opt/a,b",
+       "Environment variable KIV_SYSTEMC holds a comma, which would split the linker's -rpath "
+       "option in the model's Makefile."},
+      {"KIV_SYSTEMC_LIBS", "/opt/a,b/lib",
+       "Environment variable KIV_SYSTEMC_LIBS holds a comma, which would split the linker's "
+       "-rpath option in the model's Makefile."},
+  };
+  for (const Refused& c : refused_paths) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    fs::remove_all(dir_ / "m_functional_TLM");
+    const Outcome refused = dorvik(design, {{c.variable, c.value}});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.out.find(std::string("\n") + c.line + "\n"), std::string::npos)
+        << refused.out;
+    EXPECT_FALSE(fs::exists(dir_ / "m_functional_TLM"));
   }
+  // Only the include directory stays out of -rpath: a comma there is sound.
+  fs::remove_all(dir_ / "m_functional_TLM");
+  EXPECT_EQ(dorvik(design, {{"KIV_SYSTEMC_INCS", "/opt/a,b/include"}}).status, 0);
 }
 
 }  // namespace
