@@ -1,7 +1,11 @@
-// The model's "Makefile": compiles every process's C files and "srcs/tlm.cc"
-// and links the simulator "tlm"; "make install" moves it into "bin". The
-// RTOS variant (a timed model with a processor PE) links the RTOS model
-// library, the plain variant SystemC alone.
+// The model's "Makefile": compiles every process's C files, each process
+// against its own header directory first, and "srcs/tlm.cc", and links the
+// simulator "tlm" with every process's link options; "make install" moves
+// it into "bin". The RTOS variant (a timed model with a processor PE)
+// links the RTOS model library, the plain variant SystemC alone. Design
+// texts reach it only as names and options validation has checked; paths
+// from the environment are written so that make and the shell take them
+// literally.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,9 +29,31 @@ std::string design_option(const char* value) {
   return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : value;
 }
 
-std::string env_or(const char* name, const std::string& fallback) {
+// `path` as one word make and the shell take as it is: unchanged when it
+// holds nothing either reads, else in single quotes, with make's "$" and
+// "#" escaped (a "#" after n backslashes needs n + 1 more).
+std::string literal_path(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789/._+-,:=@%") == std::string::npos;
+  if (plain) return path;
+  std::string word = "'";
+  std::size_t backslashes = 0;
+  for (char c : path) {
+    if (c == '\'') word += "'\\''";
+    else if (c == '$') word += "$$";
+    else if (c == '#') word += std::string(backslashes + 1, '\\') + "#";
+    else word += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  return word + "'";
+}
+
+// The environment variable's path for the Makefile, or `fallback` (make
+// text) when it is unset or empty.
+std::string env_path_or(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0' ? value : fallback;
+  return value != nullptr && value[0] != '\0' ? literal_path(value) : fallback;
 }
 
 // The file name without directory and extension.
@@ -48,6 +74,20 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
     if (value != nullptr && std::strpbrk(value, "\r\n") != nullptr)
       lines.push_back(problem_line(label, attribute, "holds a line break"));
   };
+  // The paths the Makefile takes from the environment; all but the
+  // include directory also go into the linker's -rpath option.
+  for (const char* name : {"KIV_SYSTEMC", "KIV_PROJECT_ROOT", "KIV_SYSTEMC_INCS", "KIV_SYSTEMC_LIBS"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) continue;
+    const bool rpath = std::strcmp(name, "KIV_SYSTEMC_INCS") != 0;
+    if (std::strpbrk(value, "\r\n") != nullptr)
+      lines.push_back(std::string("Environment variable ") + name +
+                      " holds a line break, which would end its line in the model's Makefile.");
+    else if (rpath && std::strchr(value, ',') != nullptr)
+      lines.push_back(std::string("Environment variable ") + name +
+                      " holds a comma, which would split the linker's -rpath option in the "
+                      "model's Makefile.");
+  }
   one_line(des->get_tlm_compile_options(), design, "tlm_compile_options");
   one_line(des->get_tlm_link_options(), design, "tlm_link_options");
   // Every C file becomes <base name>.o in the model directory.
@@ -116,9 +156,11 @@ LIBS = $$(KIV_RTOS_LIBS) $$(SYSTEMC_LIBS)
 LIBINC = $$(SYSTEMC_LIBDIR) $$(KIV_RTOS_LIBDIR) -Wl,-rpath,$$(KIV_ROOT)/lib -Wl,-rpath,$$(SYSTEMC)/lib
 
 )",
-           {{"systemc", systemc}, {"root", project_root}, {"flags", user_flags}});
+           {{"systemc", literal_path(systemc)},
+            {"root", literal_path(project_root)},
+            {"flags", user_flags}});
   } else {
-    const std::string libs = env_or("KIV_SYSTEMC_LIBS", "$(SYSTEMC)/lib");
+    const std::string libs = env_path_or("KIV_SYSTEMC_LIBS", "$(SYSTEMC)/lib");
     p.emit(R"(TARGET  = linux
 SYSTEMC = $systemc$
 
@@ -127,8 +169,8 @@ SLIBS   = -lsystemc -lm -lpthread
 SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
 
 )",
-           {{"systemc", systemc},
-            {"incs", env_or("KIV_SYSTEMC_INCS", "$(SYSTEMC)/include")},
+           {{"systemc", literal_path(systemc)},
+            {"incs", env_path_or("KIV_SYSTEMC_INCS", "$(SYSTEMC)/include")},
             {"libs", libs}});
   }
   p.emit("SRCS = srcs/tlm.cc\n");
@@ -139,12 +181,18 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
              {{"leaf", leaf->get_name()},
               {"design", user_flags.empty() ? "" : user_flags + " "},
               {"own", leaf->get_copts() != nullptr ? leaf->get_copts() : ""}});
+  // The link takes the design's options once and every process's own.
+  std::string all_link_flags = link_flags;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
-    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      const std::string own = leaf->get_lopts() != nullptr ? leaf->get_lopts() : "";
       p.emit("LOPTS_$leaf$ = $design$$own$\n",
              {{"leaf", leaf->get_name()},
               {"design", link_flags.empty() ? "" : link_flags + " "},
-              {"own", leaf->get_lopts() != nullptr ? leaf->get_lopts() : ""}});
+              {"own", own}});
+      if (!own.empty()) all_link_flags += (all_link_flags.empty() ? "" : " ") + own;
+    }
+  p.emit("LOPTS = $flags$\n", {{"flags", all_link_flags}});
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       // The first name goes on a line of its own: a tab-indented line
@@ -159,15 +207,18 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   p.emit("\nOBJS = tlm.o \\\n");
   for (const std::string& file : files) p.emit("\t$base$.o \\\n", {{"base", base_name(file)}});
   p.emit("\n");
-  // One -I per leaf with header files, later leaves first.
+  // Each leaf with header files: its own -I, which its C files take
+  // first, and one in HEADERS, later leaves first.
   std::vector<std::string> headers;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
-    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
-      for (std::size_t h = 0; h < dorvik::names_of(leaf->get_hfiles()).size(); ++h) {
-        const std::string dir =
-            std::string("$(KIV_SRCS_PATH)/") + pe->get_name() + "/" + leaf->get_name() + "/h_files";
-        if (headers.empty() || headers.front() != dir) headers.insert(headers.begin(), dir);
-      }
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      const bool has_headers = !dorvik::names_of(leaf->get_hfiles()).empty();
+      const std::string dir =
+          std::string("$(KIV_SRCS_PATH)/") + pe->get_name() + "/" + leaf->get_name() + "/h_files";
+      p.emit("HEADERS_$leaf$ = $own$\n",
+             {{"leaf", leaf->get_name()}, {"own", has_headers ? "-I" + dir : ""}});
+      if (has_headers) headers.insert(headers.begin(), dir);
+    }
   std::string header_flags;
   for (const std::string& dir : headers) header_flags += "-I" + dir + " ";
   p.emit("HEADERS = $h$\nINCLUDES = -iquote incs\n", {{"h", header_flags}});
@@ -175,15 +226,15 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
-        p.emit("\t$$(CC) -g $$(COPTS_$leaf$) -c $$(CFILES_$leaf$) $$(HEADERS)\n",
+        p.emit("\t$$(CC) -g $$(COPTS_$leaf$) -c $$(CFILES_$leaf$) $$(HEADERS_$leaf$) $$(HEADERS)\n",
                {{"leaf", leaf->get_name()}});
   if (rtos)
     p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(USERFLAGS) $$(INCS) -c $$(SRCS) $$(INCLUDES)
-	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LIBS) 
+	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LOPTS) $$(LIBS) 
 )");
   else
     p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(SINCLS) -c $$(SRCS) $$(INCLUDES)
-	$$(CXX) $$(SLIBDIR) -o $$@ $$(OBJS) $$(SLIBS)
+	$$(CXX) $$(SLIBDIR) -o $$@ $$(OBJS) $$(LOPTS) $$(SLIBS)
 )");
   p.emit(R"(clean:
 	rm -f $$(OBJS) *~ core tlm

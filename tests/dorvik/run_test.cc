@@ -240,6 +240,26 @@ TEST_F(DorvikRun, MemoryChannelFunctions) {
   file_check(dir_ / "e1_timed_TLM/srcs/tlm.cc", "pe/memory_channels.check", "CHECK,TIMED");
 }
 
+// The RTOS library's root from the environment, holding what make and the
+// shell would read, is written as one quoted word: make hands the shell the
+// path as it is.
+TEST_F(DorvikRun, RtosRootIsWrittenLiterally) {
+  const std::string root = dir_.string() + "/kiv root $(touch PWNED) #'q";
+  const Outcome outcome =
+      run({"soc.vyt", "ta", "-pp", "soc_param.xml"}, {{"KIV_PROJECT_ROOT", root}});
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const fs::path model = dir_ / "soc_timed_TLM";
+  EXPECT_NE(read_file(model / "Makefile")
+                .find("\nKIV_ROOT = '" + dir_.string() + "/kiv root $$(touch PWNED) \\#'\\''q'\n"),
+            std::string::npos);
+  const Outcome commands = run_program("make", {"-n"}, model, {});
+  EXPECT_EQ(commands.status, 0);
+  EXPECT_NE(commands.out.find(" -L'" + dir_.string() + "/kiv root $(touch PWNED) #'\\''q'/lib "),
+            std::string::npos)
+      << commands.out;
+  EXPECT_FALSE(fs::exists(model / "PWNED"));
+}
+
 TEST_F(DorvikRun, TimedModelWithoutProcessorsOrFifos) {
   const Outcome outcome = run({"hw.vyt", "ta", "-pp", "hw_param.xml"});
   EXPECT_EQ(outcome.status, 0) << outcome.out;
@@ -570,10 +590,26 @@ const RefusedChange kRefused[] = {
      "cfiles = \"producer.c\" copts = \"-O2 -D$(shell\">",
      "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $, which make or "
      "the shell would interpret"},
-    {"process link options holding a file name", "demo/demo.vyt", "cfiles = \"producer.c\">",
-     "cfiles = \"producer.c\" lopts = \"-lm libm.a\">",
-     "ERROR: LEAF \"producer\", attribute lopts: the word libm.a is no option (options begin "
+    {"process link options holding a file the linker does not take", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm libm.txt\">",
+     "ERROR: LEAF \"producer\", attribute lopts: the word libm.txt is no option (options begin "
      "with '-'); gcc would take it as an input file"},
+    {"process link options naming a directory as an archive", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm lib/.a\">",
+     "ERROR: LEAF \"producer\", attribute lopts: the word lib/.a is no option (options begin "
+     "with '-'); gcc would take it as an input file"},
+    {"link options holding a lone -", "demo/demo.vyt", "tlm_link_options = \"NONE\"",
+     "tlm_link_options = \"-lm -\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_link_options: the word - is no option; gcc would "
+     "read standard input"},
+    {"process options giving - as an option's argument", "demo/demo.vyt",
+     "cfiles = \"producer.c\">", "cfiles = \"producer.c\" copts = \"-include -\">",
+     "ERROR: LEAF \"producer\", attribute copts: the word - is no option; gcc would read "
+     "standard input"},
+    {"compile options naming an archive", "demo/demo.vyt", "tlm_compile_options = \"NONE\"",
+     "tlm_compile_options = \"-O2 libcrc.a\"",
+     "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "
+     "(options begin with '-'); gcc would take it as an input file"},
 };
 
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {

@@ -3,6 +3,7 @@
 #include "validate_links.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "diagnostics.h"
 #include "generator.h"
 #include "pe/channel_functions.h"
+#include "utils.h"
 
 namespace dorvik {
 
@@ -284,17 +286,44 @@ void check_links(vyt::design* des, std::vector<std::string>& lines) {
   LinkRules(des, lines).run();
 }
 
+namespace {
+
+// Why a name of the blank-separated `list` is no plain file name, for its
+// first such name; "" when every name is one.
+std::string plain_name_problem(const char* list) {
+  for (const std::string& file : names_of(list)) {
+    if (is_plain_file_name(file)) continue;
+    if (file[0] == '-') return "the file " + file + " starts with -";
+    for (unsigned char c : file) {
+      if (is_plain_file_name(std::string("a") + static_cast<char>(c))) continue;
+      char shown[8];
+      std::snprintf(shown, sizeof shown, std::isprint(c) ? "'%c'" : "0x%02x", c);
+      return "the file " + file + " holds " + shown +
+             ": a file name may hold only letters, digits and . _ + -, which make and the "
+             "shell take as they are";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 void check_process_files(vyt::design* des, bool timed, std::vector<std::string>& lines) {
   if (des->get_name() == nullptr) return;
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       const std::string label = element_label("LEAF", leaf->get_name());
+      // The names reach the Makefile (a FIFO manager's too) and the
+      // compiler's command line through make and the shell.
+      const std::string plain_hfiles = plain_name_problem(leaf->get_hfiles());
+      if (!plain_hfiles.empty()) lines.push_back(problem_line(label, "hfiles", plain_hfiles));
+      const std::string plain_cfiles = plain_name_problem(leaf->get_cfiles());
+      if (!plain_cfiles.empty()) lines.push_back(problem_line(label, "cfiles", plain_cfiles));
       if (generator::equal(leaf->get_category(), "FM")) continue;
       // Each name goes on the compiler's command line and gives an object.
       for (const std::string& file : names_of(leaf->get_cfiles())) {
-        if (file[0] == '-')
-          lines.push_back(problem_line(label, "cfiles", "the file " + file + " starts with -"));
-        else if (!ends_with(file, ".c") || file.size() == 2 || ends_with(file, "/.c"))
+        if (!is_plain_file_name(file)) continue;
+        if (!ends_with(file, ".c") || file.size() == 2)
           lines.push_back(problem_line(label, "cfiles", "the file " + file + " is no .c file"));
       }
       // The estimator compiles with the whole h_files directory, the

@@ -3,9 +3,9 @@
 // directly under a PE with the interface the channel names, its route
 // starts and ends at the channel's PEs over buses they connect to, and
 // each transducer on the route holds the requests that carry the channel;
-// every memory size is a number the model can use; every process file is
-// a C file the compiler takes as such, and the headers a process is built
-// with are the ones it names.
+// every memory size is a number the model can use; every process file
+// has a plain name (is_plain_file_name) and is a C file the compiler takes
+// as such, and the headers a process is built with are the ones it names.
 #ifndef DORVIK_VALIDATE_LINKS_H
 #define DORVIK_VALIDATE_LINKS_H
 
@@ -30,7 +30,7 @@ bool connects(vyt::design* des, vyt::pe* pe, const std::string& bus);
 // Routes and the routes, ends and interfaces of the channels.
 void check_links(vyt::design* des, std::vector<std::string>& lines);
 
-// The names of `cfiles`, and `hfiles` against the process's h_files
+// The names of `cfiles` and `hfiles`, and `hfiles` against the process's h_files
 // directory below <design>_srcs (where the estimator reads headers).
 void check_process_files(vyt::design* des, bool timed, std::vector<std::string>& lines);
 

@@ -1,0 +1,2 @@
+/* The header of process p. */
+#define CFG_OWNER "p"

@@ -1,0 +1,2 @@
+/* The header of process q. */
+#define CFG_OWNER "q"
