@@ -65,7 +65,7 @@ extern "C" void exit_simulation(void)
 	if (pending != 0)
 		wait(pending, SC_NS);
 	write_statistics(0);
-	sc_stop();
+	stop_simulation();
 }
 
 // Outside any simulation thread nothing can wait: the pending computation
