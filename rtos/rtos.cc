@@ -33,6 +33,7 @@ KIV_RTOS::KIV_RTOS(sc_core::sc_module_name name, const RTOS_Conf& conf)
       idleEvt(),
       isRoundRobin(conf.schedPolicy != "PRIORITY"),
       needResched(false),
+      busyUntil(0),
       numInitialized(0),
       allInitializedEvt(),
       lockHolder(NO_LOCK_HOLDER) {
@@ -242,6 +243,10 @@ void KIV_RTOS::cpu_idle() {
 }
 
 void KIV_RTOS::time_wait(unsigned int ns) {
+  // The CPU is busy at least until what it owes now and this delay have
+  // passed, whoever gets it in between.
+  const unsigned long long end = now_ns() + get_unwaited_time() + ns;
+  if (end > busyUntil) busyUntil = end;
   if (!isRoundRobin) {
     adv_sys_clock(ns);
     // A task that woke from a sleep or an interrupt and is more urgent takes
@@ -385,6 +390,17 @@ unsigned long long KIV_RTOS::get_unwaited_time() {
   for (unsigned int pid = 0; pid < tcbTabSize; ++pid)
     if (tcbTable[pid]->state != STATE_TERMINATED) unwaited += tcbTable[pid]->cycles;
   return unwaited;
+}
+
+unsigned long long KIV_RTOS::get_busy_beyond_now() {
+  const unsigned long long now = now_ns();
+  return busyUntil > now ? busyUntil - now : 0;
+}
+
+unsigned long long KIV_RTOS::get_owed_time() {
+  const unsigned long long beyond = get_busy_beyond_now();
+  const unsigned long long unwaited = get_unwaited_time();
+  return beyond > unwaited ? beyond : unwaited;
 }
 
 unsigned int KIV_RTOS::get_sys_time() {

@@ -93,6 +93,14 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // not terminated but not yet waited (their `cycles`), summed: the time
   // the CPU still owes them, ns; 0 under priority scheduling.
   unsigned long long get_unwaited_time();
+  // The computation accounted to this CPU that has not passed yet: from now
+  // to the end of the computation the tasks have taken on so far, as if the
+  // CPU did nothing else, and never less than get_unwaited_time(); ns. A
+  // task in the middle of a time_wait still owes the rest of it.
+  unsigned long long get_owed_time();
+  // The part of get_owed_time() that follows from computation taken on: how
+  // far the end of the accounted computation lies beyond now, ns.
+  unsigned long long get_busy_beyond_now();
 
   // Reports on standard output: the kernel's tasks, current task and ready
   // queue; the calling SystemC process and the current task; the statistics
@@ -107,6 +115,10 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // waiting for the lock or for an RT_Event.
   enum WaitCause { WAIT_NOTHING, WAIT_ACTIVATION, WAIT_EVENT, WAIT_LOCK };
   WaitCause waitCause[MAX_NUM_OF_THREAD];  // indexed by pid
+
+  // Absolute ns at which the computation taken on so far ends if the CPU
+  // does nothing else: moved on by every time_wait.
+  unsigned long long busyUntil;
 
   // Start barrier: task threads that have reached their wait in task_init.
   unsigned int numInitialized;

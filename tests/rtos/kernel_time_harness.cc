@@ -78,6 +78,24 @@ void rr_unwaited(const Args&) {
   start_kernel(prio);
 }
 
+// args: P's policy. U1 on Q looks at P at 1200 ns, while P's task T1 is in
+// the middle of a 2500 ns computation: P owes the rest of it, 1300 ns, under
+// round robin with 1000 ns slices (T1's account holds 500 ns of it) and
+// under priority scheduling (no account) alike.
+void owed_mid_computation(const Args& args) {
+  KIV_RTOS* p = make_kernel("P", arg(args, 0));
+  add_task(p, "T1", 0, [p] { p->time_wait(2500); });
+  start_kernel(p);
+  KIV_RTOS* q = make_kernel("Q", "PRIORITY");
+  add_task(q, "U1", 0, [p, q] {
+    q->time_wait(1200);
+    say("U1: P owes " + std::to_string(p->get_owed_time()) + " ns, " +
+        std::to_string(p->get_busy_beyond_now()) + " ns beyond now, " +
+        std::to_string(p->get_unwaited_time()) + " ns unwaited");
+  });
+  start_kernel(q);
+}
+
 // Round robin with the largest slice: the account of a task holds more than
 // 32 bits' worth of delay and still passes it in whole slices.
 void rr_long_delay(const Args&) {
@@ -434,6 +452,7 @@ const std::vector<Scenario>& kernel_time_scenarios() {
       {"rr_slice_config", rr_slice_config},
       {"rr_long_delay", rr_long_delay},
       {"rr_unwaited", rr_unwaited},
+      {"owed_mid_computation", owed_mid_computation},
       {"simcontext_outside_process", simcontext_outside_process},
       {"sleep_preemption", sleep_preemption},
       {"sleep_idle", sleep_idle},

@@ -25,6 +25,16 @@ Number of Context Switches::1
 Number of Interrupts::1
 )";
 
+// U1 on Q looks at P 1200 ns into T1's computation of 2500 ns: P owes the
+// 1300 ns left, of which `unwaited` are on T1's round-robin account.
+std::string owes_rest_of_computation(const std::string& unwaited) {
+  return kernel("P", {{"T1", 0}}) + kernel("Q", {{"U1", 0}}) + started("P") + started("Q") +
+         "In P, task T1 is starting execution\nIn Q, task U1 is starting execution\n"
+         "@1200 ns U1: P owes 1300 ns, 1300 ns beyond now, " + unwaited + " ns unwaited\n"
+         "In Q, Task U1 is going to be terminated\n" + stopped("Q", "1200 ns") +
+         "In P, Task T1 is going to be terminated\n" + stopped("P", "2500 ns");
+}
+
 // N on P1 notifies the waiters W0 on P1 and W1, W2 on P2 (started 100 ns
 // later): up to W1's start on P2.
 const std::string n_notifies_two_kernels =
@@ -77,6 +87,8 @@ In P, Task T2 is going to be terminated
 @6850 ns T1: the kernel owes 500 ns
 In P, Task T1 is going to be terminated
 )" + stopped("P", "7350 ns"), 0, 0},
+    {"round_robin_owes_the_rest_of_a_computation", {"owed_mid_computation", "ROUND_ROBIN"}, owes_rest_of_computation("500"), 0, 0},
+    {"priority_owes_the_rest_of_a_computation", {"owed_mid_computation", "PRIORITY"}, owes_rest_of_computation("0"), 0, 0},
     {"simcontext_report_outside_any_process", {"simcontext_outside_process"}, kernel("P") + "process_handle is NULL\n", 1, 0},
     {"round_robin_slice_zero_is_refused", {"rr_slice_config", "0"}, R"(In P, the round-robin time slice 0 is not supported: it must be 1 to 2147483648 ns
 )", 1, 0},

@@ -68,7 +68,7 @@ void emit_members(Printer& p, const BusClass& b) {
 	sc_event $events$;
 	sc_event transaction_ev1, transaction_ev2;
 	void * DataPtr;
-	unsigned int BusAddress;
+	unsigned long long BusAddress;  // ADDR_NONE or a 32-bit address
 	unsigned int UbcOp;
 	unsigned int DataSize;
 	sc_event AddrSet;

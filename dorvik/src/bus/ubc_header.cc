@@ -147,7 +147,9 @@ std::vector<PairAddress> pair_addresses(vyt::design* des) {
 }
 
 void emit_address_table(Printer& p, vyt::design* des) {
-  p.emit("//Address Table for UBC\n#define ADDR_NONE\t(unsigned int) 0xffffffff\n");
+  // No address on the bus: above every 32-bit address, so that a memory
+  // window may end at 0xffffffff.
+  p.emit("//Address Table for UBC\n#define ADDR_NONE\t(unsigned long long) 0x100000000ULL\n");
   for (const PairAddress& pair : pair_addresses(des)) {
     const std::string n = std::to_string(pair.number);
     p.emit("#define ADDR_$bus$_$a$_$b$\t(unsigned int) $n$\n",

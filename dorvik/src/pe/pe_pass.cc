@@ -165,7 +165,8 @@ class P_$pe$: public sc_module{
   emit_memory_threads(p, des, pe);
   p.emit("\tvoid main(){\n");
   for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) emit_counter_reset(p, leaf);
-  p.emit("\t\tKIV_ptr_$pe$->start();\n\t}\n", {{"pe", name}});
+  // start() returns once every task of the processor has returned.
+  p.emit("\t\tKIV_ptr_$pe$->start();\n\t\tprocess_returned();\n\t}\n", {{"pe", name}});
 }
 
 // True when the route named `name` has equal source and destination PEs.
@@ -220,7 +221,12 @@ class P_proc_$proc$: public sc_module{
   }
   p.emit("\tvoid main_$proc$(){\n", {{"proc", proc}});
   if (timed) emit_counter_reset(p, leaf);
-  p.emit("\t\t$proc$();\n\t}\n};\n", {{"proc", proc}});
+  // A FIFO manager serves requests for ever: only the design's own
+  // processes count for the end of the run.
+  if (generator::equal(leaf->get_category(), "FM"))
+    p.emit("\t\t$proc$();\n\t}\n};\n", {{"proc", proc}});
+  else
+    p.emit("\t\t$proc$();\n\t\tprocess_returned();\n\t}\n};\n", {{"proc", proc}});
   (void)gen;
 }
 
@@ -347,6 +353,9 @@ void generator::processPE(vyt::design* des, dorvik::NameList& cfiles, dorvik::Na
                           dorvik::NameList& hfiles, dorvik::NameList& mem_names,
                           dorvik::RouteIdMap& ids, bool timed) {
   Printer p(*out);
+  // Defined with sc_main: every process module calls it when its process
+  // has returned.
+  p.emit("static void process_returned(void);\n");
   if (timed) emit_timing_globals(p, des);
   emit_memory_hooks(p, *this, des, timed);
   dorvik::ChannelFunctions functions(*this, des, mem_names, ids, timed);

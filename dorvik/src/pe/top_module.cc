@@ -1,5 +1,6 @@
 // The end of "srcs/tlm.cc": the bus objects, the module Top that creates
-// every PE, bus and transducer and binds the PEs' bus ports, the simulation
+// every PE, bus and transducer and binds the PEs' bus ports, the count of
+// running processes that ends the run when the last returns, the simulation
 // entry sc_main, the bus and transducer counters, and the small C-linkage
 // functions process code calls (exit_simulation, get_sc_time, go_wait).
 #include "generator.h"
@@ -14,6 +15,22 @@ constexpr const char* kTimedNow =
     "\tunsigned long long now = (unsigned long long) "
     "sc_time_stamp().to_default_time_units();\n"
     "\treturn now > 2147483647ULL ? 2147483647 : (int) now;\n";
+
+// What the model counts as running processes: one per process of a
+// hardware PE (a FIFO manager's loop never returns), one per processor whose
+// RTOS model runs its tasks (timed models only).
+int running_processes(vyt::design* des, bool timed) {
+  int count = 0;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
+    if (timed && generator::is_processor(pe)) {
+      ++count;
+      continue;
+    }
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      if (!generator::equal(leaf->get_category(), "FM")) ++count;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -62,7 +79,34 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
   p.emit("\t}\n};\n\n");
   // Set by the end of simulation; sc_main reads the status.
   if (timed) p.emit("static bool statistics_written = false;\nstatic bool statistics_failed = false;\n");
-  p.emit("static void end_on_interrupt(void);\n\n");
+  p.emit(R"(// The design's processes still running: each hardware process, and each
+// processor whose RTOS runs its tasks.
+static int processes_running = $processes$;
+static bool simulation_stopped = false;
+
+// exit_simulation, the return of the last process and an interrupt may each
+// end the run: sc_stop() only once.
+static void stop_simulation(void)
+{
+	if (simulation_stopped)
+		return;
+	simulation_stopped = true;
+	sc_stop();
+}
+
+// Once the last process has returned nothing of the design runs any more:
+// the run ends as one without events left, also where a transducer or a
+// FIFO manager would wait for requests for ever.
+static void process_returned(void)
+{
+	if (--processes_running == 0)
+		stop_simulation();
+}
+
+static void end_on_interrupt(void);
+
+)",
+         {{"processes", std::to_string(running_processes(des, timed))}});
   p.emit(R"(int sc_main(int argc, char** argv)
 {
 	std::signal(SIGINT,terminate);
@@ -81,15 +125,15 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
   // that starts before a longer quiet gap reaches the next event: the run
   // passes the same events and ends at the same time as one sc_start().
   p.emit(R"(	const sc_time slice(1, SC_MS);
-	sc_time step = slice;
+	sc_time step = processes_running > 0 ? slice : SC_ZERO_TIME;
 	do {
 		sc_start(step, SC_EXIT_ON_STARVATION);
 		step = sc_time_to_pending_activity() > slice ? sc_time_to_pending_activity() : slice;
-	} while (!interrupted && sc_get_status() != SC_STOPPED && sc_pending_activity());
+	} while (!interrupted && processes_running > 0 && sc_get_status() != SC_STOPPED && sc_pending_activity());
 	if (interrupted) {
 		std::cout << "Terminating simulation." << std::endl;
 		end_on_interrupt();
-		sc_stop();
+		stop_simulation();
 	}
 	return $status$;
 }
@@ -109,7 +153,7 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
 {
-	sc_stop();
+	stop_simulation();
 }
 
 static void end_on_interrupt(void)

@@ -35,24 +35,34 @@ class EndStatistics {
     p_.emit(R"(
 // The computation still to pass of the processes that wait it lazily: on
 // hardware each process's own, on a processor what its RTOS owes its tasks
-// (round robin waits whole time slices), one task after the other.
+// (the rest of a computation in progress, and what round robin owes short
+// of a time slice), one task after the other.
 static unsigned long long int pending_delay(void)
 {
 	unsigned long long int pending = 0;
 )");
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
       if (generator::is_processor(pe)) {
-        p_.emit("\tif (KIV_ptr_$pe$->get_unwaited_time() > pending)\n"
-                "\t\tpending = KIV_ptr_$pe$->get_unwaited_time();\n",
-                {{"pe", pe->get_name()}});
+        latest("pending", "KIV_ptr_" + std::string(pe->get_name()) + "->get_owed_time()");
         continue;
       }
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
         if (gen_.connectedProc(leaf->get_name()))
-          p_.emit("\tif (delay_$proc$ > pending)\n\t\tpending = delay_$proc$;\n",
-                  {{"proc", leaf->get_name()}});
+          latest("pending", std::string("delay_") + leaf->get_name());
     }
     p_.emit(R"(	return pending;
+}
+
+// How far the computation the processors have taken on reaches beyond now:
+// their tasks go on while the end waits for the pending computation.
+static unsigned long long int busy_beyond_now(void)
+{
+	unsigned long long int beyond = 0;
+)");
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i)
+      if (generator::is_processor(pe))
+        latest("beyond", "KIV_ptr_" + std::string(pe->get_name()) + "->get_busy_beyond_now()");
+    p_.emit(R"(	return beyond;
 }
 
 //************EXIT FUNCTION**************//
@@ -64,8 +74,8 @@ extern "C" void exit_simulation(void)
 	unsigned long long int pending = pending_delay();
 	if (pending != 0)
 		wait(pending, SC_NS);
-	write_statistics(0);
-	sc_stop();
+	write_statistics(busy_beyond_now());
+	stop_simulation();
 }
 
 // Outside any simulation thread nothing can wait: the pending computation
@@ -210,6 +220,11 @@ static void write_statistics(unsigned long long int unwaited)
     for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
       rows(ch->get_name(), ch->get_routes());
     p_.emit("\tstd::cout << std::endl;\n");
+  }
+
+  // `variable` becomes `value` where that is larger.
+  void latest(const char* variable, const std::string& value) {
+    p_.emit("\tif ($value$ > $var$)\n\t\t$var$ = $value$;\n", {{"var", variable}, {"value", value}});
   }
 
   // A row of a statistics file: tab, name, tab, value, newline.

@@ -21,7 +21,8 @@ static_assert(P_ID_p0 == 0 && P_ID_p2 == 2 && P_ID_i0 == 3 && P_ID_i1 == 4 && MA
 static_assert(ADDR_b_p0_i0 == 10 && ADDR_b_i0_p0 == 10 && ADDR_b_p1_i0 == 11 &&
                   ADDR_c_i1_p2 == 12 && ADDR_c_p2_i1 == 12,
               "pair addresses");
-static_assert(ADDR_NONE == 0xffffffffu && m1_LOW == 0x1000, "addresses");
+// No address lies above every 32-bit address: a window may end at 0xffffffff.
+static_assert(ADDR_NONE == 0x100000000ULL && m1_LOW == 0x1000, "addresses");
 static_assert(UBC_ERROR == 0 && UBC_INITIATOR == 3 && UBC_RESETTER == 4 && UBC_READ == 6 &&
                   UBC_BURST_WRITE == 15 && TEST_AND_SET == 16 && RESET == 17,
               "operation codes");

@@ -29,7 +29,7 @@
 #define RESET	(unsigned int) 17
 
 //Address Table for UBC
-#define ADDR_NONE	(unsigned int) 0xffffffff
+#define ADDR_NONE	(unsigned long long) 0x100000000ULL
 #define ADDR_b_p0_i0	(unsigned int) 10
 #define ADDR_b_i0_p0	(unsigned int) 10
 #define ADDR_b_p1_i0	(unsigned int) 11

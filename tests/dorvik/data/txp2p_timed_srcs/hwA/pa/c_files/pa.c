@@ -1,6 +1,7 @@
 /* As annotated for timing: 50 cycles of computation before every
    transfer. Streams 1000 bytes to pb through the transducer, then takes pb's stream
-   back and reports it; the last process to finish ends the simulation. */
+   back and reports it; the last process to finish ends the simulation,
+   unless built with PA_RETURNS: then it just returns. */
 #include <stdio.h>
 
 extern void waitfor(int pid, int fid, int delay);
@@ -26,6 +27,8 @@ int pa(void) {
     sum += in[i];
   }
   printf("pa got %d bytes, %d wrong, checksum %lu\n", BA_BYTES, wrong, sum);
+#ifndef PA_RETURNS
   exit_simulation();
+#endif
   return 0;
 }
