@@ -266,7 +266,7 @@ class Builder:
                       k.bus_setfifoLowAddr(k.design_getBus(d, bus), name, hex(0x80000 + 0x100 * len(self.code))))
         if mapping == 3:
             bus = items(k, k.route_get_busses(k.design_getRoute(d, k.chfifo_get_route_name(ch))))[0]
-            memory = k.chfifo_get_SM(ch)
+            memory = k.route_get_memory_name(k.design_getRoute(d, k.chfifo_get_route_name(ch)))
             low = int(k.bus_getmemLowAddr(k.design_getBus(d, bus), memory), 16)
             self.call(f"address of {name}",
                       k.bus_setfifoLowAddr(k.design_getBus(d, bus), name, hex(low + 0x40)))
@@ -287,13 +287,19 @@ class Builder:
         k, d = self.k, self.d
         src = os.path.join(self.dir, "src")
         os.makedirs(src, exist_ok=True)
-        for proc_name, body in self.code.items():
+        # The last process to finish ends the simulation (transducers and
+        # bus models would wait for requests for ever).
+        count = len(self.code)
+        for n, (proc_name, body) in enumerate(self.code.items()):
             path = os.path.join(src, proc_name + ".c")
             with open(path, "w") as f:
-                f.write("#include <stdio.h>\n" + "\n".join(self.decls[proc_name]) + "\n\n")
+                f.write("#include <stdio.h>\nvoid exit_simulation(void);\n")
+                f.write(("int" if n == 0 else "extern int") + " finished_processes;\n")
+                f.write("\n".join(self.decls[proc_name]) + "\n\n")
                 f.write(f"int {proc_name}(void) {{\n  static unsigned char buf[64];\n  int i, wrong;\n")
                 f.write("  (void) wrong;\n" + "\n".join(body) + "\n")
-                f.write(f'  printf("{proc_name}: done\\n");\n  fflush(stdout);\n  return 0;\n}}\n')
+                f.write(f'  printf("{proc_name}: done\\n");\n  fflush(stdout);\n'
+                        f"  if (++finished_processes == {count}) exit_simulation();\n  return 0;\n}}\n")
             p = k.pe_getProc(self.pe(k.design_getPEofProc(d, proc_name)), proc_name)
             self.call(f"C file of {proc_name}", k.proc_add_cfiles(p, self.chars(path)))
 
@@ -329,11 +335,12 @@ def run(argv, cwd, log, timeout=None):
             return "timeout"
 
 
-def generate(recipe, directory, dorvik, db, make=False):
+def generate(recipe, directory, dorvik, db, make=False, module_env=None):
     """Builds the recipe in a fresh interpreter (the design moves its
-    current directory) in directory, runs dorvik on the saved design and,
-    with make, builds and runs the model. Returns (step, detail): step
-    "ok" or the step that failed."""
+    current directory; module_env is added to its environment) in
+    directory, runs dorvik on the saved design and, with make, builds and
+    runs the model. Returns (step, detail): step "ok" (with what the model
+    printed) or the step that failed."""
     import json
     import subprocess
     import sys
@@ -343,7 +350,7 @@ def generate(recipe, directory, dorvik, db, make=False):
     script = ("import json, sys; sys.path.insert(0, %r); import module_designs, _kivxml as k\n"
               "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
               % (os.path.dirname(os.path.abspath(__file__)), directory))
-    env = dict(os.environ, HOME=home)
+    env = dict(os.environ, HOME=home, **(module_env or {}))
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=directory,
                            env=env, capture_output=True, text=True, timeout=120)
     if built.returncode != 0:
