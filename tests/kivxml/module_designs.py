@@ -178,16 +178,20 @@ class Builder:
         for half, _, _ in halves:
             self.bus_settings(half, k.chp2p_get_routes(k.design_getChp2p(d, half)))
 
-    def transfer_p2p(self, ch, sender, receiver):
-        self.decls[sender].append(f"void {ch}_send(void *ptr, int size);")
-        self.code[sender].append(
-            f"  for (i = 0; i < {BYTES}; i++) buf[i] = (unsigned char) (i * 7 + {len(ch)});\n"
-            f"  {ch}_send(buf, {BYTES});")
-        self.decls[receiver].append(f"void {ch}_recv(void *ptr, int size);")
+    def stream(self, ch, sender, send_decl, send, receiver, recv_decl, recv):
+        """C moving BYTES bytes of a pattern of the channel from the sender
+        to the receiver, which counts the bytes that differ."""
+        pattern = f"(unsigned char) (i * 7 + {len(ch)})"
+        self.decls[sender].append(send_decl)
+        self.code[sender].append(f"  for (i = 0; i < {BYTES}; i++) buf[i] = {pattern};\n{send}")
+        self.decls[receiver].append(recv_decl)
         self.code[receiver].append(
-            f"  {ch}_recv(buf, {BYTES});\n"
-            f"  for (i = 0, wrong = 0; i < {BYTES}; i++) wrong += buf[i] != (unsigned char) (i * 7 + {len(ch)});\n"
+            f"{recv}\n  for (i = 0, wrong = 0; i < {BYTES}; i++) wrong += buf[i] != {pattern};\n"
             f'  printf("{ch}: %d wrong\\n", wrong);')
+
+    def transfer_p2p(self, ch, sender, receiver):
+        self.stream(ch, sender, f"void {ch}_send(void *ptr, int size);", f"  {ch}_send(buf, {BYTES});",
+                    receiver, f"void {ch}_recv(void *ptr, int size);", f"  {ch}_recv(buf, {BYTES});")
 
     def channel_mem(self, name, a, m, direction, route):
         k, d = self.k, self.d
@@ -241,15 +245,11 @@ class Builder:
         self.call(f"writer interface of {name}", k.chfifo_set_writer_interface(ch, name + "_w"))
         self.call(f"reader interface of {name}", k.chfifo_set_reader_interface(ch, name + "_r"))
         self.call(f"size of {name}", k.chfifo_set_size(ch, "64"))
-        self.decls[a].append(f"_Bool {name}_put(void *ptr, int size);")
-        self.code[a].append(
-            f"  for (i = 0; i < {BYTES}; i++) buf[i] = (unsigned char) (i * 3 + 1);\n"
-            f"  for (i = 0; i < {BYTES}; i += 8) if (!{name}_put(buf + i, 8)) printf(\"{name}: refused\\n\");")
-        self.decls[b].append(f"_Bool {name}_get(void *ptr, unsigned int size);")
-        self.code[b].append(
-            f"  for (i = 0; i < {BYTES}; i += 8) if (!{name}_get(buf + i, 8)) printf(\"{name}: refused\\n\");\n"
-            f"  for (i = 0, wrong = 0; i < {BYTES}; i++) wrong += buf[i] != (unsigned char) (i * 3 + 1);\n"
-            f'  printf("{name}: %d wrong\\n", wrong);')
+        refused = f'printf("{name}: refused\\n");'
+        self.stream(name, a, f"_Bool {name}_put(void *ptr, int size);",
+                    f"  for (i = 0; i < {BYTES}; i += 8) if (!{name}_put(buf + i, 8)) {refused}",
+                    b, f"_Bool {name}_get(void *ptr, unsigned int size);",
+                    f"  for (i = 0; i < {BYTES}; i += 8) if (!{name}_get(buf + i, 8)) {refused}")
         mapping_ptr = k.design_get_mapping_type_ptr(d, mapping)
         self.route_ends = {name: (pa, pb)}
         form, chosen = self.choose(
