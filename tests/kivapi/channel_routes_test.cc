@@ -284,7 +284,9 @@ TEST_F(ChannelRoutes, AFifoMappedToItsWritersPeLeavesNothingWhenUnrouted) {
   int* writer_pe = d_->get_mapping_type_ptr(KIV_FIFO_MAPPING_WRITER_PE);
   ASSERT_EQ(d_->setChfifoRoute(s("f"), &routes, writer_pe), 0);
   delete writer_pe;
-  EXPECT_EQ(syncs("b1"), (std::vector<std::string>{"q fifo_manager_f"}));
+  // The manager initiates the synchronisation with the reader it serves,
+  // though the reader's PE is the bus's slave.
+  EXPECT_EQ(syncs("b1"), (std::vector<std::string>{"fifo_manager_f q"}));
   EXPECT_EQ(text(d_->getChfifo(s("f"))->get_writer_proc_name()), "p");
   ASSERT_EQ(d_->unset_chfifo_route(s("f")), 0);
   EXPECT_TRUE(syncs("b1").empty());

@@ -182,8 +182,9 @@ def test_fifo_mapping_types(run_py):
     ]
     for line in [
         '<LEAF name = "fifo_manager_f1" category = "FM">',
-        # The managers stand in for the writer and the reader on the bus.
-        'initiator = "q" resettor = "fifo_manager_f1"',
+        # The managers stand in for the writer and the reader on the bus,
+        # each the initiator of its pair whatever the roles.
+        'initiator = "fifo_manager_f1" resettor = "q"',
         'initiator = "fifo_manager_f2" resettor = "p"',
         '<CHFIFOENTRY name = "f1" pair = "fifo_manager_f1 q"/>',
         '<CHFIFO name = "f3" writer_proc = "p" reader_proc = "q" route = "r3" '
@@ -193,6 +194,7 @@ def test_fifo_mapping_types(run_py):
         '<CHFIFO name = "f5" writer_proc = "p" reader_proc = "p2" route = "r5" implementation = "LOCAL"/>',
     ]:
         assert line in text, line
+    assert 'initiator = "q" resettor = "fifo_manager_f1"' not in text
 
 
 def test_refusals_change_nothing(run_py):

@@ -25,7 +25,12 @@ UNTIMED = [
     "Multi-hop transactions present in: ",
     "Remote read and write present",
 ]
-TIMED = UNTIMED + ["Rtos needed in PE: cpu", "Custom hardware cannot be annotated: hw"]
+# What the generator needs besides, after the rules above.
+GENERATOR = [f"No C files in process: {p}" for p in ("swp", "sw2", "hwp", "m1", "m2", "m3")] + [
+    "Function missing: send in interface: out1 of process: swp",
+    "Function missing: receive in interface: in1 of process: hwp"]
+TIMED = UNTIMED + ["Rtos needed in PE: cpu", "Custom hardware cannot be annotated: hw"] + GENERATOR
+UNTIMED = UNTIMED + GENERATOR
 
 
 def test_every_rule_in_order(run_py, test_data, tmp_path):
@@ -47,12 +52,16 @@ def test_every_rule_in_order(run_py, test_data, tmp_path):
     assert (where / "platform.vyt").read_text() == open(fixture).read()
 
 
-def test_designs_built_through_the_api(run_py):
-    out = run_py("""
+def test_designs_built_through_the_api(run_py, tmp_path):
+    source = tmp_path / "p.c"
+    source.write_text("int p1(void) { return 0; }\n")
+    out = run_py(f"""
         d = k.new_design()
         print(k.design_checkPlatform(d, k.KIV_TLM_TIMED), messages(d))
         d, cpu = design_with_cpu()
         assert k.pe_addProc(cpu, "p1") == 0 and k.pe_addProc(cpu, "p2") == 0
+        for p in ("p1", "p2"):
+            assert k.proc_add_cfiles(k.pe_getProc(cpu, p), chars({str(source)!r})) == 0
         print(k.design_checkPlatform(d, k.KIV_TLM_UNTIMED), messages(d))
         print(k.design_checkPlatform(d, k.KIV_TLM_TIMED), messages(d))
         assert k.pe_set_rtos(cpu, True) == 0
@@ -71,4 +80,80 @@ def test_designs_built_through_the_api(run_py):
         "0 []",
         "46 ['Size set to zero in: t_fifo in transducer: t']",
         "0 []",
+    ]
+
+
+# What the generator refuses and the check reports: the API call that makes
+# the fault on an otherwise complete design (a with its C file on P), and
+# the one message the check adds.
+GENERATOR_NEEDS = [
+    ('k.pe_addProc(P, "b")', "No C files in process: b"),
+    ('k.design_addPE(d, "M", "SRAM", "MEMORY", True)', "Memory size not set in: main_mem in PE: M"),
+    ('k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "")',
+     "Function missing: send in interface: o of process: a"),
+    ('k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "2x")',
+     'Invalid send function "2x" (not a C identifier) in interface: o of process: a'),
+    ('k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "printf")',
+     'Invalid send function "printf" (a symbol of the C or math library) in interface: o of process: a'),
+    ('k.pe_addInternalMem(P, "link") or k.pe_setMemSize(P, "link", "8")',
+     "Reserved name (a symbol of the C or math library) of memory: link"),
+    ('k.chp2p_set_name(k.design_getChp2p(d, "c"), "pipe") or 0',
+     "Reserved name (a symbol of the C or math library) of channel: pipe"),
+    ('k.design_addPE(d, "sc_top", "CUSTOMHW", "HWACC")',
+     "Reserved name (SystemC's prefix) of PE: sc_top"),
+]
+
+
+def test_what_the_generator_needs_is_reported(run_py, tmp_path):
+    source = tmp_path / "a.c"
+    source.write_text("int a(void) { return 0; }\n")
+    out = run_py(f"""
+        for fault in {[fault for fault, _ in GENERATOR_NEEDS]!r}:
+            d = k.new_design()
+            assert k.design_addPE(d, "P", "CUSTOMHW", "HWACC") == 0
+            P = k.design_getPE(d, "P")
+            assert k.pe_addProc(P, "a") == 0
+            a = k.pe_getProc(P, "a")
+            assert k.proc_add_cfiles(a, chars({str(source)!r})) == 0
+            assert k.proc_addInterface(a, "o", k.KIV_SEND_STR) == 0
+            assert k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "put") == 0
+            assert k.design_addChp2p(d, "c", "P", "a", "P", "a", k.KIV_UNIDIRECTIONAL) == 0
+            assert k.proc_addInterface(a, "i", k.KIV_RECEIVE_STR) == 0
+            assert k.interface_setTypeValue(k.proc_getInterface(a, "i"), k.KIV_RECEIVE_STR, "get") == 0
+            assert k.chp2p_setInterface1(k.design_getChp2p(d, "c"), "o") is None
+            assert k.chp2p_setInterface2(k.design_getChp2p(d, "c"), "i") is None
+            assert k.design_checkPlatform(d, k.KIV_TLM_UNTIMED) == 0, messages(d)
+            assert eval(fault) == 0, messages(d)
+            print(k.design_checkPlatform(d, k.KIV_TLM_UNTIMED), messages(d))
+        """)
+    assert out.splitlines() == [f"46 {[message]!r}" for _, message in GENERATOR_NEEDS]
+
+
+def test_memory_entries_follow_the_memory(run_py):
+    """The bus's entry of a memory takes the memory's range whenever the
+    memory is sized or moved, through the PE or through the bus; a FIFO
+    entry without an address is reported."""
+    out = run_py("""
+        d = k.new_design()
+        assert k.design_addPE(d, "M", "SRAM", "MEMORY", True) == 0
+        M = k.design_getPE(d, "M")
+        assert k.design_addBus(d, "b1", "BUS", "SHARED32") == 0
+        b1 = k.design_getBus(d, "b1")
+        assert k.pe_addPort(M, "m0") == 0
+        assert k.design_addConn(d, "M", "m0", "S", "b1") == 0
+        assert k.bus_setTxLowAddr(b1, "M", "0x9000") == 0
+        for call in ['k.pe_setMemSize(M, "main_mem", "256")',
+                     'k.pe_setMemLow(M, "main_mem", "0x1000")',
+                     'k.pe_setMemSize(M, "main_mem", "0x20")',
+                     'k.bus_setmemLowAddr(b1, "main_mem", "0x2000")']:
+            assert eval(call) == 0
+            print(k.bus_getmemLowAddr(b1, "main_mem"), k.bus_getmemHighAddr(b1, "main_mem"),
+                  k.pe_getMemLow(M, "main_mem"), k.pe_getMemHigh(M, "main_mem"),
+                  k.design_checkPlatform(d, k.KIV_TLM_UNTIMED), messages(d))
+        """)
+    assert out.splitlines() == [
+        "0 0xff 0 0xff 46 ['Low address should not be unset or set to zero: main_mem in bus:b1']",
+        "0x1000 0x10ff 0x1000 0x10ff 0 []",
+        "0 0x1f 0 0x1f 46 ['Low address should not be unset or set to zero: main_mem in bus:b1']",
+        "0x2000 0x201f 0x2000 0x201f 0 []",
     ]

@@ -1,19 +1,14 @@
-// Names a design may not give its elements and channel functions: they
-// become identifiers of the generated C++ model, so they must not collide
-// with the language, SystemC, the model's own globals or the C and math
-// libraries the model links.
+// The names a design may not give its elements and channel functions: the
+// table is libkiv's, shared with the design API's platform check.
 #ifndef DORVIK_RESERVED_NAMES_H
 #define DORVIK_RESERVED_NAMES_H
 
-#include <string>
+#include "reserved_names_table.h"
 
 namespace dorvik {
 
-// True for a letter or underscore followed by letters, digits, underscores.
-bool is_c_identifier(const char* text);
-
-// Why `name` is reserved ("a C or C++ keyword", ...); empty when it is not.
-std::string reserved_reason(const std::string& name);
+using kiv::is_c_identifier;
+using kiv::reserved_reason;
 
 }  // namespace dorvik
 

@@ -209,8 +209,16 @@ class LinkRules {
     vyt::pe* from =
         process_end(label, "proc1", ch->get_proc1(), "interface1", ch->get_interface1(), false);
     vyt::pe* memory_pe = ch->get_memory() != nullptr ? pe_of_memory(des_, ch->get_memory()) : nullptr;
-    check_route_ends(label, "routes", route, {"proc1", ch->get_proc1(), from},
-                     {"memory", ch->get_memory(), memory_pe});
+    const End process{"proc1", ch->get_proc1(), from};
+    const End memory{"memory", ch->get_memory(), memory_pe};
+    // A memory channel's route may run either way: reading routes are
+    // offered from the memory's PE to the process's.
+    if (from != nullptr && memory_pe != nullptr && from != memory_pe &&
+        generator::equal(route->get_srcpe(), memory_pe->get_name()) &&
+        generator::equal(route->get_destpe(), from->get_name()))
+      check_route_ends(label, "routes", route, memory, process);
+    else
+      check_route_ends(label, "routes", route, process, memory);
   }
 
   void check_chfifo(vyt::chfifo* ch, int i) {

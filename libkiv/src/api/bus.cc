@@ -289,6 +289,34 @@ bool bus::delSyncEntry(const char* ch_name, char* init, char* reset) {
   return true;
 }
 
+void bus::make_initiator(const char* ch_name, char* init, char* reset) {
+  vyt::synctable* table = sync_table(false);
+  bool joined = false;
+  for (int i = 0; table != nullptr && table->get_syncentry_idx(i) != nullptr; ++i) {
+    vyt::syncentry* entry = table->get_syncentry_idx(i);
+    joined = joined || (same(entry->get_chname(), ch_name) && same(entry->get_initiator(), init) &&
+                        same(entry->get_resettor(), reset));
+  }
+  // The first entry the other way round turns round unless one joins them
+  // already; the others go.
+  for (int i = 0; table != nullptr && table->get_syncentry_idx(i) != nullptr;) {
+    vyt::syncentry* entry = table->get_syncentry_idx(i);
+    if (!same(entry->get_chname(), ch_name) || !same(entry->get_initiator(), reset) ||
+        !same(entry->get_resettor(), init)) {
+      ++i;
+    } else if (joined) {
+      table->del_syncentry_element(i);
+    } else {
+      entry->set_initiator(init);
+      entry->set_resettor(reset);
+      entry->set_flaglocation(reset);
+      joined = true;
+      ++i;
+    }
+  }
+  if (!joined) addSyncEntry(ch_name, init, reset);
+}
+
 char* bus::get_sync(char* chname, char* (vyt::syncentry::*get)()) {
   vyt::synctable* table = sync_table(false);
   for (int i = 0; table != nullptr && table->get_syncentry_idx(i) != nullptr; ++i) {

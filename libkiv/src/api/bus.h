@@ -91,6 +91,10 @@ class bus {
   bool delSyncEntry(chp2p* ch, char* init, char* reset);
   bool delSyncEntry(chfifo* ch, char* init, char* reset);
   bool delSyncEntry(chmem* ch, char* init, char* reset);
+  // The channel's entries that join init and reset name init as the
+  // initiator (flipped where they name reset); one is added when none joins
+  // them.
+  void make_initiator(const char* ch_name, char* init, char* reset);
   // "NONE" when no entry has exactly that channel name.
   char* getSyncType(char* chname);
   char* getPollFreq(char* chname);
@@ -202,6 +206,8 @@ class bus {
   bool remove_mem_entry(const char* name);
   void rename_mem_entry(const char* old_name, const char* new_name);
   bool has_mem_entry(const char* name);
+  // Every entry of the name takes copies of the addresses.
+  void place_mem_entries(const char* name, const char* low, const char* high);
 
   // Transducer entries: "<owner> <port>", found by their first word.
   int setTx(char* name1, char* name2);

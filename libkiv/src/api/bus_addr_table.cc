@@ -404,6 +404,11 @@ void bus::rename_mem_entry(const char* old_name, const char* new_name) {
   if (vyt::mementry* entry = first_entry(addr_table(false), kMem, old_name)) entry->set_name(new_name);
 }
 
+void bus::place_mem_entries(const char* name, const char* low, const char* high) {
+  write_address(addr_table(false), kMem, name, low, Bound::low);
+  write_address(addr_table(false), kMem, name, high, Bound::high);
+}
+
 bool bus::has_mem_entry(const char* name) {
   return first_entry(addr_table(false), kMem, name) != nullptr;
 }

@@ -200,6 +200,12 @@ void remove_deleted_memory_entries(pe* owner, const char* mem_name) {
   for (bus* on : buses_of_connections(owner)) on->remove_mem_entry(mem_name);
 }
 
+void place_memory_entries(pe* owner, vyt::memory* memory) {
+  for (bus* on : buses_of_connections(owner)) {
+    on->place_mem_entries(memory->get_name(), memory->get_lowaddr(), memory->get_highaddr());
+  }
+}
+
 void rename_memory(pe* owner, const char* old_name, const char* new_name) {
   for (bus* on : buses_of_connections(owner)) on->rename_mem_entry(old_name, new_name);
   retarget_memory_tx_entries(owner, old_name);

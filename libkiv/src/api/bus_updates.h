@@ -26,6 +26,8 @@ void remove_memory_entry(pe* owner, const char* mem_name);
 // per connection; a renamed memory's entries are renamed there.
 void remove_deleted_memory_entries(pe* owner, const char* mem_name);
 void rename_memory(pe* owner, const char* old_name, const char* new_name);
+// A memory's entries on every bus the PE is connected to take its range.
+void place_memory_entries(pe* owner, vyt::memory* memory);
 
 // A memory PE's TXENTRYs name the PE and its first memory: the entries that
 // name old_name (deleted or renamed) name the PE's first memory now, or go

@@ -156,6 +156,7 @@ int pe::setMemSize(char* mem_name, char* size) {
   memory->set_size(size);
   memory->set_lowaddr("0");
   memory->set_highaddr(hex_text(bytes - 1).c_str());
+  if (parent != nullptr) bus_updates::place_memory_entries(this, memory);
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -168,6 +169,8 @@ int pe::setMemLow(char* mem_name, char* addr) {
   read_number(memory->get_size(), false, bytes);
   memory->set_lowaddr(addr);
   memory->set_highaddr(hex_text(low + bytes - 1).c_str());
+  // The bus sees the memory where it now lies.
+  if (parent != nullptr) bus_updates::place_memory_entries(this, memory);
   return KIV_ERROR_NO_ERROR;
 }
 

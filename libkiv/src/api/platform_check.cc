@@ -2,15 +2,19 @@
 // Each rule walks the design tree in order and appends its findings, one
 // message each (all missing interfaces in one), to the design's handler.
 // Nothing of the design changes.
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "design_elements.h"
 #include "interface.h"
 #include "kiv_ds_api.h"
 #include "pe.h"
 #include "proc.h"
+#include "reserved_names_table.h"
 
 namespace {
 
@@ -221,6 +225,201 @@ void check_custom_hardware(findings& f) {
   }
 }
 
+// What the generator needs beyond the rules above, each named in one
+// message: FIFO address entries with an address, C files for every process
+// (a FIFO manager's body is generated), memory sizes it can read, channel
+// functions and element names that can be identifiers of the generated
+// model.
+
+void note(findings& f, const std::string& text) {
+  f.handler->writeMsg(text.c_str());
+  f.found = true;
+}
+
+std::string text_of(const char* value) { return value != nullptr ? value : ""; }
+
+void check_fifo_addresses(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::addrtable* table = address_table(bus);
+    for (int j = 0; table != nullptr && table->get_chfifoentry_idx(j) != nullptr; ++j) {
+      vyt::chfifoentry* entry = table->get_chfifoentry_idx(j);
+      if (entry->get_lowaddr() == nullptr || entry->get_lowaddr()[0] == '\0') {
+        note(f, "FIFO address not set in: " + text_of(entry->get_name()) + " in bus: " +
+                    text_of(bus->get_name()));
+      }
+    }
+  }
+}
+
+// A size as the generator reads it: decimal, or 0x and hexadecimal digits,
+// below 2^32.
+bool readable_size(const char* text) {
+  if (text == nullptr || text[0] == '\0') return false;
+  const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* digits = hex ? text + 2 : text;
+  if (digits[0] == '\0' || std::strlen(digits) > 10) return false;
+  for (const char* c = digits; *c != '\0'; ++c) {
+    if (hex ? !std::isxdigit(static_cast<unsigned char>(*c)) : !std::isdigit(static_cast<unsigned char>(*c))) {
+      return false;
+    }
+  }
+  return std::strtoull(digits, nullptr, hex ? 16 : 10) <= 0xffffffffULL;
+}
+
+void check_processes_and_memories(findings& f) {
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    for (int j = 0; vyt::leaf* leaf = element->get_leaf_idx(j); ++j) {
+      if (leaf->get_cfiles() == nullptr && !same(leaf->get_category(), "FM")) {
+        note(f, "No C files in process: " + text_of(leaf->get_name()));
+      }
+    }
+    for (int j = 0; vyt::memory* memory = element->get_memory_idx(j); ++j) {
+      if (!readable_size(memory->get_size())) {
+        note(f, "Memory size not set in: " + text_of(memory->get_name()) + " in PE: " +
+                    text_of(element->get_name()));
+      }
+    }
+  }
+}
+
+// A name the generated model cannot use as an identifier: why, or "".
+std::string unusable(const char* name) {
+  if (!kiv::is_c_identifier(name)) return "not a C identifier";
+  return kiv::reserved_reason(name);
+}
+
+void check_functions(findings& f) {
+  using Get = char* (vyt::interface::*)();
+  static const std::pair<const char*, Get> kinds[] = {
+      {"send", &vyt::interface::get_send},
+      {"receive", &vyt::interface::get_receive},
+      {"read", &vyt::interface::get_read},
+      {"write", &vyt::interface::get_write},
+      {"blocking_read", &vyt::interface::get_blocking_read},
+      {"nonblocking_read", &vyt::interface::get_nonblocking_read},
+      {"blocking_write", &vyt::interface::get_blocking_write},
+      {"nonblocking_write", &vyt::interface::get_nonblocking_write}};
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    for (int j = 0; vyt::leaf* leaf = element->get_leaf_idx(j); ++j) {
+      for (int k = 0; vyt::interface* itf = leaf->get_interface_idx(k); ++k) {
+        for (const auto& [kind, get] : kinds) {
+          const char* function = (itf->*get)();
+          if (function == nullptr) continue;
+          const std::string why = unusable(function);
+          if (why.empty()) continue;
+          note(f, "Invalid " + std::string(kind) + " function \"" + function + "\" (" + why +
+                      ") in interface: " + text_of(itf->get_name()) + " of process: " +
+                      text_of(leaf->get_name()));
+        }
+      }
+    }
+  }
+}
+
+// A channel end whose interface is there but names no function for the
+// channel's access (a FIFO end's is rule 6's).
+void check_channel_functions(findings& f) {
+  auto end = [&](const char* process, const char* name, const char* kind,
+                 char* (vyt::interface::*get)()) {
+    interface* found = interface_of(f, process, name);
+    vyt::interface* element = found != nullptr ? found->getTreeDS() : nullptr;
+    if (element == nullptr || (element->*get)() != nullptr) return;
+    note(f, "Function missing: " + std::string(kind) + " in interface: " + text_of(name) +
+                " of process: " + text_of(process));
+  };
+  for (int i = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(i); ++i) {
+    end(ch->get_proc1(), ch->get_interface1(), "send", &vyt::interface::get_send);
+    end(ch->get_proc2(), ch->get_interface2(), "receive", &vyt::interface::get_receive);
+  }
+  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i) {
+    if (same(ch->get_type(), "WR") || same(ch->get_type(), "RW")) {
+      end(ch->get_proc1(), ch->get_interface1(), "write", &vyt::interface::get_write);
+    }
+    if (same(ch->get_type(), "RD") || same(ch->get_type(), "RW")) {
+      end(ch->get_proc1(), ch->get_interface1(), "read", &vyt::interface::get_read);
+    }
+  }
+}
+
+// The transducer interfaces of the design, with their transducers.
+bool is_txif(findings& f, const char* name) {
+  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
+    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) {
+      if (same(txif->get_name(), name)) return true;
+    }
+  }
+  return false;
+}
+
+bool has_role(findings& f, const char* port, const char* role) {
+  for (int i = 0; vyt::conn* c = f.tree->get_conn_idx(i); ++i) {
+    if (same(c->get_port(), port) && same(c->get_perole(), role)) return true;
+  }
+  return false;
+}
+
+// The generated transducer starts every transfer with a process once its
+// FIFO lets it, and serves a process only through the requests the process
+// posts: a process whose PE is the slave of the interface (it initiates
+// their synchronisation) is never served. A transducer passes a request on
+// to an interface connected "MS" only through a master ("M") connection of
+// that interface besides.
+void check_transducer_roles(findings& f) {
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
+    vyt::synctable* table = sync_table(bus);
+    for (int j = 0; table != nullptr && table->get_syncentry_idx(j) != nullptr; ++j) {
+      vyt::syncentry* entry = table->get_syncentry_idx(j);
+      if (!is_txif(f, entry->get_resettor()) || is_txif(f, entry->get_initiator())) continue;
+      note(f, "Transducer interface " + text_of(entry->get_resettor()) +
+                  " cannot serve process " + text_of(entry->get_initiator()) + " in bus: " +
+                  text_of(bus->get_name()) + " (its PE must be the master there)");
+    }
+  }
+  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
+    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) {
+      bool passed_on = false;
+      for (int k = 0; vyt::txreq* req = txif->get_txreq_idx(k); ++k) {
+        passed_on = passed_on || (same(req->get_type(), "RECV") && tx->get_txif_idx(1) != nullptr);
+      }
+      if (!passed_on || !has_role(f, txif->get_name(), "MS") || has_role(f, txif->get_name(), "M")) {
+        continue;
+      }
+      note(f, "Transducer " + text_of(tx->get_name()) + " passes requests on to " +
+                  text_of(txif->get_name()) + ": it needs a master (M) connection to bus: " +
+                  text_of(txif->get_bus()) + ", not MS");
+    }
+  }
+}
+
+void check_reserved_names(findings& f) {
+  auto name = [&](const char* kind, const char* value) {
+    if (value == nullptr || !kiv::is_c_identifier(value)) return;
+    const std::string why = kiv::reserved_reason(value);
+    if (!why.empty()) note(f, "Reserved name (" + why + ") of " + kind + ": " + value);
+  };
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    name("PE", element->get_name());
+    for (int j = 0; vyt::leaf* leaf = element->get_leaf_idx(j); ++j) {
+      name("process", leaf->get_name());
+      for (int k = 0; vyt::interface* itf = leaf->get_interface_idx(k); ++k) {
+        name("interface", itf->get_name());
+      }
+    }
+    for (int j = 0; vyt::memory* memory = element->get_memory_idx(j); ++j) {
+      name("memory", memory->get_name());
+    }
+  }
+  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) name("bus", bus->get_name());
+  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
+    name("transducer", tx->get_name());
+    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) name("interface", txif->get_name());
+    for (int j = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(j); ++j) name("FIFO", fifo->get_name());
+  }
+  for (int i = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(i); ++i) name("channel", ch->get_name());
+  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i) name("channel", ch->get_name());
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) name("channel", ch->get_name());
+}
+
 }  // namespace
 
 int design::checkPlatform(int modeltype) {
@@ -242,5 +441,11 @@ int design::checkPlatform(int modeltype) {
     check_rtos(f);
     check_custom_hardware(f);
   }
+  check_fifo_addresses(f);
+  check_processes_and_memories(f);
+  check_functions(f);
+  check_channel_functions(f);
+  check_transducer_roles(f);
+  check_reserved_names(f);
   return f.found ? KIV_ERROR_CHECK_ERROR : KIV_ERROR_NO_ERROR;
 }

@@ -321,6 +321,25 @@ void design::setChfifoRouteDep(chfifo* ch, kivList<char>* route_names) {
   const char* writer = ch->get_writer_proc_name();
   const char* reader = ch->get_reader_proc_name();
   for (route* r : routes) write_bus_entries(this, ch->get_name(), r, writer, reader, true);
+  // A FIFO manager standing in for the writer (reader) serves the process
+  // at the other end: it initiates their synchronisation on the route's bus,
+  // whatever the roles of the two PEs.
+  int* type = ch->get_mapping_type();
+  const int mapping = type == nullptr ? KIV_FIFO_MAPPING_NONE : *type;
+  delete type;
+  const char* manager = ch->get_fifo_manager();
+  const bool writer_pe = mapping == KIV_FIFO_MAPPING_WRITER_PE && same_text(writer, manager);
+  const bool reader_pe = mapping == KIV_FIFO_MAPPING_READER_PE && same_text(reader, manager);
+  if (writer_pe || reader_pe) {
+    for (route* r : routes) {
+      const std::vector<std::string> buses = split_blanks(r->getTreeDS()->get_busses());
+      bus* on = buses.size() == 1 ? getBus(const_cast<char*>(buses.front().c_str())) : nullptr;
+      if (on != nullptr) {
+        on->make_initiator(ch->get_name(), const_cast<char*>(manager),
+                           const_cast<char*>(writer_pe ? reader : writer));
+      }
+    }
+  }
   const char* size = ch->get_size() == nullptr ? "0" : ch->get_size();
   for (route* r : routes) {
     if (crosses_transducer(r)) write_transducer_entries(this, ch->get_name(), r, writer, reader, size, true);
@@ -339,6 +358,18 @@ void design::unSetChfifoRouteDep(chfifo* ch, kivList<char>* route_names) {
   if (ch->get_fifo_manager() != nullptr && mapping == KIV_FIFO_MAPPING_WRITER_PE) writer = ch->get_fifo_manager();
   if (ch->get_fifo_manager() != nullptr && mapping == KIV_FIFO_MAPPING_READER_PE) reader = ch->get_fifo_manager();
   for (route* r : routes) remove_bus_entries(this, ch->get_name(), r, writer, reader, true);
+  // The manager's own entry, written whatever the roles.
+  const bool managed = ch->get_fifo_manager() != nullptr &&
+                       (mapping == KIV_FIFO_MAPPING_WRITER_PE || mapping == KIV_FIFO_MAPPING_READER_PE);
+  for (route* r : routes) {
+    for (const std::string& name : split_blanks(r->getTreeDS()->get_busses())) {
+      bus* on = managed ? getBus(const_cast<char*>(name.c_str())) : nullptr;
+      if (on == nullptr) continue;
+      const bool writer_side = mapping == KIV_FIFO_MAPPING_WRITER_PE;
+      on->delSyncEntry(ch->get_name(), const_cast<char*>(writer_side ? writer : reader),
+                       const_cast<char*>(writer_side ? reader : writer));
+    }
+  }
   for (route* r : routes) remove_transducer_entries(this, ch->get_name(), r);
 }
 

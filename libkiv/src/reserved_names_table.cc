@@ -1,11 +1,11 @@
-#include "reserved_names.h"
+#include "reserved_names_table.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
 
-namespace dorvik {
+namespace kiv {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string reserved_reason(const std::string& name) {
   return "";
 }
 
-}  // namespace dorvik
+}  // namespace kiv

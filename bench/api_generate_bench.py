@@ -1,0 +1,131 @@
+"""How many designs built only through _kivxml, passing its platform check,
+the generator refuses. Builds every combination of platform, channel kind
+and route the route searches offer (tests/kivxml/module_designs.py builds
+each), runs checkPlatform, saves, runs dorvik; with --make also builds and
+runs every model. Prints one line per design that fails a step and the
+counts.
+
+    api_generate_bench.py --dorvik DORVIK --db DB_ROOT [--make] [-j N] [--keep DIR]
+
+The module comes from PYTHONPATH. Not run in CI: it builds many models.
+"""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "kivxml"))
+import module_designs  # noqa: E402
+
+# Platforms: (name, pes, buses, txs, conns). The processes a, b run on P and
+# Q; M is a memory PE.
+PLATFORMS = {
+    # One bus: P master, Q slave, M slave.
+    "bus_ms": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1"], [],
+               [("P", "M", "b1"), ("Q", "S", "b1"), ("M", "S", "b1")]),
+    # One bus, both masters and slaves.
+    "bus_msms": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1"], [],
+                 [("P", "MS", "b1"), ("Q", "MS", "b1"), ("M", "S", "b1")]),
+    # Two buses joined by the transducer t, slave on both (the README's roles).
+    "tx_s": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
+             [("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "S", "b2"),
+              ("Q", "M", "b2")]),
+    # Two buses joined by t, connected MS on the far side.
+    "tx_ms": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
+              [("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "MS", "b2"),
+               ("Q", "S", "b2")]),
+    # The README's roles: t master-slave on b1 and master on b2, Q a slave.
+    "tx_readme": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
+                  [("P", "M", "b1"), ("M", "S", "b1"), ("t", "MS", "b1"), ("t", "M", "b2"),
+                   ("Q", "S", "b2")]),
+    # Two buses joined by t, the far PE a slave.
+    "tx_far_slave": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
+                     [("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "M", "b2"),
+                      ("Q", "S", "b2")]),
+}
+
+# Channels: (name, platforms it applies to, [channel rows], route choices).
+def channels(platform):
+    across = platform.startswith("tx")
+    rows = [
+        ("p2p", [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
+        ("p2p_back", [("p2p", "c", "Q.b", "P.a", "UNIDIRECTIONAL", 0)]),
+        ("p2p_bidir", [("p2p", "c", "P.a", "Q.b", "BIDIRECTIONAL", 0)]),
+        ("p2p_named", [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL",
+                        ("named", ["b1", "b2"], ["t"]) if across else ("named", ["b1"], []))]),
+        ("p2p_local", [("p2p", "c", "P.a", "P.a2", "UNIDIRECTIONAL", ("pair", 0))]),
+        ("mem_wr", [("mem", "m", "P.a", "M.main_mem", "WR", 0)]),
+        ("mem_rd", [("mem", "m", "P.a", "M.main_mem", "RD", 0)]),
+        ("mem_rw", [("mem", "m", "P.a", "M.main_mem", "RW", 0)]),
+        ("mem_own", [("mem", "m", "P.a", "P.scratch", "RW", 0)]),
+        ("fifo_local", [("fifo", "f", "P.a", "P.a2", 5, 0)]),
+    ]
+    if not across:
+        rows += [
+            ("mem_named_rd", [("mem", "m", "P.a", "M.main_mem", "RD", ("named", ["b1"], []))]),
+            ("fifo_writer", [("fifo", "f", "P.a", "Q.b", 1, 0)]),
+            ("fifo_reader", [("fifo", "f", "P.a", "Q.b", 2, 0)]),
+            ("fifo_writer_back", [("fifo", "f", "Q.b", "P.a", 1, 0)]),
+        ]
+        if platform == "bus_msms":
+            rows.append(("fifo_sm", [("fifo", "f", "P.a", "Q.b", 3, 0)]))
+    else:
+        rows += [
+            ("fifo_tx", [("fifo", "f", "P.a", "Q.b", 4, 0)]),
+            ("mixed", [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0),
+                       ("p2p", "d", "Q.b", "P.a", "UNIDIRECTIONAL", 0),
+                       ("mem", "m", "P.a", "M.main_mem", "RW", 0)]),
+        ]
+    return rows
+
+
+def recipes():
+    for platform, (pes, buses, txs, conns) in PLATFORMS.items():
+        for kinds in (("hw", "hw"), ("cpu", "hw"), ("hw", "cpu")):
+            for channel, rows in channels(platform):
+                name = f"{platform}_{kinds[0]}_{kinds[1]}_{channel}"
+                yield {"name": name,
+                       "pes": [(pe, kind.format(p=kinds[0], q=kinds[1])) for pe, kind in pes],
+                       "buses": buses, "txs": txs, "conns": conns, "channels": rows}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dorvik", required=True)
+    parser.add_argument("--db", required=True)
+    parser.add_argument("--make", action="store_true", help="also build and run every model")
+    parser.add_argument("-j", type=int, default=2)
+    parser.add_argument("--keep", help="work in this directory and keep it")
+    parser.add_argument("--only", help="only designs whose name holds this text")
+    args = parser.parse_args()
+    work = args.keep or tempfile.mkdtemp(prefix="kiv_generate_bench_")
+    os.makedirs(work, exist_ok=True)
+    todo = [r for r in recipes() if args.only is None or args.only in r["name"]]
+    counts = {}
+    with concurrent.futures.ThreadPoolExecutor(args.j) as pool:
+        runs = {pool.submit(module_designs.generate, r, os.path.join(work, r["name"]),
+                            os.path.abspath(args.dorvik), os.path.abspath(args.db), args.make):
+                r["name"] for r in todo}
+        for done in concurrent.futures.as_completed(runs):
+            step, detail = done.result()
+            counts[step] = counts.get(step, 0) + 1
+            if step != "ok":
+                print(f"{runs[done]}: {step}: {detail.strip().splitlines()[0] if detail.strip() else ''}")
+                for line in detail.strip().splitlines()[1:6]:
+                    print("    " + line)
+    checked = len(todo) - counts.get("check", 0) - counts.get("build", 0)
+    print(f"{len(todo)} designs, {checked} pass the platform check, "
+          f"{counts.get('dorvik', 0)} of them refused by dorvik"
+          + (f", {counts.get('make', 0)} fail to build, {counts.get('run', 0)} fail to run"
+             if args.make else "")
+          + f"; {counts.get('check', 0)} refused by the check, {counts.get('build', 0)} not built")
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if counts.get("dorvik", 0) or counts.get("make", 0) or counts.get("run", 0) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

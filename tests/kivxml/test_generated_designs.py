@@ -1,0 +1,86 @@
+"""Designs built only through the module, each with what a script does
+after the platform check has passed: save, dorvik, make, run. One table of
+platforms and channels covering every channel kind and route shape the
+route searches offer: point-to-point one way, back and both ways, on one
+PE, across one bus and through a transducer (offered and given by name);
+memory channels writing, reading (the reading route runs from the memory's
+PE to the process's), both, and to the PE's own memory; FIFO channels held
+locally, in the writer's or the reader's PE (served by a FIFO manager), in
+a shared memory and in a transducer; processor and hardware PEs. Each model
+must run to its end with every transfer intact (module_designs.py writes
+the process C)."""
+import concurrent.futures
+import os
+
+import pytest
+
+import module_designs
+
+ONE_BUS = ([("M", "S", "b1")], ["b1"], [])
+MASTER_SLAVE = [("P", "M", "b1"), ("Q", "S", "b1")]
+BOTH_WAYS = [("P", "MS", "b1"), ("Q", "MS", "b1")]
+# Two buses joined by the transducer t, slave on both, the PEs masters.
+THROUGH_T = ([("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "S", "b2"),
+              ("Q", "M", "b2")], ["b1", "b2"], ["t"])
+
+# name: (kinds of P and Q, connections, buses, transducers, channels)
+CASES = {
+    "p2p_one_bus": ("cpu", "hw", MASTER_SLAVE, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
+    "p2p_both_ways": ("hw", "hw", BOTH_WAYS, [("p2p", "c", "P.a", "Q.b", "BIDIRECTIONAL", 0)]),
+    "p2p_one_pe": ("hw", "hw", MASTER_SLAVE,
+                   [("p2p", "c", "P.a", "P.a2", "UNIDIRECTIONAL", ("pair", 0))]),
+    "mem_read": ("hw", "cpu", MASTER_SLAVE, [("mem", "m", "P.a", "M.main_mem", "RD", 0)]),
+    "mem_read_write": ("hw", "hw", MASTER_SLAVE, [("mem", "m", "P.a", "M.main_mem", "RW", 0)]),
+    "mem_own": ("cpu", "hw", MASTER_SLAVE, [("mem", "m", "P.a", "P.scratch", "RW", 0)]),
+    "fifo_local": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "P.a2", 5, 0)]),
+    "fifo_writer_pe": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "Q.b", 1, 0)]),
+    "fifo_reader_pe": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 2, 0)]),
+    "fifo_shared_memory": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 3, 0)]),
+    "tx_p2p": ("hw", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
+    "tx_p2p_named": ("hw", "hw", THROUGH_T,
+                     [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", ("named", ["b1", "b2"], ["t"]))]),
+    "tx_fifo": ("hw", "hw", THROUGH_T, [("fifo", "f", "P.a", "Q.b", 4, 0)]),
+    "tx_mixed": ("cpu", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0),
+                                          ("p2p", "d", "Q.b", "P.a", "UNIDIRECTIONAL", 0),
+                                          ("mem", "m", "P.a", "M.main_mem", "WR", 0)]),
+}
+
+
+def recipe(name):
+    p, q, conns, channels = CASES[name]
+    if isinstance(conns, tuple):
+        conns, buses, txs = conns
+    else:
+        extra, buses, txs = ONE_BUS
+        conns = conns + extra
+    return {"name": name, "pes": [("P", p), ("Q", q), ("M", "mem")], "buses": buses,
+            "txs": txs, "conns": conns, "channels": channels}
+
+
+@pytest.fixture(scope="module")
+def outcomes(tmp_path_factory):
+    """Every case generated, built and run, three at a time."""
+    work = tmp_path_factory.mktemp("generated")
+    module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1"}
+    if os.environ.get("KIVXML_PRELOAD"):
+        module_env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
+    with concurrent.futures.ThreadPoolExecutor(3) as pool:
+        runs = {name: pool.submit(module_designs.generate, recipe(name), str(work / name),
+                                  os.environ["KIV_DORVIK"], os.environ["KIV_DB"], True, module_env)
+                for name in CASES}
+        return {name: run.result() for name, run in runs.items()}
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_checked_design_generates_builds_and_runs(outcomes, name):
+    step, printed = outcomes[name]
+    assert step == "ok", printed
+    processes = {end.split(".")[1] for row in CASES[name][3] for end in row[2:4]
+                 if not end.startswith("M.") and not end.endswith(".scratch")}
+    lines = printed.splitlines()
+    for process in processes:
+        assert f"{process}: done" in lines, printed
+    transfers = [line for line in lines if line.endswith(" wrong") or line.endswith(": read")]
+    assert transfers and all(not line.endswith(" wrong") or line.endswith(": 0 wrong")
+                             for line in transfers), printed
+    assert "refused" not in printed, printed
