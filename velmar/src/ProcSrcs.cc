@@ -8,6 +8,7 @@
 
 #include "ArgumentList.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
 #include "ScratchFiles.h"
@@ -66,6 +67,7 @@ void ProcSrcs::add_cfiles(const std::string& cfiles) {
     if (run_program(compile) != 0)
       end_run("cannot invoke llvm-gcc properly\ncmd is " + command_line(compile));
 
+    set_memory_place("reading", "process " + *get_name() + ", file " + files.get_full_name(i));
     std::string diagnostic;
     std::unique_ptr<llvm::Module> module = read_module(assembly, context, diagnostic);
     if (module == nullptr) end_run("cannot read LLVM assembly " + diagnostic);
@@ -76,6 +78,7 @@ void ProcSrcs::add_cfiles(const std::string& cfiles) {
     fileNameVector.push_back(base);
     fileWords.push_back(files.get_full_name(i));
   }
+  set_memory_place("", "");
   update_func_id();
 }
 
@@ -152,6 +155,7 @@ void ProcSrcs::gen_c_srcs() {
     const std::string annotatedName = "__" + base + ".s";
     const std::string annotated = scratch_dir() + "/" + annotatedName;
     const std::string bitcode = scratch_dir() + "/___" + base + ".o";
+    set_memory_place("writing the annotated code of", place_of_module(i));
     write_checked_module(*srcCodeVector[i], annotated, annotatedName, place_of_module(i));
     if (run_program({"llvm-as", annotated, "-o", bitcode}) != 0)
       end_run("cannot invoke llvm-as properly");
@@ -165,4 +169,5 @@ void ProcSrcs::gen_c_srcs() {
       end_run("cannot invoke llc properly\ncmd is " + command_line(translate));
     if (!remove_file(bitcode)) end_run("cannot clean the temporary files");
   }
+  set_memory_place("", "");
 }

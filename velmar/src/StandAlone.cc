@@ -7,6 +7,7 @@
 
 #include "ArgumentList.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "PumManager.h"
 #include "RunExit.h"
 #include "RunProgram.h"
@@ -36,6 +37,7 @@ void do_stand_alone(const std::string& path) {
   if (run_program(compile) != 0) end_run("cannot invoke llvm-gcc properly");
 
   llvm::LLVMContext context;
+  set_memory_place("reading", "file " + path);
   std::string diagnostic;
   std::unique_ptr<llvm::Module> module = read_module(stem + ".s", context, diagnostic);
   if (module == nullptr) end_run("cannot read LLVM assembly " + diagnostic);
@@ -52,7 +54,9 @@ void do_stand_alone(const std::string& path) {
 
   const std::string annotated = "__" + stem + ".s";
   const std::string bitcode = "___" + stem + ".o";
+  set_memory_place("writing the annotated code of", "file " + path);
   write_checked_module(*module, annotated, annotated, path);
+  set_memory_place("", "");
   if (run_program({"llvm-as", annotated, "-o", bitcode}) != 0)
     end_run("cannot invoke llvm-as properly");
   const std::string output = std::string(argList->get_perf_tlm_dir()) + "/__" + stem + ".c";

@@ -1,10 +1,10 @@
 #include "TimingCalls.h"
 
-#include <new>
 #include <system_error>
 
 #include "EstModel.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "llvm/IR/DerivedTypes.h"
 #include "llvm/IR/Function.h"
@@ -38,21 +38,16 @@ void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function*
                      llvm::Function* busAccess, unsigned procID,
                      const std::function<unsigned(const llvm::Function&)>& funcIdOf,
                      const std::string& where) {
+  set_memory_place("estimating", where);
   for (llvm::Function& function : module) {
     if (function.isDeclaration()) continue;
     unsigned funcID = funcIdOf(function);
     for (llvm::BasicBlock& block : function) {
-      try {
-        model.annotate(&block, waitFor, procID, funcID, busAccess);
-      } catch (const std::bad_alloc&) {
-        // What the block's estimate still holds is given back first, so
-        // that the message can be put together.
-        model.release_block();
-        end_run("out of memory while estimating " + where + ", function " +
-                function.getName().str() + ", block " + block_label(block));
-      }
+      set_memory_block(&block);
+      model.annotate(&block, waitFor, procID, funcID, busAccess);
     }
   }
+  set_memory_place("", "");
 }
 
 void do_annotation(ProcUnitModel* model, llvm::Module* module) {

@@ -11,11 +11,10 @@
 
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "ArgumentList.h"
-#include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
 #include "StandAlone.h"
@@ -108,13 +107,6 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
                            "Segmentation fault detected.\nStack trace:\n", nullptr);
-  throw_bad_alloc_from_llvm();
-  // Memory that runs out ends the run like any other error, after the
-  // unwinding has freed what the run held; the estimate of a block names
-  // the block itself.
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    end_run("out of memory");
-  }
+  install_out_of_memory_handlers();
+  return run(argc, argv);
 }
