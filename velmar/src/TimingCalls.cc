@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "EstModel.h"
+#include "Limits.h"
 #include "LlvmLayer.h"
 #include "OutOfMemory.h"
 #include "RunExit.h"
@@ -52,6 +53,7 @@ void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function*
 
 void do_annotation(ProcUnitModel* model, llvm::Module* module) {
   const std::string where = "file " + module->getSourceFileName();
+  check_segment_sizes(*model, *module, where);
   llvm::Function* waitFor =
       declare_timing_function(*module, "waitfor", wait_for_type(module->getContext()), where);
   llvm::Function* busAccess = declare_timing_function(

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ArgumentList.h"
+#include "EndSignals.h"
 #include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
@@ -60,11 +61,13 @@ void phase_1(const std::string& projectName) {
 void phase_3(CompEst& estimation, const std::string& designPath, const std::string& projectName) {
   const std::string paramFile = projectName + "_param.xml";
   estimation.gen_param_xml(paramFile);
-  if (run_program({"dorvik", designPath, "ta", "-pp", paramFile}) != 0)
+  const ProgramEnd generator = run_program({"dorvik", designPath, "ta", "-pp", paramFile});
+  if (!generator.ok())
     end_run("cmd is ::dorvik `pwd`/" + designPath + " ta -pp " + paramFile + ".\n" +
-            "Generating SystemC Code for Communication has Failed");
-  if (run_program({"make"}, projectName + "_timed_TLM") != 0)
-    end_run("Compiling SystemC Code for Communiction is Failed");
+            "Generating SystemC Code for Communication has Failed" + generator.signal_note("dorvik"));
+  const ProgramEnd build = run_program({"make"}, projectName + "_timed_TLM");
+  if (!build.ok())
+    end_run("Compiling SystemC Code for Communiction is Failed" + build.signal_note("make"));
   std::cout << "Phase 3 is complete\n" << kRule << "\n\nAll Tasks are successful\n";
 }
 
@@ -108,5 +111,6 @@ int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
                            "Segmentation fault detected.\nStack trace:\n", nullptr);
   install_out_of_memory_handlers();
+  install_end_signal_handlers();
   return run(argc, argv);
 }

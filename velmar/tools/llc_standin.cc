@@ -163,8 +163,10 @@ int write_c(const Arguments& a) {
     out.flush();
     if (out.has_error()) return fail("cannot write " + bitcode.name());
   }
-  if (run_program({kRealLlc, "-relocation-model=pic", bitcode.name(), "-o", assembly.name()}) != 0)
-    return fail(std::string(kRealLlc) + " failed on " + a.input);
+  const ProgramEnd compiled =
+      run_program({kRealLlc, "-relocation-model=pic", bitcode.name(), "-o", assembly.name()});
+  if (!compiled.ok())
+    return fail(std::string(kRealLlc) + " failed on " + a.input + compiled.signal_note(kRealLlc));
 
   std::ifstream asmIn(assembly.name());
   const std::string text = c_file_of(asmIn);
