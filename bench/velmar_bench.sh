@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark of the timing estimator against clang-14 -O0 -c of the same C;
-# dorvik and make are replaced by programs that end with status 0.
+# dorvik and make are replaced by programs that end with status 0. Every
+# time is CPU time (user and system) of the program and the programs it
+# starts, not wall time: wall time would hide clang's start-up in its own
+# figure.
 #  1. A design of six processes (four on a processor, two on custom hardware)
 #     with about LINES lines of C in all: the time velmar takes, against
 #     clang-14 on the same files with the same flags, and their ratio.
@@ -11,7 +14,10 @@
 #     takes beyond its fixed cost (the same run on a file of one small
 #     function), the peak memory of the run (velmar or a tool it starts),
 #     clang-14's time and peak memory on the file, and the ratio of the two
-#     times. Each time is the best of VELMAR_BENCH_ROUNDS runs (3 when unset).
+#     times.
+#  3. The same for each N of VELMAR_BENCH_CALLS (1250 5000 20000 when unset):
+#     one function that calls an external function N times.
+# Each time is the best of VELMAR_BENCH_ROUNDS runs (3 when unset).
 # Run it by hand (LINES 5000 and STATEMENTS 1000 2000 5000 by default):
 #   bench/velmar_bench.sh VELMAR STANDIN_DIR DB_ROOT [LINES [STATEMENTS...]]
 set -euo pipefail
@@ -20,6 +26,7 @@ shift $(($# < 4 ? $# : 4))
 shapes=("$@")
 rounds=${VELMAR_BENCH_ROUNDS:-3}
 [ ${#shapes[@]} -gt 0 ] || shapes=(1000 2000 5000)
+read -r -a call_shapes <<<"${VELMAR_BENCH_CALLS:-1250 5000 20000}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
@@ -70,8 +77,21 @@ write_block() {
   } >"$file"
 }
 
+# One function that calls an external function $2 times.
+write_calls() {
+  local file=$1 count=$2 i
+  {
+    echo 'int g(int);'
+    echo 'int calls(int a) {'
+    echo '  int s = 0;'
+    for ((i = 0; i < count; i++)); do echo "  s += g(a + $i);"; done
+    echo '  return s;'
+    echo '}'
+  } >"$file"
+}
+
 # run_velmar DIR DESIGN: velmar on DIR/DESIGN in DIR, its output in
-# DIR/velmar.out; prints the seconds and the peak resident kilobytes of the
+# DIR/velmar.out; prints the CPU seconds and the peak resident kilobytes of the
 # run (velmar or a program it started, whichever is larger). A failed run
 # shows its output and ends the benchmark.
 run_velmar() {
@@ -80,17 +100,17 @@ run_velmar() {
     { cat "$dir/velmar.out" >&2; exit 1; }
 }
 
-# measure DIR OUT COMMAND...: COMMAND in DIR, its output in OUT; prints its
-# seconds and peak resident kilobytes, ends with its status.
+# measure DIR OUT COMMAND...: COMMAND in DIR, its output in OUT; prints the
+# CPU seconds of COMMAND and the programs it waited for, and the peak
+# resident kilobytes; ends with its status.
 measure() {
   python3 - "$@" <<'PY'
-import resource, subprocess, sys, time
+import resource, subprocess, sys
 directory, output, command = sys.argv[1], sys.argv[2], sys.argv[3:]
-start = time.monotonic()
 with open(output, "w") as out:
     status = subprocess.run(command, cwd=directory, stdout=out, stderr=subprocess.STDOUT).returncode
-seconds = time.monotonic() - start
-print(f"{seconds:.3f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{usage.ru_utime + usage.ru_stime:.3f} {usage.ru_maxrss}")
 sys.exit(status)
 PY
 }
@@ -130,18 +150,18 @@ $(leaf h0)$(leaf h1)
 </DESIGN>
 V
 
-now() { date +%s.%N; }
-start=$(now)
-run_velmar "$work/run" bench.vyt >/dev/null
-mid=$(now)
+figures=$(run_velmar "$work/run" bench.vyt)
+read -r velmar_s _ <<<"$figures"
+clang_s=0
 for file in "${files[@]}"; do
-  clang-14 -O0 -c -w -DSC -DBENCH -I"$work/run" "$file" -o "$work/x.o"
+  figures=$(measure "$work/run" "$work/clang.out" \
+    clang-14 -O0 -c -w -DSC -DBENCH -I"$work/run" "$file" -o "$work/x.o")
+  read -r seconds _ <<<"$figures"
+  clang_s=$(awk -v a="$clang_s" -v b="$seconds" 'BEGIN { print a + b }')
 done
-end=$(now)
 total=$(cat "${files[@]}" | wc -l)
-awk -v a="$start" -v b="$mid" -v c="$end" -v n="$total" 'BEGIN {
-  v = b - a; k = c - b;
-  printf "lines of C: %d\nvelmar: %.2f s\nclang-14 -O0 -c: %.2f s\nratio: %.2f\n", n, v, k, v / k }'
+awk -v v="$velmar_s" -v k="$clang_s" -v n="$total" 'BEGIN {
+  printf "lines of C: %d\nvelmar: %.2f s CPU\nclang-14 -O0 -c: %.2f s CPU\nratio: %.2f\n", n, v, k, v / k }'
 
 # ---- 2. one large basic block on each scheduler ---------------------------
 # block_design DIR PE_ELEMENT FILE: DIR/blk.vyt with one PE of one process
@@ -169,22 +189,36 @@ for sched in PIPELINE LIST_SCHED; do
   block_design "$work/small_$sched" "${pes[$sched]}" "$work/small.c"
   figures=$(best run_velmar "$work/small_$sched" blk.vyt)
   read -r fixed _ <<<"$figures"
-  echo "velmar on one small function, $sched: $fixed s"
+  echo "velmar on one small function, $sched: $fixed s CPU"
   declare "fixed_$sched=$fixed"
 done
-for n in "${shapes[@]}"; do
-  write_block "$work/block$n.c" "$n"
-  insts=$(clang-14 -O0 -S -emit-llvm -o - "$work/block$n.c" | grep -c '^  [^ ;]' || true)
-  figures=$(best measure "$work" "$work/clang.out" clang-14 -O0 -c "$work/block$n.c" -o "$work/x.o")
+# shape NAME FILE: clang-14 and velmar on both schedulers on FILE, NAME
+# describing it.
+shape() {
+  local name=$1 file=$2 figures clang_s clang_kb insts sched fixed_name seconds kb
+  insts=$(clang-14 -O0 -S -emit-llvm -o - "$file" | grep -c '^  [^ ;]' || true)
+  figures=$(best measure "$work" "$work/clang.out" clang-14 -O0 -c "$file" -o "$work/x.o")
   read -r clang_s clang_kb <<<"$figures"
-  echo "one block of $n statements ($insts instructions): clang-14 -O0 -c $clang_s s, peak $((clang_kb / 1024)) MB"
+  echo "$name ($insts instructions): clang-14 -O0 -c $clang_s s CPU, peak $((clang_kb / 1024)) MB"
   for sched in PIPELINE LIST_SCHED; do
     fixed_name=fixed_$sched
-    block_design "$work/block${n}_$sched" "${pes[$sched]}" "$work/block$n.c"
-    figures=$(best run_velmar "$work/block${n}_$sched" blk.vyt)
+    block_design "$work/shape_$sched" "${pes[$sched]}" "$file"
+    figures=$(best run_velmar "$work/shape_$sched" blk.vyt)
     read -r seconds kb <<<"$figures"
+    rm -rf "$work/shape_$sched"
     awk -v s="$seconds" -v f="${!fixed_name}" -v c="$clang_s" -v m="$kb" -v sched="$sched" 'BEGIN {
-      printf "  %-10s velmar %.2f s, %.2f s beyond the small run, peak %d MB; ratio to clang %.2f\n",
+      printf "  %-10s velmar %.2f s CPU, %.2f s beyond the small run, peak %d MB; ratio to clang %.2f\n",
              sched, s, s - f, m / 1024, (s - f) / c }'
   done
+}
+
+for n in "${shapes[@]}"; do
+  write_block "$work/block$n.c" "$n"
+  shape "one block of $n statements" "$work/block$n.c"
+done
+
+# ---- 3. one function with many calls --------------------------------------
+for n in "${call_shapes[@]}"; do
+  write_calls "$work/calls$n.c" "$n"
+  shape "one function of $n calls" "$work/calls$n.c"
 done

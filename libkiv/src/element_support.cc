@@ -3,8 +3,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 namespace kiv {
+
+namespace {
+
+// A copy of `text` from malloc; when memory runs out, as operator new does:
+// the program's new handler runs, else std::bad_alloc is thrown.
+char* copy_of(const char* text) {
+  const size_t size = strlen(text) + 1;
+  void* copy;
+  while ((copy = malloc(size)) == nullptr) {
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+  return static_cast<char*>(memcpy(copy, text, size));
+}
+
+}  // namespace
 
 void require_stream(FILE* oFile, const char* where) {
   if (oFile != nullptr) return;
@@ -24,19 +42,14 @@ void write_indent(FILE* oFile, int indent) {
 
 void attr_set(char*& field, const char* value) {
   char* copy = nullptr;
-  if (value != nullptr && value[0] != '\0') {
-    copy = static_cast<char*>(malloc(strlen(value) + 1));
-    strcpy(copy, value);
-  }
+  if (value != nullptr && value[0] != '\0') copy = copy_of(value);
   free(field);
   field = copy;
 }
 
 char* attr_dup(const char* field) {
   if (field == nullptr) return nullptr;
-  char* copy = static_cast<char*>(malloc(strlen(field) + 1));
-  strcpy(copy, field);
-  return copy;
+  return copy_of(field);
 }
 
 void attr_print(const char* cls, const char* accessor, const char* field) {

@@ -325,6 +325,29 @@ TEST(OperationNumbers, EveryLlvm14OpcodeOfTheMapping) {
   }
 }
 
+// A model's Malloc row classes the calls of malloc only, its Free row those
+// of free only: each row on its own, the other call stays a call (33).
+TEST_F(LlvmLayer, MallocAndFreeRowsEachClassTheirOwnCalls) {
+  const struct {
+    const char* rows;
+    int malloc, free, castMalloc, other;
+  } cases[] = {
+      {"Malloc", 25, 33, 25, 33},
+      {"Free", 33, 26, 33, 33},
+      {"Malloc Free", 25, 26, 25, 33},
+      {"Add", 33, 33, 33, 33},
+  };
+  for (const auto& c : cases) {
+    velmar_test::TestModel test(model_with_rows(c.rows));
+    ProcUnitModel& model = test.with_op_table();
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(opc19(inst("calls", 0, 0), model), c.malloc);
+    EXPECT_EQ(opc19(inst("calls", 0, 1), model), c.free);
+    EXPECT_EQ(opc19(inst("calls", 0, 2), model), c.castMalloc);
+    EXPECT_EQ(opc19(inst("calls", 0, 7), model), c.other);
+  }
+}
+
 TEST_F(LlvmLayer, AssumeLikeIntrinsicsTakeNoTime) {
   EXPECT_FALSE(is_timed(inst("calls", 0, 5)));  // lifetime.start
   EXPECT_FALSE(is_timed(inst("calls", 0, 6)));  // assume

@@ -108,7 +108,8 @@ class Properties : public testing::Test {
     // Test processes run in parallel: each compiles its own copy.
     assembly_ = testing::TempDir() + "velmar_ordinary_" + std::to_string(getpid()) + ".s";
     ASSERT_EQ(run_program({std::string(VELMAR_STANDIN_DIR) + "/llvm-gcc", "-S", "-w",
-                           std::string(KIV_TEST_DATA) + "/velmar/sched/ordinary.c", "-o", assembly_}),
+                           std::string(KIV_TEST_DATA) + "/velmar/sched/ordinary.c", "-o", assembly_})
+                  .status,
               0);
   }
   // The compiled module with the two timing functions declared.

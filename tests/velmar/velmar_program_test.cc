@@ -365,18 +365,21 @@ TEST_F(VelmarRun, FailingGeneratorOrMakeEndsWithStatusOne) {
 
 // A program that velmar starts and that a signal ends has failed, whatever
 // it printed: each of them, killing itself with SIGSEGV, ends the run with
-// status 1 and velmar's line for that program.
+// status 1 and velmar's line for that program, which names the signal.
 TEST_F(VelmarRun, AProgramKilledByASignalFails) {
   copy_design();
   const struct {
     const char* program;
     const char* line;
   } cases[] = {
-      {"llvm-gcc", "cannot invoke llvm-gcc properly\n"},
-      {"llvm-as", "cannot invoke llvm-as properly\n"},
-      {"llc", "cannot invoke llc properly\n"},
-      {"dorvik", "Generating SystemC Code for Communication has Failed\n"},
-      {"make", "Compiling SystemC Code for Communiction is Failed\n"},
+      {"llvm-gcc", "cannot invoke llvm-gcc properly: llvm-gcc ended by signal 11 (SIGSEGV)\n"},
+      {"llvm-as", "cannot invoke llvm-as properly: llvm-as ended by signal 11 (SIGSEGV)\n"},
+      {"llc", "cannot invoke llc properly: llc ended by signal 11 (SIGSEGV)\n"},
+      {"dorvik",
+       "Generating SystemC Code for Communication has Failed: dorvik ended by signal 11 "
+       "(SIGSEGV)\n"},
+      {"make",
+       "Compiling SystemC Code for Communiction is Failed: make ended by signal 11 (SIGSEGV)\n"},
   };
   for (const auto& c : cases) {
     fake_tool(c.program, "ulimit -c 0\nkill -SEGV $$\n");
@@ -507,6 +510,61 @@ TEST_F(VelmarRun, CodeFailuresInTheDesignRun) {
       << outcome.out;
   EXPECT_NE(outcome.out.find("/p.s:1:1: expected top-level entity\n"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(tmp_));
+}
+
+// The limits of what velmar estimates are checked before the work they would
+// waste: a refused design ends with one line naming the process, file and
+// function (or header), status 1, before any file is estimated (a small
+// process comes first in every design) and with nothing left in TMPDIR.
+TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
+  auto functions = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i)
+      text += "int f" + std::to_string(i) + "(int x) { return x + " + std::to_string(i) + "; }\n";
+    return text;
+  };
+  // About four instructions a statement: one segment of over 100,000.
+  std::string block = "int block(int x, int y) {\n";
+  for (int i = 0; i < 25001; ++i) block += "  x += y;\n";
+  block += "  return x;\n}\n";
+  const struct {
+    const char* name;
+    std::string leaf;
+    std::map<std::string, std::string> files;  // below d_srcs/cpu0/q
+    std::string line;
+  } cases[] = {
+      {"201 functions in one process",
+       "<LEAF name = \"q\" cfiles = \"a.c b.c\"></LEAF>",
+       {{"c_files/a.c", functions(0, 150)}, {"c_files/b.c", functions(150, 210)}},
+       "process q, file b.c: function f200 is function 201 of the process; a process holds at "
+       "most 200 functions\n"},
+      {"a segment of more than 100,000 instructions", "<LEAF name = \"q\" cfiles = \"big.c\"></LEAF>",
+       {{"c_files/big.c", block}},
+       "process q, file big.c: segment of more than 100000 instructions in function block, block "
+       "entry: not supported\n"},
+      {"a header that hfiles does not name",
+       "<LEAF name = \"q\" cfiles = \"a.c\" hfiles = \"a.h\"></LEAF>",
+       {{"c_files/a.c", functions(0, 1)}, {"h_files/a.h", ""}, {"h_files/b.h", ""}},
+       "process q of PE cpu0: header d_srcs/cpu0/q/h_files/b.h is not named in hfiles\n"},
+      {"a header in hfiles that is missing",
+       "<LEAF name = \"q\" cfiles = \"a.c\" hfiles = \"a.h c.h\"></LEAF>",
+       {{"c_files/a.c", functions(0, 1)}, {"h_files/a.h", ""}},
+       "process q of PE cpu0: hfiles names c.h, which is no file in d_srcs/cpu0/q/h_files\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(work_);
+    write_file(work_ / "d.vyt",
+               design_of(kPe + "<LEAF name = \"p\" cfiles = \"p.c\"></LEAF>" + c.leaf + "</PE>\n"));
+    write_file(work_ / "d_srcs/cpu0/p/c_files/p.c", "int g(void) { return 1; }\n");
+    for (const auto& [file, text] : c.files) write_file(work_ / "d_srcs/cpu0/q" / file, text);
+    const Outcome outcome = velmar({"d.vyt"});
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_TRUE(outcome.out.size() >= c.line.size() &&
+                outcome.out.compare(outcome.out.size() - c.line.size(), c.line.size(), c.line) == 0)
+        << c.name << ":\n" << outcome.out;
+    EXPECT_EQ(outcome.out.find("is being estimated"), std::string::npos) << c.name;
+    EXPECT_TRUE(fs::is_empty(tmp_)) << c.name;
+  }
 }
 
 }  // namespace

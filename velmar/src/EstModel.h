@@ -211,9 +211,6 @@ class ProcUnitModel {
   GList<Graph<llvm::Instruction>>* gen_dfg(llvm::BasicBlock* bb);
   // True when B depends on the earlier instruction A.
   static bool exist_dep(const llvm::Instruction* A, const llvm::Instruction* B);
-  // Gives back what the annotation of the last block holds: its segments,
-  // the running estimate's operations and the pipelines' contents.
-  void release_block();
   // Clears the running state before a segment is estimated: the cycle count,
   // the committed sets and every stage's operations (not the unit quantities).
   void clr_arch_state();

@@ -108,12 +108,6 @@ void ProcUnitModel::release_segments() {
   dfg_list.reset();
 }
 
-void ProcUnitModel::release_block() {
-  clr_arch_state();
-  end_estimate();
-  release_segments();
-}
-
 void ProcUnitModel::finish_segment(std::unique_ptr<Segment> segment) {
   if (segment->get_nodes().size() == 0) return;
   segment->finalize();

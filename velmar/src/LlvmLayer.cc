@@ -1,7 +1,6 @@
 #include "LlvmLayer.h"
 
 #include <iostream>
-#include <new>
 
 #include "EstModel.h"
 #include "RunExit.h"
@@ -12,7 +11,6 @@
 #include "llvm/IR/Instructions.h"
 #include "llvm/IR/IntrinsicInst.h"
 #include "llvm/IR/LLVMContext.h"
-#include "llvm/Support/ErrorHandling.h"
 #include "llvm/Support/SourceMgr.h"
 #include "llvm/Support/raw_ostream.h"
 
@@ -53,16 +51,12 @@ int call_opcode(const llvm::CallInst& call, const ProcUnitModel& model) {
   return 33;
 }
 
-void throw_bad_alloc(void*, const char*, bool) { throw std::bad_alloc(); }
-
 [[noreturn]] void refuse_exception_handling(const Instruction& inst) {
   end_run(std::string("exception handling (") + inst.getOpcodeName() + ") in function " +
           inst.getFunction()->getName().str() + " is not supported");
 }
 
 }  // namespace
-
-void throw_bad_alloc_from_llvm() { llvm::install_bad_alloc_error_handler(throw_bad_alloc); }
 
 std::unique_ptr<llvm::Module> read_module(const std::string& path, llvm::LLVMContext& context,
                                           std::string& diagnostic) {

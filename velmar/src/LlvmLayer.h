@@ -18,10 +18,6 @@ class LLVMContext;
 
 class ProcUnitModel;
 
-// Has an allocation that fails inside LLVM throw std::bad_alloc, as
-// operator new does, instead of printing LLVM's own message and aborting.
-void throw_bad_alloc_from_llvm();
-
 // Reads an LLVM assembly file into a module of `context` and strips its debug
 // information. On an error prints one line, "<file>:<line>:<column>: <message>",
 // on standard output and returns null.

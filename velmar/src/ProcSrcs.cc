@@ -7,7 +7,9 @@
 #include <set>
 
 #include "ArgumentList.h"
+#include "Limits.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
 #include "ScratchFiles.h"
@@ -63,19 +65,23 @@ void ProcSrcs::add_cfiles(const std::string& cfiles) {
     compile.push_back(fm.get_src_fpath(files.get_full_name(i)));
     compile.push_back("-o");
     compile.push_back(assembly);
-    if (run_program(compile) != 0)
-      end_run("cannot invoke llvm-gcc properly\ncmd is " + command_line(compile));
+    const ProgramEnd compiled = run_program(compile);
+    if (!compiled.ok())
+      end_run("cannot invoke llvm-gcc properly" + compiled.signal_note("llvm-gcc") + "\ncmd is " +
+              command_line(compile));
 
+    set_memory_place("reading", "process " + *get_name() + ", file " + files.get_full_name(i));
     std::string diagnostic;
     std::unique_ptr<llvm::Module> module = read_module(assembly, context, diagnostic);
     if (module == nullptr) end_run("cannot read LLVM assembly " + diagnostic);
     clean_module(module.get());
-    add_functions(module.get());
+    add_functions(module.get(), "process " + *get_name() + ", file " + files.get_full_name(i));
     if (!remove_file(assembly)) end_run("cannot delete .s file");
     srcCodeVector.push_back(std::move(module));
     fileNameVector.push_back(base);
     fileWords.push_back(files.get_full_name(i));
   }
+  set_memory_place("", "");
   update_func_id();
 }
 
@@ -86,9 +92,10 @@ void ProcSrcs::clean_module(llvm::Module* module) {
   }
 }
 
-void ProcSrcs::add_functions(llvm::Module* module) {
+void ProcSrcs::add_functions(llvm::Module* module, const std::string& where) {
   for (llvm::Function& function : *module) {
     if (function.isDeclaration() || function.isIntrinsic()) continue;
+    check_function_count(funcSrcVector.size() + 1, function, where);
     auto record = std::make_unique<FuncSrc>(&function);
     record->set_name(function.getName().str());
     record->set_refname(function.getName().str());
@@ -152,17 +159,22 @@ void ProcSrcs::gen_c_srcs() {
     const std::string annotatedName = "__" + base + ".s";
     const std::string annotated = scratch_dir() + "/" + annotatedName;
     const std::string bitcode = scratch_dir() + "/___" + base + ".o";
+    set_memory_place("writing the annotated code of", place_of_module(i));
     write_checked_module(*srcCodeVector[i], annotated, annotatedName, place_of_module(i));
-    if (run_program({"llvm-as", annotated, "-o", bitcode}) != 0)
-      end_run("cannot invoke llvm-as properly");
+    const ProgramEnd assembled = run_program({"llvm-as", annotated, "-o", bitcode});
+    if (!assembled.ok())
+      end_run("cannot invoke llvm-as properly" + assembled.signal_note("llvm-as"));
     if (!remove_file(annotated)) end_run("cannot delete .s file");
 
     const std::string output = fm.get_output_fpath(fileWords[i]);
     std::error_code ignored;  // a directory that cannot be made fails llc
     std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ignored);
     const std::vector<std::string> translate = {"llc", "-f", "-march=c", bitcode, "-o", output};
-    if (run_program(translate) != 0)
-      end_run("cannot invoke llc properly\ncmd is " + command_line(translate));
+    const ProgramEnd translated = run_program(translate);
+    if (!translated.ok())
+      end_run("cannot invoke llc properly" + translated.signal_note("llc") + "\ncmd is " +
+              command_line(translate));
     if (!remove_file(bitcode)) end_run("cannot clean the temporary files");
   }
+  set_memory_place("", "");
 }

@@ -20,6 +20,16 @@ PumManager::~PumManager() = default;
 
 ProcUnitModel* PumManager::get_pum(const std::string& category, const std::string& type) {
   std::cout << "Processing Element Type :: " << type << '\n';
+  ProcUnitModel* model = load_pum(category, type);
+  auto unprinted = unprintedSchedLines.find(std::make_pair(category, type));
+  if (unprinted != unprintedSchedLines.end()) {
+    std::cout << unprinted->second;
+    unprintedSchedLines.erase(unprinted);
+  }
+  return model;
+}
+
+ProcUnitModel* PumManager::load_pum(const std::string& category, const std::string& type) {
   const auto key = std::make_pair(category, type);
   auto known = _procUnitMap.find(key);
   if (known != _procUnitMap.end()) return _procUnit = known->second.get();
@@ -33,10 +43,10 @@ ProcUnitModel* PumManager::get_pum(const std::string& category, const std::strin
 
   std::unique_ptr<ProcUnitModel> model;
   if (std::strcmp(sched, "PIPELINE") == 0) {
-    std::cout << "Operation Scheduling :: Pipeline\n";
+    unprintedSchedLines[key] = "Operation Scheduling :: Pipeline\n";
     model = std::make_unique<PipelineScheduler>(unit);
   } else if (std::strcmp(sched, "LIST_SCHED") == 0) {
-    std::cout << "Operation Scheduling :: List scheduling\n";
+    unprintedSchedLines[key] = "Operation Scheduling :: List scheduling\n";
     model = std::make_unique<ListScheduler>(unit);
   } else {
     end_run("Not supported scheduling algorithm");

@@ -31,7 +31,12 @@ class PumManager {
   // The model of a PE category and type: a PipelineScheduler or a
   // ListScheduler, built on the first request for the pair and the same
   // object for every later one. Ends the run when there is no usable model.
+  // Prints "Processing Element Type :: <type>" and, on the first request
+  // for the pair, the scheduling line.
   ProcUnitModel* get_pum(const std::string& category, const std::string& type);
+
+  // As get_pum, but prints nothing: for the checks made before any estimate.
+  ProcUnitModel* load_pum(const std::string& category, const std::string& type);
 
   // The first PROCUNIT of the type in the category's and type's model file;
   // null for an empty type. Ends the run when the file cannot be read or has
@@ -46,6 +51,8 @@ class PumManager {
   DBTop kivDB;
   ProcUnitModel* _procUnit = nullptr;
   std::map<std::pair<std::string, std::string>, std::unique_ptr<ProcUnitModel>> _procUnitMap;
+  // The scheduling line of each pair, until get_pum has printed it.
+  std::map<std::pair<std::string, std::string>, std::string> unprintedSchedLines;
   std::vector<std::unique_ptr<kiv_pum::procunitmodel>> pumFiles;  // what the models point into
 };
 

@@ -1,5 +1,9 @@
 #include "ScratchFiles.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -8,14 +12,19 @@
 
 namespace {
 
+// Made on first use and never freed; plain pointers, so that
+// remove_scratch_files_now can look at them without making them.
+std::string* scratchPath = nullptr;
+std::set<std::string>* leftoverFiles = nullptr;
+
 std::string& scratch_path() {
-  static std::string* path = new std::string;
-  return *path;
+  if (scratchPath == nullptr) scratchPath = new std::string;
+  return *scratchPath;
 }
 
 std::set<std::string>& leftovers() {
-  static std::set<std::string>* files = new std::set<std::string>;
-  return *files;
+  if (leftoverFiles == nullptr) leftoverFiles = new std::set<std::string>;
+  return *leftoverFiles;
 }
 
 void clean_up() {
@@ -30,6 +39,38 @@ void register_clean_up() {
 }
 
 }  // namespace
+
+void remove_scratch_files_now() {
+  if (scratchPath != nullptr && !scratchPath->empty()) {
+    const std::string& dir = *scratchPath;
+    // The directory holds files only. Its entries are read with the system
+    // call itself: opendir allocates.
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      alignas(8) static char entries[4096];
+      long n;
+      while ((n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0)
+        for (long at = 0; at < n;) {
+          struct Entry {
+            unsigned long long inode;
+            long long offset;
+            unsigned short length;
+            unsigned char type;
+            char name[1];
+          };
+          const auto* entry = reinterpret_cast<const Entry*>(entries + at);
+          const char* name = entry->name;
+          if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+            unlinkat(fd, name, 0);
+          at += entry->length;
+        }
+      close(fd);
+    }
+    rmdir(dir.c_str());
+  }
+  if (leftoverFiles != nullptr)
+    for (const std::string& file : *leftoverFiles) unlink(file.c_str());
+}
 
 const std::string& scratch_dir() {
   std::string& path = scratch_path();

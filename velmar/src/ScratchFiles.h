@@ -18,4 +18,10 @@ const std::string& scratch_dir();
 void remove_at_exit(const std::string& path);
 void forget_at_exit(const std::string& path);
 
+// Removes the private directory and the files to be removed at exit now,
+// without allocating memory and with async-signal-safe calls only: for an
+// end of the program that does not go through exit (memory run out, a
+// signal).
+void remove_scratch_files_now();
+
 #endif

@@ -7,6 +7,7 @@
 
 #include "ArgumentList.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "PumManager.h"
 #include "RunExit.h"
 #include "RunProgram.h"
@@ -33,9 +34,11 @@ void do_stand_alone(const std::string& path) {
   if (argList->get_copts() != nullptr)
     for (const std::string& word : blank_words(argList->get_copts())) compile.push_back(word);
   compile.push_back(path);
-  if (run_program(compile) != 0) end_run("cannot invoke llvm-gcc properly");
+  const ProgramEnd compiled = run_program(compile);
+  if (!compiled.ok()) end_run("cannot invoke llvm-gcc properly" + compiled.signal_note("llvm-gcc"));
 
   llvm::LLVMContext context;
+  set_memory_place("reading", "file " + path);
   std::string diagnostic;
   std::unique_ptr<llvm::Module> module = read_module(stem + ".s", context, diagnostic);
   if (module == nullptr) end_run("cannot read LLVM assembly " + diagnostic);
@@ -52,12 +55,14 @@ void do_stand_alone(const std::string& path) {
 
   const std::string annotated = "__" + stem + ".s";
   const std::string bitcode = "___" + stem + ".o";
+  set_memory_place("writing the annotated code of", "file " + path);
   write_checked_module(*module, annotated, annotated, path);
-  if (run_program({"llvm-as", annotated, "-o", bitcode}) != 0)
-    end_run("cannot invoke llvm-as properly");
+  set_memory_place("", "");
+  const ProgramEnd assembled = run_program({"llvm-as", annotated, "-o", bitcode});
+  if (!assembled.ok()) end_run("cannot invoke llvm-as properly" + assembled.signal_note("llvm-as"));
   const std::string output = std::string(argList->get_perf_tlm_dir()) + "/__" + stem + ".c";
-  if (run_program({"llc", "-f", "-march=c", bitcode, "-o", output}) != 0)
-    end_run("cannot invoke llvm-as properly");
+  const ProgramEnd translated = run_program({"llc", "-f", "-march=c", bitcode, "-o", output});
+  if (!translated.ok()) end_run("cannot invoke llvm-as properly" + translated.signal_note("llc"));
   if (unlink(bitcode.c_str()) != 0 && errno != ENOENT)
     end_run("cannot clean the temporary files");
 }

@@ -1,13 +1,16 @@
 #include "TimingCalls.h"
 
-#include <new>
 #include <system_error>
+#include <vector>
 
 #include "EstModel.h"
+#include "Limits.h"
 #include "LlvmLayer.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "llvm/IR/DerivedTypes.h"
 #include "llvm/IR/Function.h"
+#include "llvm/IR/Instructions.h"
 #include "llvm/IR/Module.h"
 #include "llvm/IR/Verifier.h"
 #include "llvm/Support/raw_ostream.h"
@@ -34,29 +37,58 @@ llvm::Function* declare_timing_function(llvm::Module& module, const std::string&
   return llvm::Function::Create(type, llvm::GlobalValue::ExternalLinkage, name, module);
 }
 
+namespace {
+
+// Timing calls a block of annotated code holds at most before it is cut.
+constexpr unsigned kTimingCallsPerBlock = 64;
+
+// Cuts every block after each kTimingCallsPerBlock-th call of `waitFor`,
+// the parts joined by unconditional branches: the code does the same, in
+// the same order, but code generation, whose register allocation takes time
+// that grows faster than the length of a block, sees short blocks. Blocks
+// are cut from their end, so that each instruction moves once.
+void cut_long_blocks(llvm::Function& function, const llvm::Function* waitFor) {
+  std::vector<llvm::BasicBlock*> blocks;
+  for (llvm::BasicBlock& block : function) blocks.push_back(&block);
+  std::vector<llvm::Instruction*> cuts;
+  for (llvm::BasicBlock* block : blocks) {
+    cuts.clear();
+    unsigned calls = 0;
+    for (llvm::Instruction& inst : *block) {
+      const auto* call = llvm::dyn_cast<llvm::CallInst>(&inst);
+      if (call == nullptr || call->getCalledFunction() != waitFor) continue;
+      llvm::Instruction* next = inst.getNextNode();
+      if (++calls % kTimingCallsPerBlock == 0 && next != nullptr && !next->isTerminator())
+        cuts.push_back(next);
+    }
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) block->splitBasicBlock(*cut);
+  }
+}
+
+}  // namespace
+
 void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function* waitFor,
                      llvm::Function* busAccess, unsigned procID,
                      const std::function<unsigned(const llvm::Function&)>& funcIdOf,
                      const std::string& where) {
+  set_memory_place("estimating", where);
   for (llvm::Function& function : module) {
     if (function.isDeclaration()) continue;
     unsigned funcID = funcIdOf(function);
     for (llvm::BasicBlock& block : function) {
-      try {
-        model.annotate(&block, waitFor, procID, funcID, busAccess);
-      } catch (const std::bad_alloc&) {
-        // What the block's estimate still holds is given back first, so
-        // that the message can be put together.
-        model.release_block();
-        end_run("out of memory while estimating " + where + ", function " +
-                function.getName().str() + ", block " + block_label(block));
-      }
+      set_memory_block(&block);
+      model.annotate(&block, waitFor, procID, funcID, busAccess);
     }
   }
+  set_memory_place("", "");
+  // Every block is estimated before any is cut.
+  for (llvm::Function& function : module)
+    if (!function.isDeclaration()) cut_long_blocks(function, waitFor);
 }
 
 void do_annotation(ProcUnitModel* model, llvm::Module* module) {
   const std::string where = "file " + module->getSourceFileName();
+  check_segment_sizes(*model, *module, where);
   llvm::Function* waitFor =
       declare_timing_function(*module, "waitfor", wait_for_type(module->getContext()), where);
   llvm::Function* busAccess = declare_timing_function(

@@ -33,7 +33,7 @@ llvm::Function* declare_timing_function(llvm::Module& module, const std::string&
 // process id `procID` and the function id that `funcIdOf` gives the function.
 // Memory running out while a block is estimated ends the run with one line,
 // "out of memory while estimating <where>, function <f>, block <b>", where
-// `where` names the process and file.
+// `where` names the process and file (see OutOfMemory.h).
 void annotate_module(ProcUnitModel& model, llvm::Module& module, llvm::Function* waitFor,
                      llvm::Function* busAccess, unsigned procID,
                      const std::function<unsigned(const llvm::Function&)>& funcIdOf,

@@ -45,8 +45,10 @@ class ProcSrcs : public ElemID {
   void add_cfiles(const std::string& cfiles);
   // Removes the declarations that nothing uses.
   void clean_module(llvm::Module* module);
-  // Records the functions with a body (intrinsics excepted) in module order.
-  void add_functions(llvm::Module* module);
+  // Records the functions with a body (intrinsics excepted) in module order;
+  // ends the run, naming `where` (the process and file), at the first one
+  // beyond the process's limit.
+  void add_functions(llvm::Module* module, const std::string& where);
   // Numbers the functions and builds the call tree.
   void update_func_id();
 

@@ -11,11 +11,11 @@
 
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "ArgumentList.h"
-#include "LlvmLayer.h"
+#include "EndSignals.h"
+#include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
 #include "StandAlone.h"
@@ -61,11 +61,13 @@ void phase_1(const std::string& projectName) {
 void phase_3(CompEst& estimation, const std::string& designPath, const std::string& projectName) {
   const std::string paramFile = projectName + "_param.xml";
   estimation.gen_param_xml(paramFile);
-  if (run_program({"dorvik", designPath, "ta", "-pp", paramFile}) != 0)
+  const ProgramEnd generator = run_program({"dorvik", designPath, "ta", "-pp", paramFile});
+  if (!generator.ok())
     end_run("cmd is ::dorvik `pwd`/" + designPath + " ta -pp " + paramFile + ".\n" +
-            "Generating SystemC Code for Communication has Failed");
-  if (run_program({"make"}, projectName + "_timed_TLM") != 0)
-    end_run("Compiling SystemC Code for Communiction is Failed");
+            "Generating SystemC Code for Communication has Failed" + generator.signal_note("dorvik"));
+  const ProgramEnd build = run_program({"make"}, projectName + "_timed_TLM");
+  if (!build.ok())
+    end_run("Compiling SystemC Code for Communiction is Failed" + build.signal_note("make"));
   std::cout << "Phase 3 is complete\n" << kRule << "\n\nAll Tasks are successful\n";
 }
 
@@ -108,13 +110,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
                            "Segmentation fault detected.\nStack trace:\n", nullptr);
-  throw_bad_alloc_from_llvm();
-  // Memory that runs out ends the run like any other error, after the
-  // unwinding has freed what the run held; the estimate of a block names
-  // the block itself.
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    end_run("out of memory");
-  }
+  install_out_of_memory_handlers();
+  install_end_signal_handlers();
+  return run(argc, argv);
 }

@@ -5,7 +5,10 @@
 // turns the bitcode IN into a C file OUT that a C compiler builds into the
 // same object code: IN without its debug information goes through LLVM 14's
 // llc (position-independent, so that the object links into the default PIE
-// executables), and the assembly becomes one file-scope __asm__ statement.
+// executables; at -O0, whose time grows linearly with the code, while the
+// default level's grows faster on functions with many calls, and the code
+// was optimised, if at all, before it was annotated), and the assembly
+// becomes one file-scope __asm__ statement.
 // The C file builds on x86-64 ELF only and says so. OUT is written through a
 // temporary beside it and renamed, so a failure leaves OUT as it was and no
 // temporary behind.
@@ -163,8 +166,10 @@ int write_c(const Arguments& a) {
     out.flush();
     if (out.has_error()) return fail("cannot write " + bitcode.name());
   }
-  if (run_program({kRealLlc, "-relocation-model=pic", bitcode.name(), "-o", assembly.name()}) != 0)
-    return fail(std::string(kRealLlc) + " failed on " + a.input);
+  const ProgramEnd compiled =
+      run_program({kRealLlc, "-O0", "-relocation-model=pic", bitcode.name(), "-o", assembly.name()});
+  if (!compiled.ok())
+    return fail(std::string(kRealLlc) + " failed on " + a.input + compiled.signal_note(kRealLlc));
 
   std::ifstream asmIn(assembly.name());
   const std::string text = c_file_of(asmIn);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# velmar ended from outside by SIGTERM, SIGHUP or SIGINT while it waits for
+# the compiler it started: the compiler gets the same signal, the private
+# directory in TMPDIR is removed, and velmar ends by that signal (a shell
+# sees status 128 + its number).
+#   end_signals.sh VELMAR STANDIN_DIR DB_ROOT
+set -euo pipefail
+set -m  # background jobs keep SIGINT
+velmar=$1 standins=$2 db=$3
+work=$(mktemp -d)
+[ -d "$work" ] || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "end_signals: $*" >&2; exit 1; }
+
+mkdir -p "$work/bin" "$work/run/s_srcs/cpu0/p0/c_files" "$work/tmp"
+echo 'int f(void) { return 1; }' >"$work/run/s_srcs/cpu0/p0/c_files/f.c"
+cat >"$work/run/s.vyt" <<'V'
+<DESIGN name = "s">
+<PE name = "cpu0" category = "PROCESSOR" type = "SOFTCPU" icachesize = "8K" dcachesize = "8K">
+<LEAF name = "p0" category = "SW" cfiles = "f.c"></LEAF>
+</PE>
+</DESIGN>
+V
+# A compiler that notes its process id and waits.
+cat >"$work/bin/llvm-gcc" <<SH
+#!/bin/sh
+echo \$\$ >"$work/compiler.pid"
+exec sleep 60
+SH
+chmod +x "$work/bin/llvm-gcc"
+
+for signal in TERM HUP INT; do
+  rm -f "$work/compiler.pid"
+  (cd "$work/run" && PATH="$work/bin:$standins:$PATH" KIV_DB_ROOT=$db TMPDIR=$work/tmp \
+    exec "$velmar" s.vyt >"$work/out" 2>&1) &
+  pid=$!
+  for ((i = 0; i < 300; i++)); do
+    [ ! -s "$work/compiler.pid" ] || break
+    sleep 0.05
+  done
+  [ -s "$work/compiler.pid" ] || fail "SIG$signal: the compiler did not start"
+  [ -n "$(ls -A "$work/tmp")" ] || fail "SIG$signal: no private directory while compiling"
+  kill -s "$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+  ! kill -0 "$(cat "$work/compiler.pid")" 2>/dev/null || fail "SIG$signal: the compiler still runs"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls -A "$work/tmp")"
+done
+echo "SIGTERM, SIGHUP and SIGINT end velmar with its private directory removed"
