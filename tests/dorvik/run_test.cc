@@ -656,6 +656,67 @@ TEST_F(DorvikRun, TwoRunsOfOneModelAtOnceBothEndWell) {
   }
 }
 
+// A timed model directory that is a symbolic link: the model is written
+// where the link points, beside the annotated C there, and the link stays;
+// make finds every source. A link to a directory of another name would
+// give a Makefile that finds no source and is refused.
+TEST_F(DorvikRun, TimedModelDirectoryThatIsALinkIsWrittenWhereItPoints) {
+  const fs::path store = dir_ / "store";
+  fs::create_directories(store);
+  fs::rename(dir_ / "soc_timed_TLM", store / "soc_timed_TLM");
+  fs::create_directory_symlink("store/soc_timed_TLM", dir_ / "soc_timed_TLM");
+  const std::vector<std::string> args = {"soc.vyt", "ta", "-pp", "soc_param.xml"};
+  for (int round = 0; round < 2; ++round) {
+    const Outcome outcome = run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "soc_timed_TLM"));
+    EXPECT_TRUE(fs::exists(store / "soc_timed_TLM/srcs/tlm.cc"));
+    EXPECT_TRUE(fs::exists(store / "soc_timed_TLM/cpuA/p0/c_files/p0.c"));
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    EXPECT_EQ(fs::directory_iterator(store)->path().filename(), "soc_timed_TLM");
+    const Outcome make = run_program("make", {"-n"}, dir_ / "soc_timed_TLM",
+                                     {{"KIV_SYSTEMC", "/usr"}, {"KIV_PROJECT_ROOT", "/usr"}});
+    EXPECT_EQ(make.status, 0) << make.out << read_file(dir_ / "soc_timed_TLM/stderr.txt");
+  }
+
+  fs::remove(dir_ / "soc_timed_TLM");
+  fs::rename(store / "soc_timed_TLM", store / "other");
+  fs::remove_all(store / "other/srcs");
+  fs::create_directory_symlink("store/other", dir_ / "soc_timed_TLM");
+  const Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("Error: cannot write the model through the link soc_timed_TLM to "
+                             "@DIR@/store/other: its Makefile takes the annotated C from "
+                             "../soc_timed_TLM, so the directory the link points to must be "
+                             "named soc_timed_TLM\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_FALSE(fs::exists(store / "other/srcs"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "soc_timed_TLM"));
+}
+
+// A model directory where a file system is mounted cannot be renamed: the
+// run says so before it writes anything. (Mounted in a user and mount
+// namespace of the run's own, where the system allows one.)
+TEST_F(DorvikRun, ModelDirectoryThatIsAMountPointIsRefusedBeforeAnythingIsWritten) {
+  fs::create_directories(dir_ / "soc_functional_TLM");
+  std::ofstream(dir_ / "soc_functional_TLM/keep.txt") << "keep\n";
+  const std::string mount = "mount -t tmpfs kiv soc_functional_TLM && exec \"$0\" \"$@\"";
+  const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", "mount -t tmpfs kiv ."}, dir_, {});
+  if (probe.status != 0) GTEST_SKIP() << "no mount namespace here";
+  const Outcome outcome = run_program("unshare", {"-rm", "sh", "-c", mount, DORVIK, "soc.vyt"}, dir_,
+                                      {{"KIV_DB_ROOT", kDb}, {"KIV_SYSTEMC", "/usr"}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("\nError: cannot put a new model in the place of soc_functional_TLM: "
+                             "it is a mount point, and a run writes the model beside it and "
+                             "renames it into its place\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("Memory module"), std::string::npos) << outcome.out;
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+  EXPECT_EQ(read_file(dir_ / "soc_functional_TLM/keep.txt"), "keep\n");
+}
+
 // One change of a shipped design that the validation pass refuses: the
 // program names element and attribute, ends with status 1 and writes
 // nothing.
