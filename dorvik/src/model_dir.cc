@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "arguments.h"
 #include "diagnostics.h"
 #include "generator.h"
 #include "model_swap.h"
@@ -99,6 +100,9 @@ void generator::closefile() {
 }
 
 void generator::commit_model(bool timed) {
-  dorvik::commit_model_directory(timed, "");
+  // The annotated C the estimator put aside comes into the new model.
+  dorvik::commit_model_directory(timed, timed && argList != nullptr
+                                            ? argList->get_annotated_c_dir()
+                                            : std::string());
   ddir = std::filesystem::current_path().string() + "/" + model_name;
 }

@@ -162,6 +162,8 @@ TEST_F(DorvikRun, CommandLineErrorsEndTheRunBeforeAnythingIsWritten) {
       {{"soc.vyt", "ta", "-pp", "my-design_param.xml"}, "error in option\n"},
       {{"soc.vyt", "-pp", "sub-dir/soc_param.xml", "ta"}, "error in option\n"},
       {{"soc.vyt", "ta", "-pp", "absent_param.xml"}, "cannot open XML file\n"},
+      {{"soc.vyt", "ta", "-pp", "soc_param.xml", "-ac"}, "error in option\n"},
+      {{"soc.vyt", "-ac", "soc_srcs"}, "error in option\n"},
       {{"broken.vyt"}, "Error in .vyt file\nPlease check your .vyt file\n"},
   };
   for (const CommandCase& c : cases) {
@@ -346,6 +348,43 @@ TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {
   EXPECT_EQ(after.at("incs/notes.link"), "-> ../srcs/notes.txt");
   EXPECT_NE(after.at("srcs/tlm.cc"), "old\n");
   EXPECT_EQ(beside_models(), std::vector<std::string>{});
+}
+
+// With "-ac DIR" a timed run takes the process C from DIR (where the
+// estimator put it) into the new model; the earlier model's files stay
+// until the commit, and a run that misses a file of DIR changes nothing.
+TEST_F(DorvikRun, TimedRunTakesTheAnnotatedCOfItsDirectory) {
+  const fs::path model = dir_ / "soc_timed_TLM";
+  ASSERT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
+  std::ofstream(model / "cpuA/p0/c_files/p0.c") << "old\n";
+  std::ofstream(model / "tlm.o") << "an object\n";
+  const fs::path annotated = dir_ / "annotated";
+  for (const char* leaf : {"cpuA/p0", "cpuA/p1"}) {
+    fs::create_directories(annotated / leaf / "c_files");
+    std::ofstream(annotated / leaf / "c_files" / (fs::path(leaf).filename().string() + ".c"))
+        << "new " << leaf << "\n";
+  }
+  const std::vector<std::string> args = {"soc.vyt", "ta", "-pp", "soc_param.xml", "-ac",
+                                         annotated.string()};
+  const std::map<std::string, std::string> before = snapshot(model);
+  Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("ERROR: LEAF \"p2\", attribute cfiles: no file @DIR@/annotated/hwB/p2/"
+                             "c_files/p2.c\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(snapshot(model), before);
+
+  fs::create_directories(annotated / "hwB/p2/c_files");
+  std::ofstream(annotated / "hwB/p2/c_files/p2.c") << "new hwB/p2\n";
+  outcome = run(args);
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const std::map<std::string, std::string> after = snapshot(model);
+  for (const char* leaf : {"cpuA/p0", "cpuA/p1", "hwB/p2"})
+    EXPECT_EQ(after.at(std::string(leaf) + "/c_files/" + fs::path(leaf).filename().string() + ".c"),
+              std::string("new ") + leaf + "\n");
+  EXPECT_EQ(after.at("tlm.o"), "an object\n");
+  EXPECT_TRUE(fs::exists(annotated / "cpuA/p0/c_files/p0.c"));
 }
 
 TEST_F(DorvikRun, FunctionalRunReplacesTheOldModelButFollowsNoLink) {
