@@ -30,8 +30,9 @@ read -r -a call_shapes <<<"${VELMAR_BENCH_CALLS:-1250 5000 20000}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/dorvik"
-cp "$work/bin/dorvik" "$work/bin/make"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
+# dorvik makes the timed model directory, where make runs.
+printf '#!/bin/sh\nf=${1##*/}\nmkdir -p "${f%%%%.*}_timed_TLM"\n' >"$work/bin/dorvik"
 chmod +x "$work/bin/dorvik" "$work/bin/make"
 
 # One C file of about $2 lines: functions of loops, array and integer work.

@@ -22,10 +22,15 @@ argument_list::argument_list(int argc, char** argv) {
         dorvik::fail("error in option");
       perfParamFileName = argv[i + 1];
       i += 2;
+    } else if (arg == "-ac") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') dorvik::fail("error in option");
+      annotatedCDir = argv[i + 1];
+      i += 2;
     } else {
       dorvik::fail("error in your option. your option is " + arg);
     }
   }
+  if (!annotatedCDir.empty() && !perf_est_mode) dorvik::fail("error in option");
 }
 
 void argument_list::preProcess() {

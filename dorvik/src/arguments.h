@@ -1,5 +1,7 @@
 // The generator's command line: the design file, then the options "ta"
-// (timed model) and "-pp <parameter file>" in any order.
+// (timed model), "-pp <parameter file>" and "-ac <directory>" (with "ta":
+// the annotated C, below <directory>/<PE>/<process>/c_files, goes into the
+// new model) in any order.
 #ifndef DORVIK_ARGUMENTS_H
 #define DORVIK_ARGUMENTS_H
 
@@ -13,7 +15,7 @@ class argument_list {
   // Reads the options in argv[0..argc) (the program name and the design
   // file already removed). Ends the program with status 1 on a bad option:
   //   "error in option" for "-pp" without operand or with an operand that
-  //   contains "-";
+  //   contains "-", for "-ac" without operand or without "ta";
   //   "error in your option. your option is <arg>" for anything else.
   argument_list(int argc, char** argv);
   argument_list(const argument_list&) = delete;
@@ -38,12 +40,19 @@ class argument_list {
 
   const std::string& get_perf_param_file_name() const { return perfParamFileName; }
 
+  // The directory of "-ac": where a timed run takes the process C files
+  // from and puts them into the new model (the estimator writes them there,
+  // so that a run that fails leaves the earlier model as it was). Empty
+  // without "-ac": they are taken from the model directory itself.
+  const std::string& get_annotated_c_dir() const { return annotatedCDir; }
+
  private:
   std::string filename;
   bool perf_est_mode = false;
   PerfParam* _perfParam = nullptr;  // made in timed mode only; lives for the run
   IDTab* idTab = nullptr;           // owned by _perfParam
   std::string perfParamFileName;
+  std::string annotatedCDir;
 };
 
 // The one command line of the run (read by the statistics code).

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "arguments.h"
+#include "model_swap.h"
 #include "validate/validate.h"
 
 generator::generator() = default;
@@ -24,7 +25,11 @@ void generator::generate(vyt::design* design) {
   const char* systemc = std::getenv("KIV_SYSTEMC");
   std::cout << "Path to SystemC libraries = " << (systemc != nullptr ? systemc : "") << std::endl;
 
-  // Nothing is written or removed before the design has passed.
+  // Nothing is written or removed before the design has passed; an old
+  // model that a stopped run left set aside is put back first, so that the
+  // check finds the annotated C of a timed model in its place.
+  if (design->get_name() != nullptr)
+    dorvik::restore_model_set_aside(model_dir_name(design->get_name(), timed), timed);
   dorvik::validate(design, timed, get_db_root_file(), bus_models);
 
   dorvik::NameList cfiles, hfiles, proc_names, mem_names;

@@ -49,6 +49,9 @@ class generator {
   // (model_swap) and opens "srcs/tlm.cc" with its head. 0. The current
   // directory stays where the run started.
   int openfile(vyt::design* des, bool timed);
+  // The model directory's name for the design named `design`:
+  // <design>_timed_TLM or <design>_functional_TLM.
+  static std::string model_dir_name(const std::string& design, bool timed);
   // Commits "srcs/tlm.cc".
   void closefile();
   // Puts the written model in the place of the old one (a timed model keeps

@@ -1,9 +1,10 @@
 // dorvik: writes the SystemC transaction-level model of a design.
 //
-//   dorvik <design.vyt> [ta] [-pp <parameter file>]
+//   dorvik <design.vyt> [ta] [-pp <parameter file>] [-ac <directory>]
 //
 // "ta" makes a timed model from the ids of the parameter file; without it
-// the model is functional. Exit status 0 on success, 1 on any error.
+// the model is functional. "-ac" names where the estimator put the
+// annotated C, which the timed model then takes. Exit status 0 on success, 1 on any error.
 #include <signal.h>
 #include <sys/stat.h>
 

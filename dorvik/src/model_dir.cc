@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "arguments.h"
 #include "diagnostics.h"
 #include "generator.h"
 #include "model_swap.h"
@@ -54,18 +55,22 @@ class i_rw : virtual public sc_interface
 
 }  // namespace
 
+std::string generator::model_dir_name(const std::string& design, bool timed) {
+  return design + (timed ? "_timed_TLM" : "_functional_TLM");
+}
+
 int generator::openfile(vyt::design* des, bool timed) {
   mydesign = des;
-  model_name = std::string(dorvik::required(des->get_name(), "DESIGN", "name")) +
-               (timed ? "_timed_TLM" : "_functional_TLM");
+  model_name = model_dir_name(dorvik::required(des->get_name(), "DESIGN", "name"), timed);
   // A timed run keeps what the estimator put into the directory; a
   // functional run replaces it whole.
   std::error_code error;
   if (timed && std::filesystem::exists(std::filesystem::symlink_status(model_name, error)))
     std::cout << "Could not create new output directory" << std::endl;
   // The files go into a fresh directory that takes the model's place when
-  // the run commits: until then the earlier model stays as it was.
-  ddir = dorvik::fresh_model_directory(model_name);
+  // the run commits: until then the earlier model stays as it was. A timed
+  // model reached through a link is written where the link points.
+  ddir = dorvik::fresh_model_directory(model_name, timed);
   std::cout << "Output directory:" << std::filesystem::current_path().string() << "/"
             << model_name << std::endl;
   for (const char* sub : {"srcs", "incs", "bin"}) {
@@ -95,6 +100,9 @@ void generator::closefile() {
 }
 
 void generator::commit_model(bool timed) {
-  dorvik::commit_model_directory(ddir, model_name, timed);
+  // The annotated C the estimator put aside comes into the new model.
+  dorvik::commit_model_directory(timed, timed && argList != nullptr
+                                            ? argList->get_annotated_c_dir()
+                                            : std::string());
   ddir = std::filesystem::current_path().string() + "/" + model_name;
 }

@@ -1,7 +1,6 @@
 #include "model_swap.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <system_error>
 
 #include "diagnostics.h"
+#include "pending_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,59 +21,95 @@ namespace dorvik {
 
 namespace {
 
-// The directory this run writes and has not committed; a heap copy the
-// crash handler reads without allocating. NULL when there is none.
+// Where the model goes: the entry `base` of the absolute directory `dir`,
+// or why it cannot be replaced there.
+struct ModelPlace {
+  std::string dir;
+  std::string base;
+  std::string problem;
+  std::string path() const { return dir + "/" + base; }
+};
+
+// The run's model, its pending directory and the set-aside place there,
+// as heap copies the crash handler reads without allocating; NULL when the
+// run has no pending directory (none made yet, or committed).
+char* g_model = nullptr;
 char* g_pending = nullptr;
+char* g_aside = nullptr;
+// The name the messages give the model (as the design names it).
+std::string g_name;
 
-// Forgets the pending directory; the handler sees NULL before the copy goes.
-void clear_pending() {
-  char* copy = g_pending;
-  g_pending = nullptr;
-  std::free(copy);
-}
-
-void set_pending(const std::string& path) {
-  char* copy = static_cast<char*>(std::malloc(path.size() + 1));
+char* copy_of(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
   if (copy == nullptr) fail("Error: out of memory");
-  std::memcpy(copy, path.c_str(), path.size() + 1);
-  clear_pending();
-  g_pending = copy;
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }
 
+// Forgets the pending directory; the handler sees NULL before the copies go.
+void forget_pending() {
+  char* pending = g_pending;
+  g_pending = nullptr;
+  std::free(pending);
+  std::free(g_aside);
+  std::free(g_model);
+  g_aside = g_model = nullptr;
+}
+
+// At the end of a run that has not committed: the old model back under its
+// name when it was set aside, then the pending directory goes.
 void remove_pending_at_exit() {
   if (g_pending == nullptr) return;
-  std::error_code error;
-  fs::remove_all(g_pending, error);
-  clear_pending();
-}
-
-// The process id of a run's directory ".<name>.<pid>.XXXXXX", 0 when
-// `entry` is none.
-pid_t owner_of(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
-  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
-  const char* digits = entry.c_str() + prefix.size();
-  char* end = nullptr;
-  errno = 0;
-  const long pid = std::strtol(digits, &end, 10);
-  if (end == digits || *end != '.' || errno != 0 || pid <= 0) return 0;
-  return static_cast<pid_t>(pid);
-}
-
-// Removes the fresh directories of runs that no longer live.
-void remove_leftovers(const std::string& name) {
-  std::error_code error;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    const pid_t pid = owner_of(entry, name);
-    if (pid == 0) continue;
-    if (pid != getpid() && (kill(pid, 0) == 0 || errno != ESRCH)) continue;
+  if (put_back_set_aside(g_aside, g_model)) {
     std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
+    fs::remove_all(g_pending, ignored);
+  } else {
+    std::printf("The earlier model of %s is kept in %s\n", g_name.c_str(), g_aside);
   }
+  forget_pending();
 }
 
-// Links (or copies) below `to` every entry of `from` that `to` lacks.
+// True when `path` is where a file system is mounted: its device differs
+// from its parent's, or the kernel marks it the root of a (bind) mount.
+bool is_mount_point(const std::string& path, const std::string& parent) {
+  struct statx info;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0 &&
+      (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  struct stat own, above;
+  return stat(path.c_str(), &own) == 0 && stat(parent.c_str(), &above) == 0 &&
+         own.st_dev != above.st_dev;
+}
+
+ModelPlace locate(const std::string& name, bool follow_link) {
+  ModelPlace place{fs::current_path().string(), name, ""};
+  std::error_code error;
+  if (follow_link && fs::is_symlink(fs::symlink_status(name, error))) {
+    const fs::path target = fs::canonical(name, error);
+    if (error || !fs::is_directory(target, error)) {
+      place.problem = "Error: the link " + name + " points to no directory";
+      return place;
+    }
+    // The Makefile takes the annotated C from ../<name>, seen from where
+    // the model really lies.
+    if (target.filename() != name) {
+      place.problem = "Error: cannot write the model through the link " + name + " to " +
+                      target.string() + ": its Makefile takes the annotated C from ../" + name +
+                      ", so the directory the link points to must be named " + name;
+      return place;
+    }
+    place.dir = target.parent_path().string();
+  }
+  if (fs::is_directory(fs::symlink_status(place.path(), error)) &&
+      is_mount_point(place.path(), place.dir))
+    place.problem = "Error: cannot put a new model in the place of " + name +
+                    ": it is a mount point, and a run writes the model beside it and renames "
+                    "it into its place";
+  return place;
+}
+
+// Links (or copies) below `to` every entry of `from` that `to` lacks, also
+// below folders both have.
 void carry_over(const fs::path& from, const fs::path& to) {
   for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
     const fs::path target = to / entry.path().filename();
@@ -94,68 +130,111 @@ void carry_over(const fs::path& from, const fs::path& to) {
   }
 }
 
-}  // namespace
-
-std::string fresh_model_directory(const std::string& name) {
-  remove_leftovers(name);
-  static const bool registered = std::atexit(remove_pending_at_exit) == 0;
-  (void)registered;
-  std::string path = fs::current_path().string() + "/." + name + "." +
-                     std::to_string(getpid()) + ".XXXXXX";
-  if (mkdtemp(path.data()) == nullptr)
-    fail("Could not create new output directory beside " + name + ": " + std::strerror(errno));
-  set_pending(path);
-  // mkdtemp makes the directory private; the model gets the usual mode.
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(path.c_str(), 0777 & ~mask);
-  return path;
+[[noreturn]] void cannot_place(int cause) {
+  fail("Error: could not put the model in place as " + g_name + ": " + std::strerror(cause));
 }
 
-void commit_model_directory(const std::string& fresh, const std::string& name,
-                            bool keep_old_entries) {
+// The swap where the file system cannot exchange two names: the old model
+// steps aside into the pending directory, the new one takes the name. The
+// name stands empty only between the two renames; a run stopped there has
+// its old model put back by the crash handler or by the next run. False
+// when another run changed the name meanwhile and the swap is to be tried
+// again.
+bool swap_without_exchange(const std::string& fresh) {
+  // What an earlier try set aside goes back, or goes when the name holds a
+  // model again.
+  if (!put_back_set_aside(g_aside, g_model)) cannot_place(errno);
+  std::error_code ignored;
+  fs::remove_all(g_aside, ignored);
+  if (std::rename(g_model, g_aside) != 0) {
+    if (errno == ENOENT) return false;
+    cannot_place(errno);
+  }
+  if (std::rename(fresh.c_str(), g_model) == 0) return true;
+  const int cause = errno;
+  if (!put_back_set_aside(g_aside, g_model)) cannot_place(cause);
+  if (cause == ENOTEMPTY || cause == EEXIST) return false;
+  cannot_place(cause);
+}
+
+// One try to put `fresh` in the model's place; false when another run
+// changed the place meanwhile.
+bool try_swap(const std::string& fresh, bool keep_old_entries) {
   std::error_code error;
-  const fs::file_status old = fs::symlink_status(name, error);
+  const fs::file_status old = fs::symlink_status(g_model, error);
   if (!fs::exists(old)) {
-    if (std::rename(fresh.c_str(), name.c_str()) != 0)
-      fail("Error: could not put the model in place as " + name + ": " + std::strerror(errno));
-    clear_pending();
-    return;
+    if (std::rename(fresh.c_str(), g_model) == 0) return true;
+    if (errno == ENOTEMPTY || errno == EEXIST) return false;
+    cannot_place(errno);
   }
   if (keep_old_entries && fs::is_directory(old)) {
     try {
-      carry_over(name, fresh);
+      carry_over(g_model, fresh);
     } catch (const fs::filesystem_error& e) {
-      fail("Error: could not keep the files of " + name + ": " + e.what());
+      fail("Error: could not keep the files of " + g_name + ": " + e.what());
     }
   }
-  // One step: the new model takes the name, the old one the fresh
-  // directory's, and is removed there (by the crash handler or a later
-  // run when this one is stopped now).
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS)
-      fail("Error: could not put the model in place as " + name + ": " + std::strerror(errno));
-    // A file system without the exchange: the old model steps aside first.
-    const std::string aside = fresh + ".old";
-    if (std::rename(name.c_str(), aside.c_str()) != 0)
-      fail("Error: could not put the model in place as " + name + ": " + std::strerror(errno));
-    if (std::rename(fresh.c_str(), name.c_str()) != 0) {
-      const int cause = errno;
-      std::rename(aside.c_str(), name.c_str());
-      fail("Error: could not put the model in place as " + name + ": " + std::strerror(cause));
+  // One step: the new model takes the name, the old one goes to the
+  // pending directory, which is removed with it.
+  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, g_model, RENAME_EXCHANGE) == 0) return true;
+  if (errno == ENOENT) return false;
+  if (errno != EINVAL && errno != ENOSYS) cannot_place(errno);
+  return swap_without_exchange(fresh);
+}
+
+}  // namespace
+
+void restore_model_set_aside(const std::string& name, bool follow_link) {
+  const ModelPlace place = locate(name, follow_link);
+  if (place.problem.empty()) settle_stopped_runs(place.dir, place.base, false);
+}
+
+std::string fresh_model_directory(const std::string& name, bool follow_link) {
+  const ModelPlace place = locate(name, follow_link);
+  if (!place.problem.empty()) fail(place.problem);
+  settle_stopped_runs(place.dir, place.base, true);
+  static const bool registered = std::atexit(remove_pending_at_exit) == 0;
+  (void)registered;
+  g_name = name;
+  const std::string pending = make_pending_directory(place.dir, place.base);
+  g_model = copy_of(place.path());
+  g_aside = copy_of(set_aside_path(pending));
+  g_pending = copy_of(pending);
+  const std::string fresh = pending + "/model";
+  if (mkdir(fresh.c_str(), 0777) != 0)
+    fail("Error: could not create directory " + fresh + ": " + std::strerror(errno));
+  return fresh;
+}
+
+void commit_model_directory(bool keep_old_entries, const std::string& annotated_c) {
+  const std::string fresh = std::string(g_pending) + "/model";
+  if (!annotated_c.empty()) {
+    try {
+      carry_over(annotated_c, fresh);
+    } catch (const fs::filesystem_error& e) {
+      fail("Error: could not take the annotated C from " + annotated_c + ": " + e.what());
     }
-    set_pending(aside);
   }
-  remove_pending_at_exit();
+  // Another run may put its model in place meanwhile: the swap is tried
+  // again against that one.
+  bool placed = false;
+  for (int attempt = 0; attempt < 16 && !placed; ++attempt)
+    placed = try_swap(fresh, keep_old_entries);
+  if (!placed)
+    fail("Error: could not put the model in place as " + g_name +
+         ": other runs replaced it at the same time");
+  std::error_code ignored;
+  fs::remove_all(g_pending, ignored);
+  forget_pending();
 }
 
 void remove_fresh_model_on_crash() {
-  const char* path = g_pending;
-  if (path == nullptr) return;
+  const char* pending = g_pending;
+  if (pending == nullptr || !put_back_set_aside(g_aside, g_model)) return;
   const pid_t child = fork();
   if (child == 0) {
     char* const argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
-                          const_cast<char*>("--"), const_cast<char*>(path), nullptr};
+                          const_cast<char*>("--"), const_cast<char*>(pending), nullptr};
     char* const envp[] = {nullptr};
     execve("/bin/rm", argv, envp);
     _exit(127);

@@ -1,31 +1,54 @@
 /* Preloaded into dorvik by the model directory tests: the rename that puts
-   a generated file whose path ends in $DORVIK_FAULT_FILE in place first
+   a file or directory whose path ends in $DORVIK_FAULT_FILE in place first
    raises signal $DORVIK_FAULT_SIGNAL, as a crash or a kill in the middle
-   of a run would stop it, or fails with the error number
-   $DORVIK_FAULT_ERRNO, as a full disk would. Every other rename is made as
-   usual. */
+   of a run would stop it (SIGSTOP holds the run until it gets SIGCONT), or
+   fails with the error number $DORVIK_FAULT_ERRNO, as a full disk would.
+   With $DORVIK_FAULT_AFTER set the rename is made before the signal.
+   With $DORVIK_NO_EXCHANGE set, renameat2 refuses RENAME_EXCHANGE with
+   EINVAL, as on a file system without it. Every other rename is made as
+   usual. The fault comes once: a run held by SIGSTOP goes on as usual. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-int rename(const char *from, const char *to) {
+static int names_fault_file(const char *to) {
   const char *file = getenv("DORVIK_FAULT_FILE");
-  const char *sig = getenv("DORVIK_FAULT_SIGNAL");
-  const char *error = getenv("DORVIK_FAULT_ERRNO");
-  if (file != NULL) {
-    size_t to_length = strlen(to), file_length = strlen(file);
-    if (to_length >= file_length && strcmp(to + to_length - file_length, file) == 0) {
-      if (sig != NULL) raise(atoi(sig));
-      if (error != NULL) {
-        errno = atoi(error);
-        return -1;
-      }
-    }
-  }
+  if (file == NULL) return 0;
+  size_t to_length = strlen(to), file_length = strlen(file);
+  return to_length >= file_length && strcmp(to + to_length - file_length, file) == 0;
+}
+
+int rename(const char *from, const char *to) {
   int (*real)(const char *, const char *) =
       (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+  if (!names_fault_file(to)) return real(from, to);
+  unsetenv("DORVIK_FAULT_FILE");
+  const char *sig = getenv("DORVIK_FAULT_SIGNAL");
+  const char *error = getenv("DORVIK_FAULT_ERRNO");
+  if (getenv("DORVIK_FAULT_AFTER") != NULL) {
+    int result = real(from, to);
+    if (sig != NULL) raise(atoi(sig));
+    return result;
+  }
+  if (sig != NULL) raise(atoi(sig));
+  if (error != NULL) {
+    errno = atoi(error);
+    return -1;
+  }
   return real(from, to);
+}
+
+int renameat2(int from_dir, const char *from, int to_dir, const char *to, unsigned int flags) {
+  if ((flags & RENAME_EXCHANGE) != 0 && getenv("DORVIK_NO_EXCHANGE") != NULL) {
+    errno = EINVAL;
+    return -1;
+  }
+  int (*real)(int, const char *, int, const char *, unsigned int) =
+      (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+  return real(from_dir, from, to_dir, to, flags);
 }

@@ -5,6 +5,7 @@
 // for FileCheck beside this file and in the folders of the areas they check.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,7 +122,7 @@ class DorvikRun : public ::testing::Test {
   std::map<std::string, std::string> snapshot(const fs::path& model) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(model)) {
-      const std::string path = fs::relative(entry.path(), model).string();
+      const std::string path = entry.path().lexically_relative(model).string();
       if (entry.is_symlink())
         files[path] = "-> " + fs::read_symlink(entry.path()).string();
       else if (entry.is_regular_file())
@@ -161,6 +162,8 @@ TEST_F(DorvikRun, CommandLineErrorsEndTheRunBeforeAnythingIsWritten) {
       {{"soc.vyt", "ta", "-pp", "my-design_param.xml"}, "error in option\n"},
       {{"soc.vyt", "-pp", "sub-dir/soc_param.xml", "ta"}, "error in option\n"},
       {{"soc.vyt", "ta", "-pp", "absent_param.xml"}, "cannot open XML file\n"},
+      {{"soc.vyt", "ta", "-pp", "soc_param.xml", "-ac"}, "error in option\n"},
+      {{"soc.vyt", "-ac", "soc_srcs"}, "error in option\n"},
       {{"broken.vyt"}, "Error in .vyt file\nPlease check your .vyt file\n"},
   };
   for (const CommandCase& c : cases) {
@@ -341,6 +344,67 @@ TEST_F(DorvikRun, TimedRunKeepsTheDirectoryTheEstimatorMade) {
             std::string::npos)
       << outcome.out;
   EXPECT_TRUE(fs::exists(dir_ / "soc_timed_TLM/cpuA/p0/c_files/p0.c"));
+
+  // What the old model held, also below the folders the new model has too,
+  // is carried over into the next one; the generated files are new.
+  const fs::path model = dir_ / "soc_timed_TLM";
+  const std::map<std::string, std::string> kept = {
+      {"bin/tlm", "the earlier build\n"},
+      {"srcs/notes.txt", "the user's notes\n"},
+      {"incs/extra/own.h", "#define OWN 1\n"},
+      {"tlm.o", "an object\n"}};
+  for (const auto& [path, text] : kept) {
+    fs::create_directories((model / path).parent_path());
+    std::ofstream(model / path) << text;
+  }
+  fs::create_symlink("../srcs/notes.txt", model / "incs/notes.link");
+  std::ofstream(model / "srcs/tlm.cc") << "old\n";
+  ASSERT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
+  const std::map<std::string, std::string> after = snapshot(model);
+  for (const auto& [path, text] : kept) {
+    ASSERT_EQ(after.count(path), 1u) << path;
+    EXPECT_EQ(after.at(path), text) << path;
+  }
+  EXPECT_EQ(after.at("incs/notes.link"), "-> ../srcs/notes.txt");
+  EXPECT_NE(after.at("srcs/tlm.cc"), "old\n");
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+}
+
+// With "-ac DIR" a timed run takes the process C from DIR (where the
+// estimator put it) into the new model; the earlier model's files stay
+// until the commit, and a run that misses a file of DIR changes nothing.
+TEST_F(DorvikRun, TimedRunTakesTheAnnotatedCOfItsDirectory) {
+  const fs::path model = dir_ / "soc_timed_TLM";
+  ASSERT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
+  std::ofstream(model / "cpuA/p0/c_files/p0.c") << "old\n";
+  std::ofstream(model / "tlm.o") << "an object\n";
+  const fs::path annotated = dir_ / "annotated";
+  for (const char* leaf : {"cpuA/p0", "cpuA/p1"}) {
+    fs::create_directories(annotated / leaf / "c_files");
+    std::ofstream(annotated / leaf / "c_files" / (fs::path(leaf).filename().string() + ".c"))
+        << "new " << leaf << "\n";
+  }
+  const std::vector<std::string> args = {"soc.vyt", "ta", "-pp", "soc_param.xml", "-ac",
+                                         annotated.string()};
+  const std::map<std::string, std::string> before = snapshot(model);
+  Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("ERROR: LEAF \"p2\", attribute cfiles: no file @DIR@/annotated/hwB/p2/"
+                             "c_files/p2.c\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(snapshot(model), before);
+
+  fs::create_directories(annotated / "hwB/p2/c_files");
+  std::ofstream(annotated / "hwB/p2/c_files/p2.c") << "new hwB/p2\n";
+  outcome = run(args);
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  const std::map<std::string, std::string> after = snapshot(model);
+  for (const char* leaf : {"cpuA/p0", "cpuA/p1", "hwB/p2"})
+    EXPECT_EQ(after.at(std::string(leaf) + "/c_files/" + fs::path(leaf).filename().string() + ".c"),
+              std::string("new ") + leaf + "\n");
+  EXPECT_EQ(after.at("tlm.o"), "an object\n");
+  EXPECT_TRUE(fs::exists(annotated / "cpuA/p0/c_files/p0.c"));
 }
 
 TEST_F(DorvikRun, FunctionalRunReplacesTheOldModelButFollowsNoLink) {
@@ -421,20 +485,44 @@ TEST_F(DorvikRun, FileThatCannotBeWrittenLeavesTheOldFilesAndNoTemporaries) {
   EXPECT_EQ(beside_models(), std::vector<std::string>{});
 }
 
+// The environment of a run on a file system that cannot exchange two names
+// (the swap steps the old model aside first), or of a plain run.
+Env exchange_env(bool exchange) {
+  if (exchange) return {};
+  return {{"LD_PRELOAD", RENAME_FAULT},
+          {"DORVIK_NO_EXCHANGE", "1"},
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+// `env` with the rename of a path ending in `file` stopped by `signal`
+// (after the rename when `after`).
+Env with_fault(Env env, const std::string& file, int signal, bool after = false) {
+  env["LD_PRELOAD"] = RENAME_FAULT;
+  env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  env["DORVIK_FAULT_FILE"] = file;
+  env["DORVIK_FAULT_SIGNAL"] = std::to_string(signal);
+  if (after) env["DORVIK_FAULT_AFTER"] = "1";
+  return env;
+}
+
 // Whatever stops a run, the earlier model stays byte for byte; only a
 // killed run leaves its fresh directory beside it, and the next run
-// removes that.
+// removes that. Also where names cannot be exchanged.
 struct StopCase {
   const char* what;
   int signal;
   bool timed;
+  bool exchange;
 };
 
 const StopCase kStops[] = {
-    {"a crash of a functional run", SIGSEGV, false},
-    {"a kill of a functional run", SIGKILL, false},
-    {"a crash of a timed run", SIGSEGV, true},
-    {"a kill of a timed run", SIGKILL, true},
+    {"a crash of a functional run", SIGSEGV, false, true},
+    {"a kill of a functional run", SIGKILL, false, true},
+    {"a crash of a timed run", SIGSEGV, true, true},
+    {"a kill of a timed run", SIGKILL, true, true},
+    {"a kill of a functional run without rename-exchange", SIGKILL, false, false},
+    {"a crash of a timed run without rename-exchange", SIGSEGV, true, false},
+    {"a kill of a timed run without rename-exchange", SIGKILL, true, false},
 };
 
 TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
@@ -444,20 +532,18 @@ TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
         c.timed ? std::vector<std::string>{"soc.vyt", "ta", "-pp", "soc_param.xml"}
                 : std::vector<std::string>{"soc.vyt"};
     const fs::path model = dir_ / (c.timed ? "soc_timed_TLM" : "soc_functional_TLM");
-    ASSERT_EQ(run(args).status, 0);
+    const Env env = exchange_env(c.exchange);
+    ASSERT_EQ(run(args, env).status, 0);
     std::ofstream(model / "srcs/tlm.cc", std::ios::app) << "// the earlier model\n";
     std::ofstream(model / "tlm.o") << "an object of the earlier build\n";
     const std::map<std::string, std::string> before = snapshot(model);
     // Stopped when every source is written, as the Makefile is put in place.
-    const Outcome outcome = run(args, {{"LD_PRELOAD", RENAME_FAULT},
-                                       {"DORVIK_FAULT_FILE", "/Makefile"},
-                                       {"DORVIK_FAULT_SIGNAL", std::to_string(c.signal)},
-                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    const Outcome outcome = run(args, with_fault(env, "/Makefile", c.signal));
     EXPECT_EQ(outcome.status, 128 + c.signal) << outcome.out;
     EXPECT_EQ(snapshot(model), before);
     EXPECT_EQ(beside_models().size(), c.signal == SIGKILL ? 1u : 0u);
 
-    ASSERT_EQ(run(args).status, 0);
+    ASSERT_EQ(run(args, env).status, 0);
     EXPECT_EQ(beside_models(), std::vector<std::string>{});
     const std::map<std::string, std::string> after = snapshot(model);
     EXPECT_EQ(after.count("srcs/tlm.cc"), 1u);
@@ -469,6 +555,225 @@ TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
       EXPECT_EQ(after.at("cpuA/p0/c_files/p0.c"), before.at("cpuA/p0/c_files/p0.c"));
     }
   }
+}
+
+// Without rename-exchange the old model steps aside before the new one
+// takes its name. A run stopped between the two renames: a crash puts the
+// old model back at once; after a kill the next run puts it back before it
+// checks the design (so also a run that refuses the design), and never
+// removes it.
+TEST_F(DorvikRun, OldModelSetAsideByAStoppedRunIsPutBack) {
+  for (const StopCase& c : kStops) {
+    if (c.exchange) continue;
+    SCOPED_TRACE(c.what);
+    const fs::path model = dir_ / (c.timed ? "soc_timed_TLM" : "soc_functional_TLM");
+    const std::string timed_args[] = {"ta", "-pp", "soc_param.xml"};
+    auto args = [&](const std::string& design) {
+      std::vector<std::string> all = {design};
+      if (c.timed) all.insert(all.end(), std::begin(timed_args), std::end(timed_args));
+      return all;
+    };
+    const Env env = exchange_env(false);
+    ASSERT_EQ(run(args("soc.vyt"), env).status, 0);
+    std::ofstream(model / "tlm.o") << "an object of the earlier build\n";
+    const std::map<std::string, std::string> before = snapshot(model);
+
+    const Outcome stopped = run(args("soc.vyt"), with_fault(env, "/old", c.signal, true));
+    EXPECT_EQ(stopped.status, 128 + c.signal) << stopped.out;
+    if (c.signal == SIGKILL) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(model)));
+      std::string refused = read_file(dir_ / "soc.vyt");
+      replace_all(refused, "fifo_size = \"100\"", "fifo_size = \"0x64\"");
+      std::ofstream(dir_ / "refused.vyt") << refused;
+      EXPECT_EQ(run(args("refused.vyt"), env).status, 1);
+      EXPECT_EQ(beside_models().size(), 1u);
+    }
+    ASSERT_TRUE(fs::exists(model));
+    EXPECT_EQ(snapshot(model), before);
+
+    ASSERT_EQ(run(args("soc.vyt"), env).status, 0);
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    EXPECT_EQ(snapshot(model).count("tlm.o"), c.timed ? 1u : 0u);
+  }
+}
+
+// A run's pending directory is marked by its file "lock", which the run
+// holds locked (flock) while it lives. The next run removes only such
+// directories whose lock is free, in their exact form; everything else
+// beside the model is the user's, also a backup named like one.
+struct BesideCase {
+  const char* entry;
+  const char* what;  // "left" for what a killed run left, "user" for a user's folder,
+                     // "live" for a run's directory locked elsewhere, "file", "link"
+  bool removed;
+};
+
+const BesideCase kBeside[] = {
+    {".soc_functional_TLM.20261217.bak", "user", false},
+    {".soc_functional_TLM.1.abcdef", "user", false},
+    {".soc_functional_TLM.1.abcdef.bak", "left", false},
+    {".soc_functional_TLM.x1.abcdef", "left", false},
+    {".soc_functional_TLM.1.abcde", "left", false},
+    {".soc_functional_TLM.2.abcdef", "file", false},
+    {".soc_functional_TLM.3.abcdef", "link", false},
+    // A run in another pid namespace: its number is no process here.
+    {".soc_functional_TLM.4194999.Zz09aB", "live", false},
+    {".soc_functional_TLM.4194998.Zz09aB", "left", true},
+};
+
+TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
+  ASSERT_EQ(run({"soc.vyt"}, with_fault({}, "/Makefile", SIGKILL)).status, 128 + SIGKILL);
+  ASSERT_EQ(beside_models().size(), 1u);
+  const fs::path left = dir_ / "left";
+  fs::rename(beside_models()[0], left);
+  std::vector<int> locks;
+  for (const BesideCase& c : kBeside) {
+    const fs::path entry = dir_ / c.entry;
+    const std::string what = c.what;
+    if (what == "user") {
+      fs::create_directories(entry);
+      std::ofstream(entry / "notes.txt") << "mine\n";
+    } else if (what == "file") {
+      std::ofstream(entry) << "mine\n";
+    } else if (what == "link") {
+      fs::create_directory_symlink("left", entry);
+    } else {
+      fs::copy(left, entry, fs::copy_options::recursive);
+    }
+    if (what == "live") {
+      const int fd = open((entry / "lock").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(flock(fd, LOCK_EX), 0);
+      locks.push_back(fd);
+    }
+  }
+  EXPECT_EQ(run({"soc.vyt"}).status, 0);
+  for (const BesideCase& c : kBeside)
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / c.entry)), !c.removed) << c.entry;
+  EXPECT_TRUE(fs::exists(left / "model/srcs/tlm.cc"));
+  for (int fd : locks) close(fd);
+}
+
+// A run with `env` started in `dir` that stops itself (SIGSTOP) when it
+// puts `file` in place; its output goes to `out`.
+pid_t start_held_run(const fs::path& dir, const std::vector<std::string>& args, const Env& env,
+                     const std::string& file, const fs::path& out) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(99);
+  for (const auto& [name, value] : with_fault(env, file, SIGSTOP))
+    setenv(name.c_str(), value->c_str(), 1);
+  setenv("KIV_DB_ROOT", kDb.c_str(), 1);
+  setenv("KIV_SYSTEMC", "/usr", 1);
+  std::vector<char*> argv{const_cast<char*>(DORVIK)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(DORVIK, argv.data());
+  _exit(98);
+}
+
+// Two runs of one model at once, also the first two: while one is held
+// as it puts its model under the name it found free, the other runs to its
+// end and leaves the held run's pending directory alone; the held one then
+// puts its model in place of the other's. Both end with status 0, with and without
+// rename-exchange.
+TEST_F(DorvikRun, TwoRunsOfOneModelAtOnceBothEndWell) {
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "with rename-exchange" : "without rename-exchange");
+    const fs::path model = dir_ / "soc_functional_TLM";
+    fs::remove_all(model);
+    const pid_t held = start_held_run(dir_, {"soc.vyt"}, exchange_env(exchange),
+                                      "/soc_functional_TLM", dir_ / "held.out");
+    // A failed assertion below leaves no stopped run behind.
+    struct Reaper {
+      pid_t pid;
+      ~Reaper() {
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+      }
+    } reaper{held};
+    int status = 0;
+    ASSERT_EQ(waitpid(held, &status, WUNTRACED), held);
+    if (!WIFSTOPPED(status)) reaper.pid = 0;
+    ASSERT_TRUE(WIFSTOPPED(status)) << read_file(dir_ / "held.out");
+    ASSERT_EQ(beside_models().size(), 1u);
+    const std::string pending = beside_models()[0];
+
+    const Outcome other = run({"soc.vyt"}, exchange_env(exchange));
+    EXPECT_EQ(other.status, 0) << other.out;
+    EXPECT_EQ(beside_models(), std::vector<std::string>{pending});
+    EXPECT_TRUE(fs::exists(pending + "/model/srcs/tlm.cc"));
+
+    kill(held, SIGCONT);
+    ASSERT_EQ(waitpid(held, &status, 0), held);
+    reaper.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(dir_ / "held.out");
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(model / "srcs/tlm.cc"));
+    EXPECT_TRUE(fs::exists(model / "Makefile"));
+  }
+}
+
+// A timed model directory that is a symbolic link: the model is written
+// where the link points, beside the annotated C there, and the link stays;
+// make finds every source. A link to a directory of another name would
+// give a Makefile that finds no source and is refused.
+TEST_F(DorvikRun, TimedModelDirectoryThatIsALinkIsWrittenWhereItPoints) {
+  const fs::path store = dir_ / "store";
+  fs::create_directories(store);
+  fs::rename(dir_ / "soc_timed_TLM", store / "soc_timed_TLM");
+  fs::create_directory_symlink("store/soc_timed_TLM", dir_ / "soc_timed_TLM");
+  const std::vector<std::string> args = {"soc.vyt", "ta", "-pp", "soc_param.xml"};
+  for (int round = 0; round < 2; ++round) {
+    const Outcome outcome = run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "soc_timed_TLM"));
+    EXPECT_TRUE(fs::exists(store / "soc_timed_TLM/srcs/tlm.cc"));
+    EXPECT_TRUE(fs::exists(store / "soc_timed_TLM/cpuA/p0/c_files/p0.c"));
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    EXPECT_EQ(fs::directory_iterator(store)->path().filename(), "soc_timed_TLM");
+    const Outcome make = run_program("make", {"-n"}, dir_ / "soc_timed_TLM",
+                                     {{"KIV_SYSTEMC", "/usr"}, {"KIV_PROJECT_ROOT", "/usr"}});
+    EXPECT_EQ(make.status, 0) << make.out << read_file(dir_ / "soc_timed_TLM/stderr.txt");
+  }
+
+  fs::remove(dir_ / "soc_timed_TLM");
+  fs::rename(store / "soc_timed_TLM", store / "other");
+  fs::remove_all(store / "other/srcs");
+  fs::create_directory_symlink("store/other", dir_ / "soc_timed_TLM");
+  const Outcome outcome = run(args);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("Error: cannot write the model through the link soc_timed_TLM to "
+                             "@DIR@/store/other: its Makefile takes the annotated C from "
+                             "../soc_timed_TLM, so the directory the link points to must be "
+                             "named soc_timed_TLM\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_FALSE(fs::exists(store / "other/srcs"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "soc_timed_TLM"));
+}
+
+// A model directory where a file system is mounted cannot be renamed: the
+// run says so before it writes anything. (Mounted in a user and mount
+// namespace of the run's own, where the system allows one.)
+TEST_F(DorvikRun, ModelDirectoryThatIsAMountPointIsRefusedBeforeAnythingIsWritten) {
+  fs::create_directories(dir_ / "soc_functional_TLM");
+  std::ofstream(dir_ / "soc_functional_TLM/keep.txt") << "keep\n";
+  const std::string mount = "mount -t tmpfs kiv soc_functional_TLM && exec \"$0\" \"$@\"";
+  const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", "mount -t tmpfs kiv ."}, dir_, {});
+  if (probe.status != 0) GTEST_SKIP() << "no mount namespace here";
+  const Outcome outcome = run_program("unshare", {"-rm", "sh", "-c", mount, DORVIK, "soc.vyt"}, dir_,
+                                      {{"KIV_DB_ROOT", kDb}, {"KIV_SYSTEMC", "/usr"}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("\nError: cannot put a new model in the place of soc_functional_TLM: "
+                             "it is a mount point, and a run writes the model beside it and "
+                             "renames it into its place\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("Memory module"), std::string::npos) << outcome.out;
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+  EXPECT_EQ(read_file(dir_ / "soc_functional_TLM/keep.txt"), "keep\n");
 }
 
 // One change of a shipped design that the validation pass refuses: the

@@ -50,4 +50,19 @@ TEST_F(FileManagerTest, DirectoriesOfAProcess) {
   EXPECT_FALSE(fs::exists("other_timed_TLM"));
 }
 
+// A design run puts the annotated C aside for the generator: the output
+// directory lies below the given root, and the timed model directory is
+// not touched.
+TEST_F(FileManagerTest, OutputBelowTheRootTheRunSets) {
+  FileManager::set_output_root("aside");
+  FileManager fm("sys", "cpu0", "p1");
+  FileManager::set_output_root("");
+  EXPECT_EQ(fm.get_src_fpath("f.c"), "sys_srcs/cpu0/p1/c_files/f.c");
+  EXPECT_EQ(fm.get_output_fpath("f.c"), "aside/cpu0/p1/c_files/f.c");
+  EXPECT_TRUE(fs::is_directory("aside/cpu0/p1/c_files"));
+  EXPECT_FALSE(fs::exists("sys_timed_TLM"));
+  fm.set_dir("sys", "cpu0", "p1");
+  EXPECT_EQ(fm.get_output_fpath("f.c"), "sys_timed_TLM/cpu0/p1/c_files/f.c");
+}
+
 }  // namespace

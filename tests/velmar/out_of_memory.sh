@@ -36,8 +36,9 @@ while [ \$# -gt 1 ]; do
 done
 exit 1
 EOF
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/dorvik"
-cp "$work/bin/dorvik" "$work/bin/make"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
+# dorvik makes the timed model directory, where make runs.
+printf '#!/bin/sh\nf=${1##*/}\nmkdir -p "${f%%%%.*}_timed_TLM"\n' >"$work/bin/dorvik"
 chmod +x "$work/bin"/*
 cat >"$work/run/oom.vyt" <<'V'
 <DESIGN name = "oom">

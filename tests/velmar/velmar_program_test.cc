@@ -57,7 +57,9 @@ std::string opening(const std::string& fileName) {
 // A work directory whose name holds a blank and a shell substitution, a
 // log directory, and stand-in dorvik and make programs that log their
 // arguments (one a line) and working directory, and end with the status in
-// <log>/<program>.status when that file exists.
+// <log>/<program>.status when that file exists. Ending with 0, the dorvik
+// stand-in takes the annotated C of "-ac DIR" into the timed model
+// directory named after the design file, as dorvik puts it into the model.
 class VelmarRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +77,13 @@ class VelmarRun : public ::testing::Test {
                              "printf '%s\\n' \"$@\" > \"$log/" + program + ".args\"\n" +
                              "pwd > \"$log/" + program + ".cwd\"\n" +
                              "[ -f \"$log/" + program + ".status\" ] && exit \"$(cat \"$log/" +
-                             program + ".status\")\"\nexit 0\n");
+                             program + ".status\")\"\n" +
+                             (std::string(program) == "dorvik"
+                                  ? "model=$(basename \"$1\"); model=${model%%.*}_timed_TLM\n"
+                                    "[ \"$5\" = -ac ] && mkdir -p \"$model\" && "
+                                    "cp -R \"$6\"/. \"$model\"/\n"
+                                  : "") +
+                             "exit 0\n");
       fs::permissions(script, fs::perms::owner_all);
     }
   }
@@ -99,6 +107,16 @@ class VelmarRun : public ::testing::Test {
   }
 
   std::string log(const std::string& name) { return read_file(logs_ / name); }
+
+  // Where the last run put the annotated C for dorvik (its "-ac"
+  // operand): "annotated" in the run's private directory under TMPDIR.
+  std::string annotated_dir() {
+    const std::string args = log("dorvik.args");
+    const std::string prefix = tmp_.string() + "/velmar.";
+    const std::size_t at = args.find(prefix);
+    if (at == std::string::npos) return "(none)";
+    return args.substr(at, prefix.size() + 6) + "/annotated";
+  }
 
   // A program found before the stand-ins, made of the shell text `body`.
   void fake_tool(const std::string& name, const std::string& body) {
@@ -246,7 +264,7 @@ TEST_F(VelmarRun, DesignRunUpToTheGenerator) {
 
   // The parameter file, dorvik's arguments and directory, make's directory.
   EXPECT_EQ(read_file(work_ / "sys_param.xml"), read_file(kDesignData + "/sys_param.expected"));
-  EXPECT_EQ(log("dorvik.args"), "sys.vyt\nta\n-pp\nsys_param.xml\n");
+  EXPECT_EQ(log("dorvik.args"), "sys.vyt\nta\n-pp\nsys_param.xml\n-ac\n" + annotated_dir() + "\n");
   EXPECT_EQ(log("dorvik.cwd"), work_.string() + "\n");
   EXPECT_EQ(log("make.args"), "\n");
   EXPECT_EQ(log("make.cwd"), (work_ / "sys_timed_TLM").string() + "\n");
@@ -405,7 +423,8 @@ TEST_F(VelmarRun, DesignNameDifferentFromProjectName) {
   EXPECT_NE(outcome.out.find("Input File: sys.rev.vyt\n"), std::string::npos);
   EXPECT_NE(outcome.out.find("Warning: the design's name other differs from the project name sys"),
             std::string::npos);
-  EXPECT_EQ(log("dorvik.args"), "../elsewhere/sys.rev.vyt\nta\n-pp\nsys_param.xml\n");
+  EXPECT_EQ(log("dorvik.args"),
+            "../elsewhere/sys.rev.vyt\nta\n-pp\nsys_param.xml\n-ac\n" + annotated_dir() + "\n");
   EXPECT_TRUE(fs::exists(work_ / "sys_param.xml"));
 }
 
@@ -499,7 +518,8 @@ TEST_F(VelmarRun, CodeFailuresInTheDesignRun) {
                              tmp_.string() + "/velmar."),
             std::string::npos)
       << outcome.out;
-  EXPECT_NE(outcome.out.find("/___p.o -o d_timed_TLM/cpu0/p/c_files/p.c\n"), std::string::npos);
+  EXPECT_NE(outcome.out.find("/___p.o -o " + tmp_.string() + "/velmar."), std::string::npos);
+  EXPECT_NE(outcome.out.find("/annotated/cpu0/p/c_files/p.c\n"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(tmp_));
   fs::remove(root_ / "fakes" / "llc");
   fake_tool("llvm-gcc", "echo 'this is no assembly' > \"${@: -1}\"\n");

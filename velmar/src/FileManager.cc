@@ -2,6 +2,10 @@
 
 #include "utils.h"
 
+std::string FileManager::outputRoot;
+
+void FileManager::set_output_root(const std::string& root) { outputRoot = root; }
+
 FileManager::FileManager(std::string prjName, std::string peName, std::string procName) {
   set_dir(prjName, peName, procName);
 }
@@ -15,7 +19,7 @@ void FileManager::set_dir(const std::string& prjName, const std::string& peName,
   }
   const std::string below = "/" + peName + "/" + procName + "/";
   srcDirPrefix = prjName + "_srcs" + below + "c_files/";
-  outputDirPrefix = prjName + "_timed_TLM" + below + "c_files/";
+  outputDirPrefix = (outputRoot.empty() ? prjName + "_timed_TLM" : outputRoot) + below + "c_files/";
   incDir = prjName + "_srcs" + below + "h_files/";
   // A directory that cannot be made shows when the annotated C is written.
   makepath(outputDirPrefix.c_str());

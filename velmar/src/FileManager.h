@@ -22,10 +22,18 @@ class FileManager {
   std::string get_output_fpath(const std::string& filename) const;
   std::string get_inc_path() const { return incDir; }
 
+  // Where every process's annotated C goes from then on, instead of the
+  // timed model directory: <root>/E/Q/c_files/. The design run writes it
+  // into a directory of its own that the generator takes into the new
+  // model, so that a generator run that refuses the design or fails leaves
+  // the earlier model as it was. Empty: the timed model directory.
+  static void set_output_root(const std::string& root);
+
  private:
   std::string srcDirPrefix;
   std::string outputDirPrefix;
   std::string incDir;
+  static std::string outputRoot;
 };
 
 #endif

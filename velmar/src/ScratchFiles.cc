@@ -4,8 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "RunExit.h"
@@ -27,15 +27,49 @@ std::set<std::string>& leftovers() {
   return *leftoverFiles;
 }
 
-void clean_up() {
-  std::error_code ignored;
-  if (!scratch_path().empty()) std::filesystem::remove_all(scratch_path(), ignored);
-  for (const std::string& file : leftovers()) std::filesystem::remove(file, ignored);
+}  // namespace
+
+void remove_scratch_files_now();
+
+namespace {
+
+// At exit too the removal allocates nothing: memory may have run out.
+void register_clean_up() {
+  static const bool registered = (std::atexit(remove_scratch_files_now), true);
+  (void)registered;
 }
 
-void register_clean_up() {
-  static const bool registered = (std::atexit(clean_up), true);
-  (void)registered;
+}  // namespace
+
+namespace {
+
+// Removes every entry below the directory open as fd, then closes fd.
+// Entries are read with the system call itself (opendir allocates) into a
+// buffer on the stack; a subdirectory is entered without following a link.
+void remove_entries(int fd, int depth) {
+  alignas(8) char entries[4096];
+  long n;
+  while ((n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0)
+    for (long at = 0; at < n;) {
+      struct Entry {
+        unsigned long long inode;
+        long long offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* entry = reinterpret_cast<const Entry*>(entries + at);
+      const char* name = entry->name;
+      at += entry->length;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (unlinkat(fd, name, 0) == 0 || (errno != EISDIR && errno != EPERM) || depth >= 64)
+        continue;
+      const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) continue;
+      remove_entries(sub, depth + 1);
+      unlinkat(fd, name, AT_REMOVEDIR);
+    }
+  close(fd);
 }
 
 }  // namespace
@@ -43,29 +77,8 @@ void register_clean_up() {
 void remove_scratch_files_now() {
   if (scratchPath != nullptr && !scratchPath->empty()) {
     const std::string& dir = *scratchPath;
-    // The directory holds files only. Its entries are read with the system
-    // call itself: opendir allocates.
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      alignas(8) static char entries[4096];
-      long n;
-      while ((n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0)
-        for (long at = 0; at < n;) {
-          struct Entry {
-            unsigned long long inode;
-            long long offset;
-            unsigned short length;
-            unsigned char type;
-            char name[1];
-          };
-          const auto* entry = reinterpret_cast<const Entry*>(entries + at);
-          const char* name = entry->name;
-          if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
-            unlinkat(fd, name, 0);
-          at += entry->length;
-        }
-      close(fd);
-    }
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) remove_entries(fd, 0);
     rmdir(dir.c_str());
   }
   if (leftoverFiles != nullptr)

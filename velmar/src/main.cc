@@ -18,6 +18,7 @@
 #include "OutOfMemory.h"
 #include "RunExit.h"
 #include "RunProgram.h"
+#include "ScratchFiles.h"
 #include "StandAlone.h"
 #include "crash_trace.h"
 #include "design_reader.h"
@@ -58,10 +59,16 @@ void phase_1(const std::string& projectName) {
             << "Phase 2: Generating Annotated C/C++ code to Estimate Computation Time\n";
 }
 
+// Where the annotated C waits for the generator: below the run's private
+// directory, so that the earlier timed model stays as it was until the
+// generator puts the new one, with this C, in its place.
+std::string annotated_c_dir() { return scratch_dir() + "/annotated"; }
+
 void phase_3(CompEst& estimation, const std::string& designPath, const std::string& projectName) {
   const std::string paramFile = projectName + "_param.xml";
   estimation.gen_param_xml(paramFile);
-  const ProgramEnd generator = run_program({"dorvik", designPath, "ta", "-pp", paramFile});
+  const ProgramEnd generator =
+      run_program({"dorvik", designPath, "ta", "-pp", paramFile, "-ac", annotated_c_dir()});
   if (!generator.ok())
     end_run("cmd is ::dorvik `pwd`/" + designPath + " ta -pp " + paramFile + ".\n" +
             "Generating SystemC Code for Communication has Failed" + generator.signal_note("dorvik"));
@@ -96,6 +103,8 @@ int run(int argc, char** argv) {
   }
 
   phase_1(projectName);
+  if (mkdir(annotated_c_dir().c_str(), 0700) != 0) end_run("cannot create " + annotated_c_dir());
+  FileManager::set_output_root(annotated_c_dir());
   CompEst estimation(vyt::design_element);
   estimation.do_annotation();
   estimation.generate();

@@ -406,8 +406,11 @@ class DesignRules {
 void check_sources(vyt::design* des, bool timed, std::vector<std::string>& lines) {
   if (des->get_name() == nullptr) return;
   // Where the Makefile takes the files from: the design's source tree, or
-  // for a timed model the annotated C the estimator wrote.
-  const std::string root = std::string(des->get_name()) + (timed ? "_timed_TLM" : "_srcs");
+  // for a timed model the annotated C the estimator wrote (into the model,
+  // or into the directory of "-ac" that the run puts into the model).
+  std::string root = std::string(des->get_name()) + (timed ? "_timed_TLM" : "_srcs");
+  if (timed && argList != nullptr && !argList->get_annotated_c_dir().empty())
+    root = argList->get_annotated_c_dir();
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       if (pe->get_name() == nullptr || leaf->get_name() == nullptr ||
