@@ -543,11 +543,19 @@ float cvt_str_float(const char* str) {
 
 bool is_plain_file_name(const std::string& name) {
   if (name.empty() || name[0] == '-') return false;
-  for (unsigned char c : name) {
+  std::string part;
+  for (size_t at = 0; at <= name.size(); ++at) {
+    const unsigned char c = at < name.size() ? name[at] : '/';
+    if (c == '/') {
+      if (part.empty() || part == "." || part == "..") return false;
+      part.clear();
+      continue;
+    }
     bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                            (c >= '0' && c <= '9');
     if (!letter_or_digit && c != '.' && c != '_' && c != '+' && c != '-')
       return false;
+    part += static_cast<char>(c);
   }
   return true;
 }

@@ -195,9 +195,12 @@ float cvt_str_float(const char* str);
 
 // True when name can stand as a source or header file name in a generated
 // Makefile and on a command line as it is: not empty, not starting with "-",
-// and made only of letters, digits and ". _ + -". Names of process C files
-// and headers are held to this rule by the design API and the generator
-// alike, so that nothing make or a shell would interpret comes from a name.
+// made only of letters, digits and ". _ + -", and "/" between folder names
+// (a path below the folder that holds the file list, never "", "." or ".."
+// as a part, never absolute). Names of process C files and headers are held
+// to this rule by the design API and the generator alike, so that nothing
+// make or a shell would interpret comes from a name and no name leads out of
+// its folder.
 bool is_plain_file_name(const std::string& name);
 
 #endif  // KIV_UTILS_H

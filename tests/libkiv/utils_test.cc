@@ -670,8 +670,13 @@ TEST(PlainFileNameTest, OnlyNamesMakeAndTheShellTakeLiterally) {
       {"a b.c", false},       {"a;date.c", false},   {"$(x).c", false},
       {"`x`.c", false},       {"a#b.c", false},      {"a<b.c", false},
       {"a&b.c", false},       {"a\\b.c", false},     {"a\tb.c", false},
-      {"a\nb.c", false},      {"dir/a.c", false},    {"a'b.c", false},
-      {"a\"b.c", false},      {"a*.c", false},       {"\xc3\xa9.c", false},
+      {"a\nb.c", false},      {"a'b.c", false},      {"a\"b.c", false},
+      {"a*.c", false},        {"\xc3\xa9.c", false},
+      // Folders below the list's own: never out of it, never absolute.
+      {"lib/util.c", true},   {"a/b-c/d.c", true},   {"lib/-x.c", true},
+      {"../x.c", false},      {"../../x.c", false},  {"lib/../x.c", false},
+      {"./a.c", false},       {"lib/./a.c", false},  {"/abs.c", false},
+      {"a//b.c", false},      {"lib/", false},       {"lib/..", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;

@@ -306,10 +306,13 @@ std::string plain_name_problem(const char* list) {
       if (is_plain_file_name(std::string("a") + static_cast<char>(c))) continue;
       char shown[8];
       std::snprintf(shown, sizeof shown, std::isprint(c) ? "'%c'" : "0x%02x", c);
+      if (c == '/') continue;
       return "the file " + file + " holds " + shown +
-             ": a file name may hold only letters, digits and . _ + -, which make and the "
-             "shell take as they are";
+             ": a file name may hold only letters, digits and . _ + - (and / between "
+             "folder names), which make and the shell take as they are";
     }
+    return "the file " + file + " is no path below the process's c_files or h_files folder "
+           "(no empty, . or .. part, not absolute)";
   }
   return "";
 }
