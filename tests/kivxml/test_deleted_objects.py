@@ -36,6 +36,7 @@ assert k.design_addConn(d, "dsp", "dsp_s", "S", "b1") == 0
 assert k.design_addRoute(d, "r1", "cpu", "dsp", chars("b1"), None) == 0
 r1 = k.design_getRoute(d, "r1")
 cpu_ports, faces, t_ports = k.pe_getPortList(cpu), k.proc_getInterfaceList(p1), k.tx_getPortList(t)
+dsp_procs = k.pe_getProcList(dsp)
 """
 
 # (deletion, use of what it deleted, the error it gives)
@@ -95,6 +96,9 @@ ROWS = [
     ("k.delete_design(d)", "k.kivPortList_first(cpu_ports)", "ANSWERED"),
     ("k.delete_design(d)", "k.kivInterfaceList_first(faces)", "ANSWERED"),
     ("k.delete_design(d)", "k.kivPortList_first(t_ports)", "ANSWERED"),
+    # A process no proxy holds is freed: its PE's list no longer names it.
+    ("k.delete_design(d)", "k.proc_get_proc_name(k.kivProcList_first(dsp_procs))",
+     "in method 'proc_get_proc_name', the object is None"),
 ]
 
 # The design's own lists, held before the design is deleted: each is

@@ -25,6 +25,9 @@ void design::bury(pe* object) {
   for (int i = 0; i < procs->kivListSize(); ++i) bury(procs->get(i));
   kivList<port>* ports = object->getPortList();
   for (int i = 0; i < ports->kivListSize(); ++i) buried.bury(ports->get(i));
+  // Its lists, which a script may still read, name none of them any more.
+  procs->clear();
+  ports->clear();
   buried.bury(object, {procs, ports});
 }
 
@@ -44,6 +47,7 @@ void design::bury(tx* object) {
   if (object == nullptr) return;
   kivList<port>* ports = object->getPortList();
   for (int i = 0; i < ports->kivListSize(); ++i) buried.bury(ports->get(i));
+  ports->clear();
   buried.bury(object, {ports});
 }
 
