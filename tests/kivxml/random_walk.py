@@ -113,12 +113,29 @@ def walk(k, d, rng, steps, check, source_dir):
         p = k.design_getPE(d, side.choice(PES))
         return None if p is None else k.pe_getProc(p, side.choice(PROCS))
 
+    def stale_proxy():
+        """A call through a proxy the script freed, once the allocator may
+        have put a new object at its address: always refused."""
+        kind = side.choice(["kivCharList", "kivRouteList", "range"])
+        gone = getattr(k, "new_" + kind)()
+        getattr(k, "delete_" + kind)(gone)
+        again = getattr(k, "new_" + kind)()
+        try:
+            getattr(k, kind + "_kivListSize" if kind != "range" else "range_get_range")(gone)
+        except ValueError:
+            answer = "refused"
+        else:
+            answer = "ANSWERED through a freed proxy"
+        getattr(k, "delete_" + kind)(again)
+        return answer
+
     deletes = [
         lambda: delete(*side.choice([("kivPEList", k.design_getPEList(d)), ("kivBusList", k.design_getBusList(d)),
                                      ("kivRouteList", k.design_getRouteList(d))])),
         lambda: delete("route", k.design_getRoute(d, side.choice(ROUTES + ["RT_0_P_Q"]))),
         lambda: delete("proc", held_proc()),
         delete_twice,
+        stale_proxy,
     ]
 
     source = source_dir + "/" + rng.choice(["main.c", "util.c", "gone.c"])
@@ -163,6 +180,8 @@ def walk(k, d, rng, steps, check, source_dir):
         log.append((step, index, answer))
         if side.random() < 0.2:
             log.append((step, "delete", side.choice(deletes)()))
+            if log[-1][2] == "ANSWERED through a freed proxy":
+                return log, [log[-1]]
         bad = check(d)
         if bad:
             return log, bad

@@ -29,6 +29,14 @@ ch = k.design_getChp2p(d, "c")
 chm = k.design_getChmem(d, "cm")
 chf = k.design_get_chfifo(d, "cf")
 pes = k.design_getPEList(d)
+assert k.tx_addPort(t, "T_if1") == 0
+t_port = k.tx_getPort(t, "T_if1")
+assert k.pe_addPort(dsp, "dsp_s") == 0
+assert k.design_addConn(d, "dsp", "dsp_s", "S", "b1") == 0
+assert k.design_addRoute(d, "r1", "cpu", "dsp", chars("b1"), None) == 0
+r1 = k.design_getRoute(d, "r1")
+cpu_ports, faces, t_ports = k.pe_getPortList(cpu), k.proc_getInterfaceList(p1), k.tx_getPortList(t)
+dsp_procs = k.pe_getProcList(dsp)
 """
 
 # (deletion, use of what it deleted, the error it gives)
@@ -71,7 +79,37 @@ ROWS = [
     ("k.delete_design(d)", "k.kivPEList_get(pes, 0)",
      "in method 'kivPEList_get', the kivList< pe > was deleted"),
     ("k.delete_design(d)", "k.kivProcList_first(procs)", "ANSWERED"),
+    # Every other kind of object a design hands out, after the design is
+    # deleted: its elements are detached; the lists of a PE, process or
+    # transducer stay readable with their (detached) owner.
+    ("k.delete_design(d)", "k.port_get_port_name(cpu_port)",
+     "in method 'port_get_port_name', the port was deleted"),
+    ("k.delete_design(d)", "k.port_get_port_name(t_port)",
+     "in method 'port_get_port_name', the port was deleted"),
+    ("k.delete_design(d)", "k.interface_getName(face)", "in method 'interface_getName', the interface was deleted"),
+    ("k.delete_design(d)", "k.chp2p_get_name(ch)", "in method 'chp2p_get_name', the chp2p was deleted"),
+    ("k.delete_design(d)", "k.chmem_get_name(chm)", "in method 'chmem_get_name', the chmem was deleted"),
+    ("k.delete_design(d)", "k.route_get_route_name(r1)",
+     "in method 'route_get_route_name', the route was deleted"),
+    ("k.delete_design(d)", "k.kivBusList_kivListSize(k.design_getBusList(d))",
+     "in method 'design_getBusList', the design was deleted"),
+    ("k.delete_design(d)", "k.kivPortList_first(cpu_ports)", "ANSWERED"),
+    ("k.delete_design(d)", "k.kivInterfaceList_first(faces)", "ANSWERED"),
+    ("k.delete_design(d)", "k.kivPortList_first(t_ports)", "ANSWERED"),
+    # A process no proxy holds is freed: its PE's list no longer names it.
+    ("k.delete_design(d)", "k.proc_get_proc_name(k.kivProcList_first(dsp_procs))",
+     "in method 'proc_get_proc_name', the object is None"),
 ]
+
+# The design's own lists, held before the design is deleted: each is
+# detached with it. (list class, the design's getter, element class)
+DESIGN_LISTS = [("kivBusList", "getBusList", "bus"), ("kivConnList", "getConnList", "conn"),
+                ("kivTxList", "getTXList", "tx"), ("kivChp2pList", "getChp2pList", "chp2p"),
+                ("kivChmemList", "getChmemList", "chmem"), ("kivChfifoList", "get_chfifo_list", "chfifo"),
+                ("kivRouteList", "getRouteList", "route")]
+ROWS += [(f"(held_list := k.design_{getter}(d)) is not None and k.delete_design(d)",
+          f"k.{cls}_kivListSize(held_list)", f"in method '{cls}_kivListSize', the kivList< {element} > was deleted")
+         for cls, getter, element in DESIGN_LISTS]
 
 
 @pytest.mark.parametrize("deletion,use,error", ROWS,

@@ -3,6 +3,7 @@ a method handed out as the caller's), and only once: a second delete, or a
 delete of an object a design or the database holds, raises ValueError and
 the interpreter goes on with the design intact. Every delete_ function of
 the module has a row. Each row runs in its own interpreter."""
+import os
 import re
 
 import pytest
@@ -265,3 +266,53 @@ refused(lambda: k.delete_route(gone))
         f"0 {rest}",
         "in method 'delete_route', the route was deleted",
     ]
+
+
+# A proxy whose object the script freed stays refused after the allocator
+# puts another object at the same address: (what is made, its delete, a
+# call through the stale proxy, a read of the new object with its answer
+# untouched). In the plain build the address is reused at once.
+REUSED = [
+    ("k.new_kivCharList()", "delete_kivCharList", "k.kivCharList_append(gone, 'x0')",
+     "k.kivCharList_kivListSize(again)", "0"),
+    ("k.new_pe()", "delete_pe", "k.pe_set_name(gone, 'x0')", "k.pe_get_name(again)", "None"),
+    ("k.new_range()", "delete_range", "k.range_set_range(gone, 5, 9)", "k.range_get_range(again)", "[0, 0]"),
+    ("k.new_kivChp2pList()", "delete_kivChp2pList", "k.kivChp2pList_append(gone, ch)",
+     "k.kivChp2pList_kivListSize(again)", "0"),
+]
+
+
+@pytest.mark.parametrize("make,delete,stale,read,answer", REUSED, ids=[row[1] for row in REUSED])
+def test_freed_proxy_refused_after_its_address_is_reused(run_py, test_data, make, delete, stale, read, answer):
+    out = run_py(SETUP + f"""
+gone = {make}
+address = int(gone)
+k.{delete}(gone)
+again = {make}
+print(int(again) == address)
+refused(lambda: {stale})
+refused(lambda: {stale})
+print({read})
+print(reloaded())
+""", helpers=PLATFORM, extra_env={"KIV_TEST_DATA": test_data}).splitlines()
+    if not os.environ.get("KIVXML_PRELOAD"):
+        assert out[0] == "True", out
+    refusal = f"in method '{stale.split('(')[0][2:]}', "
+    assert out[1].startswith(refusal) and "freed already" in out[1], out
+    assert out[1:] == [out[1], out[1], answer, "[3, 1, ['r1']]"], out
+
+
+def test_freed_proxy_refused_in_the_proxy_module(run_py):
+    # The same through the proxy classes, where a channel's name held the
+    # stale list's text once.
+    out = run_py(PROXY_SETUP + """
+a = kivxml.kivCharList()
+kivxml._kivxml.delete_kivCharList(a)
+b = kivxml.kivCharList()
+try:
+    a.append("x0")
+except ValueError as error:
+    print(error)
+print(b.kivListSize(), d.getPE("P").get_name())
+""")
+    assert out.splitlines()[-2:] == ["in method 'kivCharList_append', the kivList< char > was freed already", "0 P"]

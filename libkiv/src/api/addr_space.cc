@@ -1,5 +1,6 @@
 #include "addr_space.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -30,11 +31,9 @@ int range::gap(range* other) {
   }
 }
 
-// The space never cuts its list: every allocation is recorded.
-addr_space::addr_space() : allocated_addr(new kivList<range>(INT_MAX)) {}
+addr_space::addr_space() = default;
 
 addr_space::~addr_space() {
-  delete allocated_addr;
   for (range* r : owned) delete r;
 }
 
@@ -45,39 +44,38 @@ range* addr_space::keep(int base, int high) {
   return made;
 }
 
+// The first recorded range that does not end before r begins: the only
+// one r can overlap, or the one r goes before.
+static std::vector<range*>::iterator first_not_lower(std::vector<range*>& ranges, range* r) {
+  return std::lower_bound(ranges.begin(), ranges.end(), r,
+                          [](range* recorded, range* wanted) { return recorded->compare(wanted) == LOWER; });
+}
+
 bool addr_space::is_available(range* r) {
   if (r == nullptr) return false;
-  for (int i = 0; i < allocated_addr->kivListSize(); ++i) {
-    const COMP_RNG c = allocated_addr->get(i)->compare(r);
-    if (c == OVERLAP || c == SAME) return false;
-  }
-  return true;
+  const auto at = first_not_lower(allocated_addr, r);
+  if (at == allocated_addr.end()) return true;
+  const COMP_RNG c = (*at)->compare(r);
+  return c != OVERLAP && c != SAME;
 }
 
 int addr_space::allocate(range* r) {
   if (!is_available(r)) return 27;
   range* copy = keep(r->base, r->high);
-  const int n = allocated_addr->kivListSize();
-  for (int i = 0; i < n; ++i) {
-    if (copy->compare(allocated_addr->get(i)) == LOWER) {
-      allocated_addr->insert(copy, i);
-      return 0;
-    }
-  }
-  allocated_addr->append(copy);
+  allocated_addr.insert(first_not_lower(allocated_addr, copy), copy);
   return 0;
 }
 
 void addr_space::first_fit(int size, long long* base, long long* high) {
-  const int n = allocated_addr->kivListSize();
+  const size_t n = allocated_addr.size();
   if (n == 0) {
     *base = 0;
     *high = static_cast<long long>(size) - 1;
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    range* cur = allocated_addr->get(i);
-    range* next = i + 1 < n ? allocated_addr->get(i + 1) : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    range* cur = allocated_addr[i];
+    range* next = i + 1 < n ? allocated_addr[i + 1] : nullptr;
     if (next == nullptr || static_cast<long long>(size) < next->gap(cur)) {
       *base = static_cast<long long>(cur->high) + 1;
       *high = static_cast<long long>(cur->high) + size;
@@ -107,19 +105,14 @@ range* addr_space::allocate(int size) {
 
 int addr_space::deallocate(range* r) {
   if (r == nullptr) return 27;
-  for (int i = 0; i < allocated_addr->kivListSize(); ++i) {
-    range* a = allocated_addr->get(i);
-    if (r->compare(a) == SAME) {
-      allocated_addr->destroy(a);
-      return 0;
-    }
-  }
-  return 27;
+  const auto at = first_not_lower(allocated_addr, r);
+  if (at == allocated_addr.end() || r->compare(*at) != SAME) return 27;
+  allocated_addr.erase(at);
+  return 0;
 }
 
 void addr_space::print_allocated_ranges() {
-  for (int i = 0; i < allocated_addr->kivListSize(); ++i) {
-    range* a = allocated_addr->get(i);
+  for (range* a : allocated_addr) {
     std::printf("allocated range high::%x, base::%x\n", static_cast<unsigned>(a->high),
                 static_cast<unsigned>(a->base));
   }

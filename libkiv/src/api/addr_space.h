@@ -60,7 +60,10 @@ class addr_space {
   void first_fit(int size, long long* base, long long* high);
   range* keep(int base, int high);
 
-  kivList<range>* allocated_addr;
+  // The ranges recorded, in address order (disjoint): a vector, so that
+  // each call costs one pass at most however many ranges a long script
+  // records.
+  std::vector<range*> allocated_addr;
   std::vector<range*> owned;
 };
 

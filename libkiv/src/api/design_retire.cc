@@ -1,6 +1,7 @@
-// Taking the design's objects out of use without freeing them: deleted
-// elements, the objects a load replaces, and a design the Python module
-// deletes. Scripts may hold pointers to any of them.
+// Taking the design's objects out of use: deleted elements, the objects a
+// load replaces, and a design the Python module deletes. Scripts may hold
+// pointers to any of them: what a script holds stays allocated, detached,
+// until it lets go (retired.h).
 #include "design_elements.h"
 #include "interface.h"
 #include "kiv_ds_api.h"
@@ -9,6 +10,8 @@
 #include "proc.h"
 #include "route.h"
 #include "tx.h"
+
+#include <vector>
 
 #include "bus.h"
 #include "chfifo.h"
@@ -22,7 +25,10 @@ void design::bury(pe* object) {
   for (int i = 0; i < procs->kivListSize(); ++i) bury(procs->get(i));
   kivList<port>* ports = object->getPortList();
   for (int i = 0; i < ports->kivListSize(); ++i) buried.bury(ports->get(i));
-  buried.bury(object);
+  // Its lists, which a script may still read, name none of them any more.
+  procs->clear();
+  ports->clear();
+  buried.bury(object, {procs, ports});
 }
 
 void design::bury(proc* object) {
@@ -34,14 +40,15 @@ void design::bury(proc* object) {
     buried.bury(face);
     faces->destroy(face);
   }
-  buried.bury(object);
+  buried.bury(object, {faces});
 }
 
 void design::bury(tx* object) {
   if (object == nullptr) return;
   kivList<port>* ports = object->getPortList();
   for (int i = 0; i < ports->kivListSize(); ++i) buried.bury(ports->get(i));
-  buried.bury(object);
+  ports->clear();
+  buried.bury(object, {ports});
 }
 
 template <class T>
@@ -65,6 +72,18 @@ void design::bury_objects() {
   retired_routes.clear();
 }
 
+void design::forget_unheld_routes() {
+  std::vector<route*> held;
+  for (route* taken_out : retired_routes) {
+    if (retired::is_held(taken_out)) {
+      held.push_back(taken_out);
+    } else {
+      delete taken_out;
+    }
+  }
+  retired_routes.swap(held);
+}
+
 void design::retire() {
   if (retired::is_detached(this)) return;
   bury_objects();
@@ -75,5 +94,6 @@ void design::retire() {
   // What stays of the design is small: empty lists and the handler.
   delete _kiv_design;
   _kiv_design = new vyt::design;
+  // Last: a design no caller holds is freed here.
   retired::keep_forever(this);
 }

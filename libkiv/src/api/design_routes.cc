@@ -146,6 +146,7 @@ void design::take_route_out(const char* route_name) {
   const std::string name = route_name;
   route* doomed = getRoute(text(name));
   if (doomed != nullptr) {
+    forget_unheld_routes();
     route_list->destroy(doomed);
     doomed->keep_own_copy();
     retired_routes.push_back(doomed);

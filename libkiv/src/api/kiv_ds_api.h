@@ -43,10 +43,10 @@ class design {
   // it. Nothing else may be called on the design afterwards.
   void retire();
 
-  // Takes a deleted element object out of use: it stays allocated, marked
-  // detached (retired.h), until this design is destroyed. A PE goes with
-  // its processes and ports, a process with its interfaces, a transducer
-  // with its ports.
+  // Takes a deleted element object out of use: freed, or while a caller
+  // holds it kept allocated, marked detached (retired.h), until let go or
+  // until this design is destroyed. A PE goes with its processes and
+  // ports, a process with its interfaces, a transducer with its ports.
   void bury(pe* object);
   void bury(proc* object);
   void bury(tx* object);
@@ -456,6 +456,8 @@ class design {
   kivList<route>* route_list;
   // Routes taken out of the design, kept for the scripts that hold them.
   std::vector<route*> retired_routes;
+  // Frees the routes taken out that no script holds any more.
+  void forget_unheld_routes();
   // The claim on the working copy beside the design file while the design
   // works in it: loads and saves of other designs leave a claimed copy be.
   working_copy_lock work_claim;

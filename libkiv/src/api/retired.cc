@@ -1,49 +1,106 @@
 #include "retired.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace retired {
 
+// One buried object with the addresses that keep it: its own and its parts'.
+struct grave {
+  void* object;
+  void (*destroy)(void*);
+  std::vector<const void*> addresses;
+  graveyard* owner;
+};
+
 namespace {
 
-// Never destroyed, so that objects kept for the rest of the process stay
-// reachable and the set outlives every graveyard.
-std::unordered_set<const void*>& detached() {
-  static auto* set = new std::unordered_set<const void*>;
-  return *set;
+// Never destroyed, so that the index outlives every graveyard.
+std::unordered_map<const void*, grave*>& index() {
+  static auto* graves = new std::unordered_map<const void*, grave*>;
+  return *graves;
 }
 
-std::vector<const void*>& kept_forever() {
-  static auto* kept = new std::vector<const void*>;
-  return *kept;
+holder& current_holder() {
+  static holder held = nullptr;
+  return held;
+}
+
+bool any_held(const grave& g) {
+  for (const void* address : g.addresses) {
+    if (is_held(address)) return true;
+  }
+  return false;
+}
+
+// Unmarks the object (and unindexes its parts), then frees it.
+void free_grave(grave* g) {
+  for (const void* address : g->addresses) index().erase(address);
+  g->destroy(g->object);
+  delete g;
 }
 
 }  // namespace
 
 bool is_detached(const void* object) {
-  return object != nullptr && !detached().empty() && detached().count(object) != 0;
+  if (object == nullptr || index().empty()) return false;
+  const auto found = index().find(object);
+  return found != index().end() && found->second->object == object;
 }
 
-void mark_detached(const void* object) {
-  if (object != nullptr) detached().insert(object);
+void set_holder(holder held) { current_holder() = held; }
+
+bool is_held(const void* address) {
+  return current_holder() == nullptr || current_holder()(address);
+}
+
+void let_go(const void* address) {
+  if (address == nullptr || index().empty()) return;
+  const auto found = index().find(address);
+  if (found == index().end()) return;
+  grave* g = found->second;
+  if (any_held(*g)) return;
+  g->owner->graves.erase(g);
+  free_grave(g);
+}
+
+void graveyard::keep(void* object, void (*destroy)(void*), std::initializer_list<const void*> parts) {
+  grave* g = new grave{object, destroy, {object}, this};
+  for (const void* part : parts) {
+    if (part != nullptr) g->addresses.push_back(part);
+  }
+  if (!any_held(*g)) {
+    destroy(object);
+    delete g;
+    return;
+  }
+  for (const void* address : g->addresses) index()[address] = g;
+  graves.insert(g);
 }
 
 graveyard::~graveyard() {
-  // Unmark first: a destructor run below may free other buried objects'
-  // parts, never buried objects themselves.
-  for (const auto& item : buried) detached().erase(item.first);
-  for (const auto& item : buried) item.second(item.first);
-}
-
-void keep_forever(const void* object) {
-  if (object == nullptr) return;
-  mark_detached(object);
-  kept_forever().push_back(object);
+  // Unmark all first: a destructor run below may free other buried
+  // objects' parts, never buried objects themselves.
+  for (grave* g : graves) {
+    for (const void* address : g->addresses) index().erase(address);
+  }
+  for (grave* g : graves) {
+    g->destroy(g->object);
+    delete g;
+  }
 }
 
 void graveyard::keep_forever() {
-  for (const auto& item : buried) retired::keep_forever(item.first);
-  buried.clear();
+  graveyard& process = process_graveyard();
+  for (grave* g : graves) {
+    g->owner = &process;
+    process.graves.insert(g);
+  }
+  graves.clear();
+}
+
+graveyard& process_graveyard() {
+  static auto* process = new graveyard;
+  return *process;
 }
 
 }  // namespace retired

@@ -30,7 +30,7 @@ static std::unordered_map<const addr_space*, std::vector<const range*>>& kivxml_
   if (result != NULL) kivxml_space_ranges()[arg1].push_back(result);
 %}
 %exception addr_space::~addr_space %{
-  for (const range* handed_out : kivxml_space_ranges()[arg1]) kivxml_freed().insert(handed_out);
+  for (const range* handed_out : kivxml_space_ranges()[arg1]) kivxml_invalidate_proxies(handed_out);
   kivxml_space_ranges().erase(arg1);
   $action
 %}

@@ -10,14 +10,25 @@
 
 %extend design {
   // Deleting a design retires it: it and its objects stay allocated,
-  // detached, for the pointers a script may still hold (retired.h).
+  // detached, while a script holds them (retired.h).
   ~design() { $self->retire(); }
   // A new list, the caller's, of the module's own copies of the messages
-  // of the last reporting call: it stays as it is across later calls.
+  // of the last reporting call (kept with the list): it stays as it is
+  // across later calls.
   kivList<char>* getErrorMsg() {
     kivList<char>* messages = $self->getErrorMsg();
     kivList<char>* copy = new kivList<char>(messages->capacity());
-    for (int i = 0; i < messages->kivListSize(); ++i) copy->append(kivxml_kept_text(messages->get(i)));
+    for (int i = 0; i < messages->kivListSize(); ++i) {
+      const char* message = messages->get(i);
+      PyObject* text = message != NULL ? PyBytes_FromString(message) : NULL;
+      if (text == NULL) {
+        PyErr_Clear();
+        copy->append(NULL);
+        continue;
+      }
+      kivxml_keep_text(copy, text);
+      copy->append(PyBytes_AS_STRING(text));
+    }
     return copy;
   }
 }

@@ -28,39 +28,152 @@
 #include "route.h"
 #include "tx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
-// Keeps a Python object alive for the rest of the process (once per object).
-static void kivxml_keep_alive(PyObject* object) {
-  static auto* kept = new std::unordered_set<PyObject*>;
-  if (kept->insert(object).second) Py_INCREF(object);
+// What the module knows of one address: the live proxies (SWIG's
+// SwigPyObject) naming it, and how many times a list the script owns holds
+// it. A detached object stays allocated while its address is held this
+// way (retired.h); at the last let go it is freed.
+struct kivxml_address {
+  std::vector<SwigPyObject*> proxies;
+  int pins = 0;
+};
+
+static std::unordered_map<const void*, kivxml_address>& kivxml_addresses() {
+  static auto* addresses = new std::unordered_map<const void*, kivxml_address>;
+  return *addresses;
 }
 
-// The module's own copy of a text: one per distinct text, kept for the rest
-// of the process. Null stays null.
-static char* kivxml_kept_text(const char* text) {
-  static auto* texts = new std::unordered_set<std::string>;
-  if (text == NULL) return NULL;
-  return const_cast<char*>(texts->insert(text).first->c_str());
+static bool kivxml_is_held(const void* address) {
+  const auto found = kivxml_addresses().find(address);
+  return found != kivxml_addresses().end() && (!found->second.proxies.empty() || found->second.pins > 0);
+}
+
+// Forgets an address nothing holds any more, and frees what was kept
+// detached for it.
+static void kivxml_forget_if_unheld(const void* address) {
+  if (kivxml_is_held(address)) return;
+  kivxml_addresses().erase(address);
+  retired::let_go(address);
+}
+
+// The addresses the script freed while one of its lists held them, until
+// no list holds them or an object there is handed out again: the list
+// handing out a freed object hands out a refused one.
+static std::unordered_set<const void*>& kivxml_freed() {
+  static auto* freed = new std::unordered_set<const void*>;
+  return *freed;
+}
+
+static void kivxml_pin(const void* address, int delta) {
+  if (address == NULL) return;
+  if (delta > 0) {
+    kivxml_addresses()[address].pins += delta;
+    return;
+  }
+  const auto found = kivxml_addresses().find(address);
+  if (found == kivxml_addresses().end() || found->second.pins <= 0) return;
+  found->second.pins += delta;
+  if (found->second.pins == 0) kivxml_freed().erase(address);
+  kivxml_forget_if_unheld(address);
+}
+
+// A proxy the script freed the object of names nothing from then on: its
+// pointer becomes this marker, which every call refuses, whatever the
+// allocator puts at the old address later.
+static char kivxml_freed_marker;
+
+static bool kivxml_was_freed(const void* object) {
+  return object == &kivxml_freed_marker || kivxml_freed().count(object) != 0;
+}
+
+static void kivxml_invalidate_proxies(const void* object) {
+  const auto found = kivxml_addresses().find(object);
+  if (found == kivxml_addresses().end()) return;
+  for (SwigPyObject* proxy : found->second.proxies) {
+    proxy->ptr = &kivxml_freed_marker;
+    proxy->own = 0;
+  }
+  found->second.proxies.clear();
+  kivxml_forget_if_unheld(object);
+}
+
+// SWIG's own proxy deallocation, followed by the proxy's let go.
+static destructor kivxml_swig_proxy_dealloc = NULL;
+
+static void kivxml_proxy_dealloc(PyObject* object) {
+  SwigPyObject* proxy = reinterpret_cast<SwigPyObject*>(object);
+  const void* address = proxy->ptr;
+  kivxml_swig_proxy_dealloc(object);
+  const auto found = kivxml_addresses().find(address);
+  if (found == kivxml_addresses().end()) return;
+  std::vector<SwigPyObject*>& proxies = found->second.proxies;
+  const auto mine = std::find(proxies.begin(), proxies.end(), proxy);
+  if (mine == proxies.end()) return;
+  proxies.erase(mine);
+  kivxml_forget_if_unheld(address);
+}
+
+// Counts every proxy the module hands out; done once, at import.
+static void kivxml_count_proxies() {
+  PyTypeObject* type = SwigPyObject_type();
+  if (type->tp_dealloc == kivxml_proxy_dealloc) return;
+  kivxml_swig_proxy_dealloc = type->tp_dealloc;
+  type->tp_dealloc = kivxml_proxy_dealloc;
+  retired::set_holder(kivxml_is_held);
+}
+
+// The strs a kivCharList points to, kept alive with the list: a str given
+// to append or insert until the list lets go of it (destroy, clear, or the
+// list freed), and the module's own bytes copies of messages.
+static std::unordered_map<const void*, std::vector<PyObject*>>& kivxml_list_texts() {
+  static auto* texts = new std::unordered_map<const void*, std::vector<PyObject*>>;
+  return *texts;
+}
+
+static const char* kivxml_text_of(PyObject* text) {
+  return PyBytes_Check(text) ? PyBytes_AS_STRING(text) : PyUnicode_AsUTF8(text);
+}
+
+// Keeps text (a new reference, taken over) alive with the list.
+static void kivxml_keep_text(const void* list, PyObject* text) {
+  kivxml_list_texts()[list].push_back(text);
+}
+
+static void kivxml_release_text(const void* list, const char* buffer) {
+  const auto found = kivxml_list_texts().find(list);
+  if (found == kivxml_list_texts().end()) return;
+  std::vector<PyObject*>& texts = found->second;
+  for (auto it = texts.begin(); it != texts.end(); ++it) {
+    if (kivxml_text_of(*it) == buffer) {
+      Py_DECREF(*it);
+      texts.erase(it);
+      break;
+    }
+  }
+  if (texts.empty()) kivxml_list_texts().erase(found);
+}
+
+static void kivxml_release_texts(const void* list) {
+  const auto found = kivxml_list_texts().find(list);
+  if (found == kivxml_list_texts().end()) return;
+  for (PyObject* text : found->second) Py_DECREF(text);
+  kivxml_list_texts().erase(found);
 }
 
 // The objects the script owns: what new_<class> made and what a method
 // handed out as the caller's (SWIG's owning pointers, and the elements of
 // a few caller's lists), until delete_<class> frees them. delete_<class>
 // frees nothing else, so a list a design holds, or an object freed once
-// already, is never freed again. The addresses the script freed are
-// remembered (never read) until an object at one of them is handed out
-// again.
+// already, is never freed again.
 static std::unordered_set<const void*>& kivxml_owned() {
   static auto* owned = new std::unordered_set<const void*>;
   return *owned;
-}
-
-static std::unordered_set<const void*>& kivxml_freed() {
-  static auto* freed = new std::unordered_set<const void*>;
-  return *freed;
 }
 
 static void kivxml_take_ownership(const void* object) {
@@ -74,6 +187,77 @@ static bool kivxml_give_up_ownership(const void* object) {
   return kivxml_owned().erase(object) != 0;
 }
 
+// A list the script owns holds its elements: a deleted element stays
+// allocated, detached, while such a list holds it.
+template <class T>
+static void kivxml_pin_elements(kivList<T>* list, int delta) {
+  for (int i = 0; i < list->kivListSize(); ++i) kivxml_pin(list->get(i), delta);
+}
+
+template <class T>
+static void kivxml_list_added(kivList<T>* list, T* element) {
+  if (kivxml_owned().count(list) != 0) kivxml_pin(element, +1);
+}
+
+template <class T>
+static void kivxml_list_removed(kivList<T>* list, T* element) {
+  if (kivxml_owned().count(list) != 0) kivxml_pin(element, -1);
+}
+
+// The list lets go of all it holds (it is cleared or freed).
+template <class T>
+static void kivxml_list_letting_go(kivList<T>* list) {
+  kivxml_pin_elements(list, -1);
+}
+
+template <class T>
+static void kivxml_list_clearing(kivList<T>* list) {
+  if (kivxml_owned().count(list) != 0) kivxml_list_letting_go(list);
+}
+
+static void kivxml_list_removed(kivList<char>* list, char* text) { kivxml_release_text(list, text); }
+static void kivxml_list_letting_go(kivList<char>* list) { kivxml_release_texts(list); }
+static void kivxml_list_clearing(kivList<char>* list) { kivxml_release_texts(list); }
+static void kivxml_list_letting_go(kivList<int>*) {}
+static void kivxml_list_clearing(kivList<int>*) {}
+
+// A copy (or union) of a kivCharList keeps the strs its texts are.
+template <class T>
+static void kivxml_list_copied(kivList<T>*, kivList<T>*) {}
+static void kivxml_list_copied(kivList<char>* from, kivList<char>* to) {
+  const auto found = kivxml_list_texts().find(from);
+  if (from == NULL || to == NULL || found == kivxml_list_texts().end()) return;
+  const std::vector<PyObject*> texts = found->second;
+  for (PyObject* text : texts) {
+    if (!to->exists(const_cast<char*>(kivxml_text_of(text)))) continue;
+    Py_INCREF(text);
+    kivxml_keep_text(to, text);
+  }
+}
+
+// What goes before delete_<class> frees the object: its proxies stop
+// naming it, and a list lets go of what it holds. A deleted design is
+// retired instead: it stays, detached, while a proxy holds it.
+template <class T>
+static void kivxml_before_free(T* object) {
+  kivxml_invalidate_proxies(object);
+}
+template <class T>
+static void kivxml_before_free(kivList<T>* list) {
+  kivxml_list_letting_go(list);
+  kivxml_invalidate_proxies(list);
+}
+static void kivxml_before_free(design*) {}
+
+// The lists of design elements: one the script is handed as its own holds
+// its elements from then on.
+typedef void (*kivxml_pinner)(void* list, int delta);
+template <class T>
+static void kivxml_pin_list(void* list, int delta) {
+  kivxml_pin_elements(static_cast<kivList<T>*>(list), delta);
+}
+static kivxml_pinner kivxml_pinner_of(swig_type_info* type);
+
 // Every element of a caller's list is the caller's too.
 template <class T>
 static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
@@ -82,11 +266,18 @@ static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
 }
 
 // Every object the module hands out passes here: its address is no longer
-// one the script freed, and one handed out as the caller's is the script's.
+// one the script freed, one handed out as the caller's is the script's
+// (with the elements of a list), and its proxy is counted.
 static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int flags) {
-  kivxml_freed().erase(object);
-  if (flags & SWIG_POINTER_OWN) kivxml_take_ownership(object);
-  return SWIG_Python_NewPointerObj(NULL, object, type, flags);
+  if (object != &kivxml_freed_marker) kivxml_freed().erase(object);
+  if ((flags & SWIG_POINTER_OWN) && object != NULL && kivxml_owned().count(object) == 0) {
+    kivxml_take_ownership(object);
+    if (kivxml_pinner pin = kivxml_pinner_of(type)) pin(object, +1);
+  }
+  PyObject* made = SWIG_Python_NewPointerObj(NULL, object, type, flags);
+  SwigPyObject* proxy = made != NULL && object != NULL ? SWIG_Python_GetSwigThis(made) : NULL;
+  if (proxy != NULL && proxy->ptr == object && object != &kivxml_freed_marker) kivxml_addresses()[object].proxies.push_back(proxy);
+  return made;
 }
 #undef SWIG_NewPointerObj
 #define SWIG_NewPointerObj(ptr, type, flags) kivxml_new_pointer_obj(ptr, type, flags)
@@ -125,12 +316,13 @@ static bool kivxml_held(port* o) {
 
 // A method called with None in place of its object raises ValueError
 // instead of reaching the API through a null pointer. An object that its
-// design deleted (or a deleted design) stays allocated but detached: any
-// call that names it raises ValueError; so does any call on an object the
-// script freed itself. delete_<class> frees only what the script owns: an
-// element its design holds, or anything else, raises ValueError instead of
-// leaving a freed object under its holder. (Set before the library's
-// classes, so that their iterator follows it too.)
+// design deleted (or a deleted design) stays allocated but detached while
+// a proxy or a list of the script holds it: any call that names it raises
+// ValueError; so does any call through a proxy whose object the script
+// freed itself. delete_<class> frees only what the script owns: an element
+// its design holds, or anything else, raises ValueError instead of leaving
+// a freed object under its holder. (Set before the library's classes, so
+// that their iterator follows it too.)
 %typemap(check) SWIGTYPE *self %{
   if (!$1) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the object is None");
@@ -138,7 +330,7 @@ static bool kivxml_held(port* o) {
   if (retired::is_detached($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was deleted");
   }
-  if (kivxml_freed().count($1) != 0) {
+  if (kivxml_was_freed($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype was freed already");
   }
   if (kivxml_is_destructor("$symname")) {
@@ -149,16 +341,22 @@ static bool kivxml_held(port* o) {
       SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype is not the script's to free"
                           " (a design or the database holds it)");
     }
-    kivxml_freed().insert($1);
+    kivxml_before_free($1);
+    if (kivxml_is_held($1)) kivxml_freed().insert($1);
   }
+%}
+
+// Every proxy is counted from the start.
+%init %{
+  kivxml_count_proxies();
 %}
 
 %include <std_string.i>
 %include <std_vector.i>
 
 // A char* argument is the str object's own UTF-8 buffer, valid during the
-// call: the API copies what it keeps, and the module keeps alive a str given
-// to a kivCharList (lists.i). None is a null pointer. The API never writes into a
+// call: the API copies what it keeps, and a kivCharList keeps alive a str
+// given to it (lists.i). None is a null pointer. The API never writes into a
 // char* argument.
 %typemap(in) char *, const char * {
   if ($input == Py_None) {
@@ -183,7 +381,7 @@ static bool kivxml_held(port* o) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
                         " of type '" "$1_type" "' was deleted");
   }
-  if (kivxml_freed().count($1) != 0) {
+  if (kivxml_was_freed($1)) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
                         " of type '" "$1_type" "' was freed already");
   }

@@ -1,21 +1,49 @@
 // The list classes: kivList<T> for the fourteen element types scripts see.
-// The list keeps the pointers it is given. A str given to a kivCharList is
-// kept alive by the module for the rest of the process, so the text the
-// list points to never goes away; elements stay compared by identity (two
-// str objects with equal texts are two elements).
+// The list keeps the pointers it is given. A kivCharList keeps alive each
+// str given to it until it lets go of the text (destroy, clear, or the list
+// freed), so the text the list points to never goes away while listed;
+// elements stay compared by identity (two str objects with equal texts are
+// two elements). A list the script owns holds its elements: one its design
+// deletes stays allocated, detached, while listed.
 %{
 #include "kivList.h"
 %}
+
+// A copy or a union is a new list, the caller's.
+%newobject kivList::getCopy;
+%newobject kivList::lunion;
+%exception kivList::getCopy %{
+  $action
+  kivxml_list_copied(arg1, result);
+%}
+%exception kivList::lunion %{
+  $action
+  kivxml_list_copied(arg1, result);
+  kivxml_list_copied(arg2, result);
+%}
+%exception kivList::clear %{
+  kivxml_list_clearing(arg1);
+  $action
+%}
+
+// What append and insert store (kept) and what destroy takes out
+// (released), once the list answers that it did.
+%typemap(argout) SWIGTYPE* kept {
+  if (result == KIVLIST_ERROR_BASE) kivxml_list_added(arg1, $1);
+}
+%typemap(argout) SWIGTYPE* released {
+  if (result == KIVLIST_ERROR_BASE) kivxml_list_removed(arg1, $1);
+}
 
 template <class T>
 class kivList {
  public:
   kivList();
   ~kivList();
-  int append(T* x);
-  int append(T* x, char* id);
-  int insert(T* x, int pos);
-  int insert(T* x, char* id, int pos);
+  int append(T* kept);
+  int append(T* kept, char* id);
+  int insert(T* kept, int pos);
+  int insert(T* kept, char* id, int pos);
   kivList<T>* getCopy();
   bool exists(T* x);
   T* first();
@@ -25,7 +53,7 @@ class kivList {
   T* previous(T* x);
   T* previous(T* x, char* id);
   T* get(int idx);
-  int destroy(T* x);
+  int destroy(T* released);
   int clear();
   bool IsIdenticalTo(kivList<T>* gl);
   bool IsSubsetOf(kivList<T>* gl);
@@ -56,21 +84,54 @@ class port;
 %template(kivChmemList) kivList<chmem>;
 %template(kivChfifoList) kivList<chfifo>;
 %template(kivRouteList) kivList<route>;
-%typemap(in) char *x {
+// A str stored in a kivCharList: its own UTF-8 buffer, kept with the list.
+%typemap(in) char *kept (PyObject* kept_str = NULL) {
   if ($input == Py_None) {
     $1 = NULL;
   } else if (PyUnicode_Check($input)) {
     $1 = ($1_ltype)PyUnicode_AsUTF8($input);
     if ($1 == NULL) SWIG_fail;
-    kivxml_keep_alive($input);
+    kept_str = $input;
   } else {
     SWIG_exception_fail(SWIG_TypeError,
                         "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
   }
 }
+%typemap(argout) char *kept {
+  if (result == KIVLIST_ERROR_BASE && kept_str$argnum != NULL) {
+    Py_INCREF(kept_str$argnum);
+    kivxml_keep_text(arg1, kept_str$argnum);
+  }
+}
 %template(kivCharList) kivList<char>;
-%typemap(in) char *x;
+%typemap(in) char *kept;
+%typemap(argout) char *kept;
 %template(kivPartList) kivList<partn>;
 %template(kivInterfaceList) kivList<interface>;
 %template(kivPortList) kivList<port>;
+%typemap(argout) SWIGTYPE* kept;
+%typemap(argout) SWIGTYPE* released;
 %template(kivIntList) kivList<int>;
+
+%{
+// The lists of design elements, by their SWIG type: a list handed out as
+// the script's holds its elements from then on.
+static kivxml_pinner kivxml_pinner_of(swig_type_info* type) {
+  static const std::unordered_map<swig_type_info*, kivxml_pinner> pinners = {
+      {SWIGTYPE_p_kivListT_pe_t, kivxml_pin_list<pe>},
+      {SWIGTYPE_p_kivListT_proc_t, kivxml_pin_list<proc>},
+      {SWIGTYPE_p_kivListT_bus_t, kivxml_pin_list<bus>},
+      {SWIGTYPE_p_kivListT_conn_t, kivxml_pin_list<conn>},
+      {SWIGTYPE_p_kivListT_tx_t, kivxml_pin_list<tx>},
+      {SWIGTYPE_p_kivListT_chp2p_t, kivxml_pin_list<chp2p>},
+      {SWIGTYPE_p_kivListT_chmem_t, kivxml_pin_list<chmem>},
+      {SWIGTYPE_p_kivListT_chfifo_t, kivxml_pin_list<chfifo>},
+      {SWIGTYPE_p_kivListT_route_t, kivxml_pin_list<route>},
+      {SWIGTYPE_p_kivListT_partn_t, kivxml_pin_list<partn>},
+      {SWIGTYPE_p_kivListT_interface_t, kivxml_pin_list<interface>},
+      {SWIGTYPE_p_kivListT_port_t, kivxml_pin_list<port>},
+  };
+  const auto found = pinners.find(type);
+  return found != pinners.end() ? found->second : NULL;
+}
+%}

@@ -1,0 +1,106 @@
+"""Long scripts stay within a bounded size and time per call: what is
+deleted or freed and no longer held by a proxy or a list of the script is
+freed. Resident size is measured in the plain build only (the sanitizer
+build never reuses memory)."""
+import os
+
+import pytest
+
+from test_search import PLATFORM
+
+MEASURE = """
+import time
+
+def resident():
+    return int(open("/proc/self/statm").read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+def growth(loops, body):
+    \"\"\"Bytes the process grew by over loops runs of body, after a warm-up.\"\"\"
+    for _ in range(loops // 5):
+        body()
+    before = resident()
+    for _ in range(loops):
+        body()
+    return resident() - before
+
+saved = os.path.join(os.environ["HOME"], "twenty.vyt")
+five = k.new_design()
+for i in range(20):
+    assert k.design_addPE(five, "pe%d" % i, "PROCESSOR", "SOFTCPU", False) == 0
+    assert k.pe_addProc(k.design_getPE(five, "pe%d" % i), "w") == 0
+assert k.design_saveToDisk(five, saved) == 0
+d = platform()
+"""
+
+# (what one loop does, loops): each grew by 100 B to 9 kB a loop.
+ROWS = [
+    ("""
+assert k.design_addPE(d, "X", "PROCESSOR", "SOFTCPU", False) == 0
+x = k.design_getPE(d, "X")
+assert k.design_delPE(d, "X") == 0
+""", 20000),
+    ("""
+e = k.new_design()
+k.design_closeDesign(e)
+k.delete_design(e)
+""", 5000),
+    ("""
+e = k.new_design()
+assert k.design_loadFromDisk(e, saved) == 0
+pes = k.design_getPEList(e)
+k.delete_design(e)
+""", 150),
+    ("""
+names = k.new_kivCharList()
+for i in range(5):
+    k.kivCharList_append(names, "".join(["name", str(i)]))
+k.delete_kivCharList(names)
+""", 20000),
+    ("""
+k.design_delPE(d, "nobody")
+k.delete_kivCharList(k.design_getErrorMsg(d))
+""", 20000),
+    ("""
+assert k.design_addChp2p(d, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
+found = k.design_findRoutesp2p(d, "ch")
+for i in range(k.kivRouteList_kivListSize(found)):
+    k.delete_route(k.kivRouteList_get(found, i))
+k.delete_kivRouteList(found)
+assert k.design_delChp2p(d, "ch") == 0
+""", 10000),
+]
+
+
+@pytest.mark.skipif(bool(os.environ.get("KIVXML_PRELOAD")), reason="the sanitizer build never reuses memory")
+@pytest.mark.parametrize("body,loops", ROWS, ids=["addPE-delPE", "new-delete-design", "load-delete-design",
+                                                 "fill-free-list", "error-messages", "channel-routes"])
+def test_loops_stay_within_half_a_megabyte(run_py, body, loops):
+    out = run_py(MEASURE + f"""
+def body():
+    global e, x, pes, names, found
+{chr(10).join("    " + line for line in body.strip().splitlines())}
+print(growth({loops}, body))
+""", helpers=PLATFORM)
+    assert int(out.splitlines()[-1]) < 512 << 10, out
+
+
+def test_channels_with_routes_take_flat_time(run_py):
+    # Address blocks of routed channels piled up and were searched per
+    # call: 1,000 loops took seconds, 2,000 minutes.
+    out = run_py(MEASURE + """
+def loop():
+    assert k.design_addChp2p(d, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
+    found = k.design_findRoutesp2p(d, "ch")
+    one = k.new_kivRouteList()
+    k.kivRouteList_append(one, k.kivRouteList_get(found, 0))
+    assert k.design_setChp2pRoute(d, "ch", one) == 0
+    k.delete_kivRouteList(one)
+    k.delete_kivRouteList(found)
+    assert k.design_delChp2p(d, "ch") == 0
+
+start = time.monotonic()
+for _ in range(3000):
+    loop()
+print(time.monotonic() - start)
+""", helpers=PLATFORM)
+    assert float(out.splitlines()[-1]) < 20, out
