@@ -98,7 +98,9 @@ def test_save_and_round_trip(run_py, tmp_path):
 # Files that do not load, with their result and messages.
 LOAD_CASES = [
     ("missing", None, 1, ["Error: 1"]),
-    ("a_directory", None, 1, ["Error: 1"]),
+    ("a_directory", None, 1, ["Error: 1", "{w}/bad/a_directory.vyt: not a regular file"]),
+    # A pipe would block the reader: refused at once.
+    ("a_pipe", None, 1, ["Error: 1", "{w}/bad/a_pipe.vyt: not a regular file"]),
     ("no_version", '<DESIGN name = "n">\n</DESIGN>\n', 13, ["Invalid vyt file"]),
     ("other_version", '<!-- KIV API Version:0.2 -->\n<DESIGN name = "n">\n</DESIGN>\n', 40,
      ["Wrong vyt version"]),
@@ -128,6 +130,7 @@ def test_loads_that_fail_change_nothing(run_py, tmp_path):
     where = tmp_path / "w"
     (where / "bad").mkdir(parents=True)
     (where / "bad" / "a_directory.vyt").mkdir()
+    os.mkfifo(where / "bad" / "a_pipe.vyt")
     for name, content, _, _ in LOAD_CASES:
         if content is not None:
             (where / "bad" / (name + ".vyt")).write_text(content)
@@ -140,6 +143,7 @@ def test_loads_that_fail_change_nothing(run_py, tmp_path):
         print(k.design_loadFromDisk(d, None), messages(d), state(d) == before)
         for name, code, msgs in {cases!r}:
             got = k.design_loadFromDisk(d, where + "/bad/" + name + ".vyt")
+            msgs = [m.replace("{{w}}", where) for m in msgs]
             assert (got, messages(d)) == (code, msgs), (name, got, messages(d))
             assert state(d) == before, name
             assert not os.path.exists(where + "/bad/.tmp_" + name + "_srcs"), name

@@ -1,8 +1,10 @@
 #include "design_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +25,28 @@
 #include "route.h"
 #include "tx.h"
 
+namespace {
+
+// The file opened for reading when it is a regular file: a pipe or a device
+// would block the reader or never end. Null otherwise.
+FILE* open_regular_file(const std::string& path) {
+  const int fd = kivfs::open_regular(path);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+}  // namespace
+
+bool is_special_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 std::string read_file_version(const char* filename) {
   if (filename == nullptr) return "NONE";
-  FILE* file = fopen(filename, "r");
+  FILE* file = open_regular_file(filename);
   if (file == nullptr) return "NONE";
   char buf[40];  // at most 39 characters of the first line
   const bool got = fgets(buf, sizeof buf, file) != nullptr;
@@ -73,14 +94,10 @@ bool write_design_file(vyt::design* tree, const std::string& path) {
 }
 
 vyt::design* read_design_tree(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "r");
+  // A scanner reading a directory would end the program, one reading a
+  // pipe never return.
+  FILE* file = open_regular_file(path);
   if (file == nullptr) return nullptr;
-  struct stat st;
-  // A scanner reading a directory would end the program.
-  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(file);
-    return nullptr;
-  }
   // Nothing of an earlier parse is carried over: no buffered input and no
   // line count.
   vyt::design_element = nullptr;
@@ -193,8 +210,19 @@ void append_copy(kivList<char>* files, const std::string& text) {
 
 // Writes one line per entry to path, replacing the file.
 void write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  FILE* file = fopen(path.c_str(), "w");
-  if (file == nullptr) return;
+  // Never blocks on a pipe of that name, nor writes through a link.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
+                      0644);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return;
+  }
+  FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) close(fd);
+    return;
+  }
   for (const std::string& line : lines) fprintf(file, "%s\n", line.c_str());
   fclose(file);
 }
@@ -257,9 +285,15 @@ bool design::checkSources(const char* path, const char* name, kivList<char>* fil
 int design::loadFromDisk(char* iFileName) {
   if (iFileName == nullptr) return errhandler->singleError(KIV_ERROR_NULL_FNAME);
   const design_file_name file = split_design_file_name(iFileName);
-  // A directory opens for reading but holds no design.
-  FILE* probe = file.dir.empty() || is_directory(file.path) ? nullptr : fopen(file.path.c_str(), "r");
-  if (probe == nullptr) return errhandler->singleError(KIV_ERROR_FAIL_FOPEN);
+  // A directory opens for reading but holds no design; a pipe or a device
+  // would block the reader: only a regular file is read.
+  FILE* probe = file.dir.empty() ? nullptr : open_regular_file(file.path);
+  if (probe == nullptr) {
+    const bool special = errno == EINVAL;
+    errhandler->singleError(KIV_ERROR_FAIL_FOPEN);
+    if (special) errhandler->writeMsg((file.path + ": not a regular file").c_str());
+    return KIV_ERROR_FAIL_FOPEN;
+  }
   fclose(probe);
   const std::string version = read_file_version(file.path.c_str());
   if (version == "NONE") return errhandler->singleError(KIV_ERROR_INVALID_XML);

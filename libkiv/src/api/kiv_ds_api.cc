@@ -175,6 +175,10 @@ char* design::getFileVersion(char* filename) {
 int design::checkFileVersion(char* filename) {
   const std::string version = read_file_version(filename);
   if (version == KIV_API_VERSION) return KIV_ERROR_NO_ERROR;
-  if (version == "NONE") return errhandler->singleError(KIV_ERROR_INVALID_XML);
-  return errhandler->singleError(KIV_ERROR_WRONG_VERSION_NUMBER);
+  if (version != "NONE") return errhandler->singleError(KIV_ERROR_WRONG_VERSION_NUMBER);
+  errhandler->singleError(KIV_ERROR_INVALID_XML);
+  if (filename != nullptr && is_special_file(filename)) {
+    errhandler->writeMsg((std::string(filename) + ": not a regular file").c_str());
+  }
+  return KIV_ERROR_INVALID_XML;
 }

@@ -28,7 +28,7 @@ int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
 }
 
 bool copy_file(const std::string& src, const std::string& dst, mode_t mode) {
-  int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = open_regular(src);
   if (in < 0) return false;
   // A link in the way is replaced, never written through.
   unlink(dst.c_str());
@@ -348,8 +348,9 @@ int run_argv(const std::vector<std::string>& argv, const std::string& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const char* out = log.empty() ? "/dev/null" : log.c_str();
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  // A pipe or a link of the log's name is not written to.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out,
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid;

@@ -18,6 +18,7 @@
 #include "names.h"
 #include "pe.h"
 #include "bus_updates.h"
+#include "design_files.h"
 #include "utils.h"
 
 namespace {
@@ -236,6 +237,12 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
     for (const std::string& path : missing_paths) missing.append(const_cast<char*>(path.c_str()));
     h->createError(KIV_ERROR_MISSING_SOURCES, &missing);
     return KIV_ERROR_MISSING_SOURCES;
+  }
+  // A pipe or a device is no source: the compiler would block on it.
+  for (const auto& link : links) {
+    if (is_special_file(link.second)) {
+      return kiv_names::report_refusal(handler(), link.second + ": not a regular file");
+    }
   }
   const std::string kind_dir = relative_directory() + "/" + kind.subdir;
   const bool linked = !working_copy().empty() && kivfs::behind_link(working_copy(), kind_dir + "/x");
