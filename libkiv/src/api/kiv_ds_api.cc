@@ -108,8 +108,9 @@ void design::closeDesign() {
   if (slash == std::string::npos) return;
   const std::string parent = slash == 0 ? "/" : currentPath.substr(0, slash);
   if (chdir(parent.c_str()) != 0) return;
-  work_claim.release();
+  // Removed while still claimed: no other design takes it meanwhile.
   if (is_working_dir_name(currentPath.substr(slash + 1))) kivfs::remove_tree(currentPath);
+  work_claim.release();
 }
 
 #define KIV_DESIGN_OPTION_GETTER(api_name, attribute) \

@@ -254,6 +254,14 @@ int open_regular(const std::string& path) {
   return fd;
 }
 
+bool empty_directory(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = empty_dir_at(fd);
+  close(fd);
+  return ok;
+}
+
 bool mkdir_p(const std::string& path) {
   if (path.empty()) return false;
   for (size_t slash = path.find('/', 1); slash != std::string::npos;

@@ -61,6 +61,10 @@ bool symlink_inside(const std::string& root, const std::string& rel, const std::
 // regular file) otherwise. The descriptor blocks as usual afterwards.
 int open_regular(const std::string& path);
 
+// Removes everything inside the directory path (links as links), keeping
+// the directory; true when it is empty afterwards.
+bool empty_directory(const std::string& path);
+
 // Copies every entry of directory src into directory dst (made when
 // missing), recursively, replacing files of the same name; entries whose
 // name begins with "." are left out when skip_dot is set. Symbolic links
