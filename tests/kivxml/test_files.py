@@ -120,6 +120,14 @@ LOAD_CASES = [
      13, ["Invalid vyt file", 'CONN of "cpu" port "p0": the owner has a port of that name already']),
     ("pe_name", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "../up">\n\t</PE>\n</DESIGN>\n',
      13, ["Invalid vyt file", 'PE "../up": the name is not a C identifier']),
+    # A source name that climbs out of the source tree, or that make would read
+    # as more than a name.
+    ("cfiles_climb", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n'
+     '\t\t<LEAF name = "p" cfiles = " ../../x.c">\n\t\t</LEAF>\n\t</PE>\n</DESIGN>\n',
+     13, ["Invalid vyt file", 'LEAF "p" of PE "cpu", attribute cfiles: "../../x.c" is not a plain file name']),
+    ("hfiles_dollar", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n'
+     '\t\t<LEAF name = "p" cfiles = "p.c" hfiles = "$(id).h">\n\t\t</LEAF>\n\t</PE>\n</DESIGN>\n',
+     13, ["Invalid vyt file", 'LEAF "p" of PE "cpu", attribute hfiles: "$(id).h" is not a plain file name']),
     ("hier_leaf", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n\t\t<HIER>\n'
      '\t\t\t<LEAF name = "a b">\n\t\t\t</LEAF>\n\t\t</HIER>\n\t</PE>\n</DESIGN>\n',
      13, ["Invalid vyt file", 'LEAF "a b" of PE "cpu": the name is not a C identifier']),

@@ -51,6 +51,7 @@ std::string last_component(const std::string& path) {
 struct proc::FileKind {
   const char* attribute;
   const char* subdir;
+  bool plain_names;  // names held to is_plain_file_name
   char* (vyt::leaf::*get)();
   void (vyt::leaf::*set)(const char*);
 };
@@ -190,9 +191,9 @@ KIV_PROC_ATTRIBUTE(aopts)
 
 namespace {
 
-const proc::FileKind kCFiles{"cfiles", "c_files", &vyt::leaf::get_cfiles, &vyt::leaf::set_cfiles};
-const proc::FileKind kHFiles{"hfiles", "h_files", &vyt::leaf::get_hfiles, &vyt::leaf::set_hfiles};
-const proc::FileKind kVFiles{"vfiles", "v_files", &vyt::leaf::get_vfiles, &vyt::leaf::set_vfiles};
+const proc::FileKind kCFiles{"cfiles", "c_files", true, &vyt::leaf::get_cfiles, &vyt::leaf::set_cfiles};
+const proc::FileKind kHFiles{"hfiles", "h_files", true, &vyt::leaf::get_hfiles, &vyt::leaf::set_hfiles};
+const proc::FileKind kVFiles{"vfiles", "v_files", false, &vyt::leaf::get_vfiles, &vyt::leaf::set_vfiles};
 
 }  // namespace
 
@@ -220,6 +221,15 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
     }
     for (const std::string& path : split_blanks(files->get(i))) {
       const std::string name = listed_name(path);
+      // The name reaches the Makefile and the compiler's command line: only
+      // names make and a shell take literally are listed.
+      // A path ending in "/" names no file and is passed over.
+      const std::string shown = name.empty() ? last_component(path) : name;
+      if (kind.plain_names && path.back() != '/' && !is_plain_file_name(shown)) {
+        return kiv_names::report_refusal(
+            handler(), std::string("Invalid ") + kind.attribute + " name \"" + shown +
+                           "\": only letters, digits and . _ + - (not first -)");
+      }
       if (kivfs::valid_component(name)) links.emplace_back(name, kivfs::abs_path(path));
     }
   }
