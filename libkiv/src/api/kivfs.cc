@@ -147,15 +147,22 @@ bool empty_dir_at(int fd) {
 
 }  // namespace
 
-bool dir_inside(const std::string& root, const std::string& rel) {
+// True when root/rel is a directory reached without a link; made first
+// (with its missing parents) when create is set.
+static bool reach_dir_inside(const std::string& root, const std::string& rel, bool create) {
   std::string last;
-  const int fd = open_parent_inside(root, rel, false, &last);
+  const int fd = open_parent_inside(root, rel, create, &last);
   if (fd < 0) return false;
+  if (create) mkdirat(fd, last.c_str(), 0755);
   const int dir = open_dir_at(fd, last.c_str());
   close(fd);
   if (dir < 0) return false;
   close(dir);
   return true;
+}
+
+bool dir_inside(const std::string& root, const std::string& rel) {
+  return reach_dir_inside(root, rel, false);
 }
 
 bool behind_link(const std::string& root, const std::string& rel) {
@@ -172,15 +179,7 @@ bool behind_link(const std::string& root, const std::string& rel) {
 }
 
 bool mkdirs_inside(const std::string& root, const std::string& rel) {
-  std::string last;
-  const int fd = open_parent_inside(root, rel, true, &last);
-  if (fd < 0) return false;
-  mkdirat(fd, last.c_str(), 0755);
-  const int dir = open_dir_at(fd, last.c_str());
-  close(fd);
-  if (dir < 0) return false;
-  close(dir);
-  return true;
+  return reach_dir_inside(root, rel, true);
 }
 
 bool remove_inside(const std::string& root, const std::string& rel) {
