@@ -104,6 +104,51 @@ TEST_F(Kivfs, RemoveTreeRefusesDangerousPaths) {
   EXPECT_FALSE(fs::exists(root_ / "plain"));
 }
 
+// Every operation below a root on a copy whose folder "pe" links out of it:
+// behind the link nothing changes, the link itself goes or moves as a link.
+TEST_F(Kivfs, OperationsInsideNeverPassALink) {
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside / "proc" / "c_files");
+  write(outside / "proc" / "c_files" / "a.c", "int a;\n");
+  const fs::path copy = root_ / "copy";
+  fs::create_directories(copy / "own" / "proc");
+  fs::create_directory_symlink(outside, copy / "pe");
+  const std::string c = copy.string();
+  struct Case {
+    const char* what;
+    bool (*run)(const std::string&);
+    bool result;
+  };
+  const Case cases[] = {
+      {"remove below", [](const std::string& r) { return kivfs::remove_inside(r, "pe/proc"); }, false},
+      {"unlink below", [](const std::string& r) { return kivfs::unlink_inside(r, "pe/proc/c_files/a.c"); }, false},
+      {"rename below", [](const std::string& r) { return kivfs::rename_inside(r, "pe/proc", "own/proc2"); }, false},
+      {"rename into", [](const std::string& r) { return kivfs::rename_inside(r, "own/proc", "pe/proc2"); }, false},
+      {"link below", [](const std::string& r) { return kivfs::symlink_inside(r, "pe/proc/c_files/a.c", "/x"); }, false},
+      {"make below", [](const std::string& r) { return kivfs::mkdirs_inside(r, "pe/new/c_files"); }, false},
+      {"climb out", [](const std::string& r) { return kivfs::remove_inside(r, "own/../../outside"); }, false},
+      {"dir below", [](const std::string& r) { return kivfs::dir_inside(r, "pe/proc"); }, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    EXPECT_EQ(each.run(c), each.result);
+    EXPECT_EQ(read(outside / "proc" / "c_files" / "a.c"), "int a;\n");
+    EXPECT_FALSE(fs::exists(outside / "proc2") || fs::exists(outside / "new"));
+    EXPECT_TRUE(fs::is_directory(copy / "own" / "proc"));
+  }
+  EXPECT_TRUE(kivfs::behind_link(c, "pe/proc"));
+  EXPECT_FALSE(kivfs::behind_link(c, "pe"));
+  EXPECT_TRUE(kivfs::dir_inside(c, "own/proc"));
+  EXPECT_TRUE(kivfs::mkdirs_inside(c, "own/proc/c_files"));
+  EXPECT_TRUE(kivfs::symlink_inside(c, "own/proc/c_files/a.c", "/x"));
+  EXPECT_TRUE(kivfs::rename_inside(c, "pe", "pe2"));  // the link moves as the link
+  EXPECT_TRUE(fs::is_symlink(copy / "pe2"));
+  EXPECT_TRUE(kivfs::remove_inside(c, "pe2"));
+  EXPECT_TRUE(kivfs::remove_inside(c, "own"));
+  EXPECT_FALSE(fs::exists(copy / "pe2") || fs::exists(copy / "own"));
+  EXPECT_EQ(read(outside / "proc" / "c_files" / "a.c"), "int a;\n");
+}
+
 TEST_F(Kivfs, MkdirPOnAFileFails) {
   write(root_ / "file", "f");
   EXPECT_FALSE(kivfs::mkdir_p((root_ / "file" / "sub").string()));

@@ -98,7 +98,9 @@ def test_save_and_round_trip(run_py, tmp_path):
 # Files that do not load, with their result and messages.
 LOAD_CASES = [
     ("missing", None, 1, ["Error: 1"]),
-    ("a_directory", None, 1, ["Error: 1"]),
+    ("a_directory", None, 1, ["Error: 1", "{w}/bad/a_directory.vyt: not a regular file"]),
+    # A pipe would block the reader: refused at once.
+    ("a_pipe", None, 1, ["Error: 1", "{w}/bad/a_pipe.vyt: not a regular file"]),
     ("no_version", '<DESIGN name = "n">\n</DESIGN>\n', 13, ["Invalid vyt file"]),
     ("other_version", '<!-- KIV API Version:0.2 -->\n<DESIGN name = "n">\n</DESIGN>\n', 40,
      ["Wrong vyt version"]),
@@ -118,6 +120,14 @@ LOAD_CASES = [
      13, ["Invalid vyt file", 'CONN of "cpu" port "p0": the owner has a port of that name already']),
     ("pe_name", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "../up">\n\t</PE>\n</DESIGN>\n',
      13, ["Invalid vyt file", 'PE "../up": the name is not a C identifier']),
+    # A source name that climbs out of the source tree, or that make would read
+    # as more than a name.
+    ("cfiles_climb", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n'
+     '\t\t<LEAF name = "p" cfiles = " ../../x.c">\n\t\t</LEAF>\n\t</PE>\n</DESIGN>\n',
+     13, ["Invalid vyt file", 'LEAF "p" of PE "cpu", attribute cfiles: "../../x.c" is not a plain file name']),
+    ("hfiles_dollar", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n'
+     '\t\t<LEAF name = "p" cfiles = "p.c" hfiles = "$(id).h">\n\t\t</LEAF>\n\t</PE>\n</DESIGN>\n',
+     13, ["Invalid vyt file", 'LEAF "p" of PE "cpu", attribute hfiles: "$(id).h" is not a plain file name']),
     ("hier_leaf", VERSION_LINE + '<DESIGN name = "n">\n\t<PE name = "cpu">\n\t\t<HIER>\n'
      '\t\t\t<LEAF name = "a b">\n\t\t\t</LEAF>\n\t\t</HIER>\n\t</PE>\n</DESIGN>\n',
      13, ["Invalid vyt file", 'LEAF "a b" of PE "cpu": the name is not a C identifier']),
@@ -128,6 +138,7 @@ def test_loads_that_fail_change_nothing(run_py, tmp_path):
     where = tmp_path / "w"
     (where / "bad").mkdir(parents=True)
     (where / "bad" / "a_directory.vyt").mkdir()
+    os.mkfifo(where / "bad" / "a_pipe.vyt")
     for name, content, _, _ in LOAD_CASES:
         if content is not None:
             (where / "bad" / (name + ".vyt")).write_text(content)
@@ -140,6 +151,7 @@ def test_loads_that_fail_change_nothing(run_py, tmp_path):
         print(k.design_loadFromDisk(d, None), messages(d), state(d) == before)
         for name, code, msgs in {cases!r}:
             got = k.design_loadFromDisk(d, where + "/bad/" + name + ".vyt")
+            msgs = [m.replace("{{w}}", where) for m in msgs]
             assert (got, messages(d)) == (code, msgs), (name, got, messages(d))
             assert state(d) == before, name
             assert not os.path.exists(where + "/bad/.tmp_" + name + "_srcs"), name

@@ -22,8 +22,12 @@ class conn {
   vyt::conn* getTreeDS();
   void setTreeDS(vyt::conn* element);
 
-  // The element's attributes: setters copy (a value with a double quote is
-  // refused), getters return the tree's text or null.
+  // The element's attributes: setters copy, getters return the tree's text
+  // or null. A value a loaded design could not hold is refused with its
+  // code and the attribute kept: a double quote (14), an owner that is no PE
+  // or transducer of the design (7), a port name that is no C identifier
+  // (14) or that the owner has already (64), a role other than M, S and MS
+  // (69), a bus the design does not hold (11).
   void set_pe_tx_name(char* name);
   char* get_pe_tx_name();
   void set_port_if_name(char* name);
@@ -36,6 +40,10 @@ class conn {
   port* get_port();
 
  private:
+  // The code (reported) that refuses value for the attribute; 0 when it
+  // may be stored.
+  int refusal(const char* attribute, char* value);
+
   design* parent;
   vyt::conn* _kiv_conn;
 };

@@ -1,8 +1,10 @@
 #include "design_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +24,30 @@
 #include "proc.h"
 #include "route.h"
 #include "tx.h"
+#include "working_copy_lock.h"
+
+namespace {
+
+// The file opened for reading when it is a regular file: a pipe or a device
+// would block the reader or never end. Null otherwise.
+FILE* open_regular_file(const std::string& path) {
+  const int fd = kivfs::open_regular(path);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+}  // namespace
+
+bool is_special_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
 std::string read_file_version(const char* filename) {
   if (filename == nullptr) return "NONE";
-  FILE* file = fopen(filename, "r");
+  FILE* file = open_regular_file(filename);
   if (file == nullptr) return "NONE";
   char buf[40];  // at most 39 characters of the first line
   const bool got = fgets(buf, sizeof buf, file) != nullptr;
@@ -73,14 +95,10 @@ bool write_design_file(vyt::design* tree, const std::string& path) {
 }
 
 vyt::design* read_design_tree(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "r");
+  // A scanner reading a directory would end the program, one reading a
+  // pipe never return.
+  FILE* file = open_regular_file(path);
   if (file == nullptr) return nullptr;
-  struct stat st;
-  // A scanner reading a directory would end the program.
-  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(file);
-    return nullptr;
-  }
   // Nothing of an earlier parse is carried over: no buffered input and no
   // line count.
   vyt::design_element = nullptr;
@@ -193,8 +211,19 @@ void append_copy(kivList<char>* files, const std::string& text) {
 
 // Writes one line per entry to path, replacing the file.
 void write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  FILE* file = fopen(path.c_str(), "w");
-  if (file == nullptr) return;
+  // Never blocks on a pipe of that name, nor writes through a link.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
+                      0644);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return;
+  }
+  FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) close(fd);
+    return;
+  }
   for (const std::string& line : lines) fprintf(file, "%s\n", line.c_str());
   fclose(file);
 }
@@ -257,9 +286,15 @@ bool design::checkSources(const char* path, const char* name, kivList<char>* fil
 int design::loadFromDisk(char* iFileName) {
   if (iFileName == nullptr) return errhandler->singleError(KIV_ERROR_NULL_FNAME);
   const design_file_name file = split_design_file_name(iFileName);
-  // A directory opens for reading but holds no design.
-  FILE* probe = file.dir.empty() || is_directory(file.path) ? nullptr : fopen(file.path.c_str(), "r");
-  if (probe == nullptr) return errhandler->singleError(KIV_ERROR_FAIL_FOPEN);
+  // A directory opens for reading but holds no design; a pipe or a device
+  // would block the reader: only a regular file is read.
+  FILE* probe = file.dir.empty() ? nullptr : open_regular_file(file.path);
+  if (probe == nullptr) {
+    const bool special = errno == EINVAL;
+    errhandler->singleError(KIV_ERROR_FAIL_FOPEN);
+    if (special) errhandler->writeMsg((file.path + ": not a regular file").c_str());
+    return KIV_ERROR_FAIL_FOPEN;
+  }
   fclose(probe);
   const std::string version = read_file_version(file.path.c_str());
   if (version == "NONE") return errhandler->singleError(KIV_ERROR_INVALID_XML);
@@ -273,24 +308,23 @@ int design::loadFromDisk(char* iFileName) {
     errhandler->writeMsg(problem.c_str());
     return KIV_ERROR_INVALID_XML;
   }
-  // The new working copy is made aside first, so that nothing is removed
-  // before it is sure that the directory takes it.
-  const std::string work = free_working_copy(file);
-  std::string fresh = work + ".XXXXXX";
-  if (mkdtemp(&fresh[0]) == nullptr) {
+  // The working copy is claimed before anything in it changes: another
+  // design, in this interpreter or another, may be loading the same file.
+  working_copy_lock claim;
+  bool made = false;
+  const std::string work = claim_working_copy(file, &claim, &made);
+  if (work.empty() || access(work.c_str(), W_OK | X_OK) != 0 ||
+      (!made && !kivfs::empty_directory(work))) {
+    if (made) kivfs::remove_tree(work);
     delete tree;
     return errhandler->singleError(KIV_ERROR_NO_WRITE_PERMISSION);
   }
-  chmod(fresh.c_str(), 0755);
-  kivfs::remove_tree(work);
-  if (rename(fresh.c_str(), work.c_str()) != 0) {
-    kivfs::remove_tree(fresh);
-    delete tree;
-    return errhandler->singleError(KIV_ERROR_NO_WRITE_PERMISSION);
-  }
-
-  work_claim.claim(work);
+  if (claim.held()) work_claim.take_over(claim);
   adopt_tree(tree);
+  // A save of the same design in another interpreter waits until the
+  // sources are checked and copied.
+  source_tree_lock reading;
+  if (is_directory(file.source_tree())) reading.lock(file.source_tree(), false);
   kivList<char> missing(INT_MAX);
   const bool complete = checkSources(file.dir.c_str(), file.base.c_str(), &missing);
   std::vector<std::string> failed;
@@ -309,41 +343,60 @@ int design::loadFromDisk(char* iFileName) {
   return KIV_ERROR_MISSING_SOURCES;
 }
 
-std::string design::free_working_copy(const design_file_name& file) {
-  const std::string usual = file.working_copy();
-  if (!work_claim.claimed_by_other(usual)) return usual;
-  // Another open design works in the usual copy: this design keeps the
-  // other copy beside the file it works in already, or takes a numbered one
-  // no open design claims.
-  const std::string stem = (file.dir == "/" ? "" : file.dir) + "/.tmp_" + file.base + ".";
-  if (work_claim.holds(currentPath) && currentPath.compare(0, stem.size(), stem) == 0) return currentPath;
+std::string design::claim_working_copy(const design_file_name& file, working_copy_lock* claim,
+                                       bool* made) {
+  *made = false;
+  const std::string dir = file.dir == "/" ? "" : file.dir;
+  const std::string stem = dir + "/.tmp_" + file.base + ".";
+  // The usual copy first; else the numbered copy beside the file that this
+  // design works in already; else the first numbered copy no design claims.
+  std::vector<std::string> candidates{file.working_copy()};
+  if (work_claim.holds(currentPath) && currentPath.compare(0, stem.size(), stem) == 0) {
+    candidates.push_back(currentPath);
+  }
   for (int n = 1;; ++n) {
-    const std::string numbered = stem + std::to_string(n) + "_srcs";
-    if (!work_claim.claimed_by_other(numbered)) return numbered;
+    if (static_cast<size_t>(n) > candidates.size() + 10000) return "";
+    const std::string candidate = n <= static_cast<int>(candidates.size()) ? candidates[n - 1]
+                                  : stem + std::to_string(n - candidates.size()) + "_srcs";
+    if (work_claim.holds(candidate)) return candidate;
+    switch (claim->claim_or_make(candidate, made)) {
+      case working_copy_lock::outcome::claimed:
+        return candidate;
+      case working_copy_lock::outcome::taken:
+        continue;
+      case working_copy_lock::outcome::failed:
+        return "";
+    }
   }
 }
 
 bool design::make_source_dirs(const std::string& tree_dir, const std::string& copy_dir,
-                              std::vector<std::string>* made) {
-  for (const std::string& dir : {tree_dir, copy_dir}) {
-    if (is_directory(dir)) continue;
-    if (mkdir(dir.c_str(), 0755) != 0) return false;
-    made->push_back(dir);
+                              std::vector<std::string>* made, source_tree_lock* writing) {
+  // Another interpreter may make the source tree at the same moment.
+  if (mkdir(tree_dir.c_str(), 0755) == 0) {
+    made->push_back(tree_dir);
+  } else if (!is_directory(tree_dir)) {
+    return false;
   }
+  writing->lock(tree_dir, true);
   if (!is_directory(currentPath)) return true;  // a design without working directory has no sources
   if (!kivfs::copy_entries(currentPath, tree_dir, true)) return false;
   return same_directory(currentPath, copy_dir) || kivfs::copy_entries(currentPath, copy_dir, true);
 }
 
-void design::enter_working_copy(const std::string& copy_dir, const std::string& tree_dir) {
-  work_claim.claim(copy_dir);
+void design::enter_working_copy(const std::string& copy_dir, const std::string& tree_dir,
+                                working_copy_lock* claim) {
   const std::string previous = currentPath;
   const size_t slash = previous.rfind('/');
   const bool ours = slash != std::string::npos && is_working_dir_name(previous.substr(slash + 1));
-  if (ours && !same_directory(previous, copy_dir) && !lies_inside(copy_dir, previous) &&
+  // The previous copy goes while this design still claims it (an untitled
+  // one is never claimed: its number is its own).
+  const bool claimed = work_claim.holds(previous) || !work_claim.held();
+  if (ours && claimed && !same_directory(previous, copy_dir) && !lies_inside(copy_dir, previous) &&
       !lies_inside(tree_dir, previous)) {
     kivfs::remove_tree(previous);
   }
+  if (claim->held()) work_claim.take_over(*claim);
   if (chdir(copy_dir.c_str()) != 0) {
     // The working copy was made a moment ago; it stays the design's.
   }
@@ -355,9 +408,13 @@ void design::createSubDirs(char* name) {
   const design_file_name file = split_design_file_name(name);
   if (file.dir.empty() || file.base.empty()) return;
   std::vector<std::string> made;
-  const std::string work = free_working_copy(file);
-  make_source_dirs(file.source_tree(), work, &made);
-  if (is_directory(work)) enter_working_copy(work, file.source_tree());
+  working_copy_lock claim;
+  bool made_copy = false;
+  const std::string work = claim_working_copy(file, &claim, &made_copy);
+  if (work.empty()) return;
+  source_tree_lock writing;
+  make_source_dirs(file.source_tree(), work, &made, &writing);
+  enter_working_copy(work, file.source_tree(), &claim);
 }
 
 int design::saveToDisk(char* oFileName) {
@@ -369,12 +426,18 @@ int design::saveToDisk(char* oFileName) {
   if (exists(file.path) && access(file.path.c_str(), W_OK) != 0) {
     return errhandler->singleError(KIV_ERROR_FAIL_SAVE);
   }
-  const std::string work = free_working_copy(file);
+  working_copy_lock claim;
+  bool made_copy = false;
+  const std::string work = claim_working_copy(file, &claim, &made_copy);
+  if (work.empty()) return errhandler->singleError(KIV_ERROR_FAIL_SAVE);
   const bool had_name = _kiv_design->get_name() != nullptr;
   const std::string old_name = text_of(_kiv_design->get_name());
   std::vector<std::string> made;
+  if (made_copy) made.push_back(work);
   std::string temp;
-  bool ok = make_source_dirs(file.source_tree(), work, &made);
+  // Held until the file is in place: its sources are checked in the tree.
+  source_tree_lock writing;
+  bool ok = make_source_dirs(file.source_tree(), work, &made, &writing);
   if (ok) {
     _kiv_design->set_name(file.base.c_str());
     temp = write_design_temp(_kiv_design, file.path);
@@ -399,7 +462,7 @@ int design::saveToDisk(char* oFileName) {
     for (auto dir = made.rbegin(); dir != made.rend(); ++dir) kivfs::remove_tree(*dir);
     return errhandler->singleError(KIV_ERROR_FAIL_SAVE);
   }
-  enter_working_copy(work, file.source_tree());
+  enter_working_copy(work, file.source_tree(), &claim);
   return KIV_ERROR_NO_ERROR;
 }
 

@@ -12,10 +12,14 @@ class design;
 // The API version that design files carry.
 constexpr const char* KIV_API_VERSION = "0.1.0b";
 
+// True when path names something that is not a regular file (a directory,
+// a pipe, a device, a socket; links followed): no design or source.
+bool is_special_file(const std::string& path);
+
 // The version text of the file's first line (at most 39 characters of it,
 // without its line feed): the text after the first ":" up to the first
 // " -->", when the line holds "-->" and ":". "NONE" for a null name, a file
-// that cannot be opened, or a line without a version.
+// that cannot be opened or is no regular file, or a line without a version.
 std::string read_file_version(const char* filename);
 
 // Writes the version line and the tree in design-file form to a new

@@ -95,7 +95,8 @@ int design::delPE(char* pe_name) {
       break;
     }
   }
-  kivfs::remove_tree(currentPath + "/" + name);
+  // A PE folder that is a link goes as the link.
+  kivfs::remove_inside(currentPath, name);
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -200,7 +201,10 @@ int design::moveProc(char* proc_name, char* source, char* target) {
   moved->getTreeDS()->set_cfiles(moving->getTreeDS()->get_cfiles());
   moved->getTreeDS()->set_hfiles(moving->getTreeDS()->get_hfiles());
   // The sources arrive as regular files: links are copied through.
-  copydir(moving->directory().c_str(), moved->directory().c_str());
+  // Nothing is written through a link out of the working copy.
+  if (kivfs::dir_inside(currentPath, moved->relative_directory())) {
+    copydir(moving->directory().c_str(), moved->directory().c_str());
+  }
   kivList<interface>* interfaces = moving->getInterfaceList();
   for (int i = 0; i < interfaces->kivListSize(); ++i) {
     interface* from_if = interfaces->get(i);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addr_space.h"
+#include "api_strings.h"
 #include "bus.h"
 #include "chfifo.h"
 #include "chmem.h"
@@ -22,6 +23,7 @@
 #include "proc.h"
 #include "route.h"
 #include "tx.h"
+#include "utils.h"
 
 namespace {
 
@@ -38,10 +40,23 @@ int count_of(Parent* parent, Child* (Parent::*idx)(int)) {
 }
 
 // "" when the process name can be a directory and an identifier.
+// "" when the process name can be a directory and an identifier and every
+// C file and header name is a plain file name (none climbs out of the
+// source tree or means something to make or a shell).
 std::string process_problem(vyt::leaf* leaf, vyt::pe* owner) {
-  if (kiv_names::is_c_identifier(leaf->get_name())) return "";
-  return "LEAF " + quoted(leaf->get_name()) + " of PE " + quoted(owner->get_name()) +
-         ": the name is not a C identifier";
+  const std::string what = "LEAF " + quoted(leaf->get_name()) + " of PE " + quoted(owner->get_name());
+  if (!kiv_names::is_c_identifier(leaf->get_name())) return what + ": the name is not a C identifier";
+  const std::pair<const char*, const char*> lists[] = {{"cfiles", leaf->get_cfiles()},
+                                                       {"hfiles", leaf->get_hfiles()}};
+  for (const auto& list : lists) {
+    for (const std::string& name : split_blanks(list.second)) {
+      if (!is_plain_file_name(name)) {
+        return what + ", attribute " + list.first + ": " + quoted(name.c_str()) +
+               " is not a plain file name";
+      }
+    }
+  }
+  return "";
 }
 
 std::string pe_problem(vyt::pe* element, int max_processes) {

@@ -108,8 +108,9 @@ void design::closeDesign() {
   if (slash == std::string::npos) return;
   const std::string parent = slash == 0 ? "/" : currentPath.substr(0, slash);
   if (chdir(parent.c_str()) != 0) return;
-  work_claim.release();
+  // Removed while still claimed: no other design takes it meanwhile.
   if (is_working_dir_name(currentPath.substr(slash + 1))) kivfs::remove_tree(currentPath);
+  work_claim.release();
 }
 
 #define KIV_DESIGN_OPTION_GETTER(api_name, attribute) \
@@ -175,6 +176,10 @@ char* design::getFileVersion(char* filename) {
 int design::checkFileVersion(char* filename) {
   const std::string version = read_file_version(filename);
   if (version == KIV_API_VERSION) return KIV_ERROR_NO_ERROR;
-  if (version == "NONE") return errhandler->singleError(KIV_ERROR_INVALID_XML);
-  return errhandler->singleError(KIV_ERROR_WRONG_VERSION_NUMBER);
+  if (version != "NONE") return errhandler->singleError(KIV_ERROR_WRONG_VERSION_NUMBER);
+  errhandler->singleError(KIV_ERROR_INVALID_XML);
+  if (filename != nullptr && is_special_file(filename)) {
+    errhandler->writeMsg((std::string(filename) + ": not a regular file").c_str());
+  }
+  return KIV_ERROR_INVALID_XML;
 }

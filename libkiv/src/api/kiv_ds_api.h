@@ -442,8 +442,11 @@ class design {
   void rebuild_objects();
   // The steps of a save around writing the file.
   bool make_source_dirs(const std::string& tree_dir, const std::string& copy_dir,
-                        std::vector<std::string>* made);
-  void enter_working_copy(const std::string& copy_dir, const std::string& tree_dir);
+                        std::vector<std::string>* made, source_tree_lock* writing);
+  // Makes copy_dir the working copy, taking over claim when it holds one,
+  // and removes the previous working copy this design claimed.
+  void enter_working_copy(const std::string& copy_dir, const std::string& tree_dir,
+                          working_copy_lock* claim);
 
   vyt::design* _kiv_design;
   kivList<pe>* pe_list;
@@ -462,8 +465,10 @@ class design {
   // works in it: loads and saves of other designs leave a claimed copy be.
   working_copy_lock work_claim;
   // The working copy for a load or save of the file: .tmp_<base>_srcs
-  // unless another open design claims it, then .tmp_<base>.<n>_srcs.
-  std::string free_working_copy(const design_file_name& file);
+  // unless another open design claims it, then .tmp_<base>.<n>_srcs. Claimed
+  // through claim (made when missing, made then set) unless this design
+  // claims it already; "" when none can be made.
+  std::string claim_working_copy(const design_file_name& file, working_copy_lock* claim, bool* made);
   // Deleted element objects and replaced lists, kept for the scripts that
   // hold them.
   retired::graveyard buried;

@@ -28,7 +28,7 @@ int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
 }
 
 bool copy_file(const std::string& src, const std::string& dst, mode_t mode) {
-  int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = open_regular(src);
   if (in < 0) return false;
   // A link in the way is replaced, never written through.
   unlink(dst.c_str());
@@ -76,7 +76,190 @@ bool copy_link(const std::string& src, const std::string& dst) {
   return symlink(target.c_str(), dst.c_str()) == 0;
 }
 
+// The components of a relative path; false for "..", which could climb out.
+bool split_relative(const std::string& rel, std::vector<std::string>* parts) {
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t slash = rel.find('/', start);
+    if (slash == std::string::npos) slash = rel.size();
+    const std::string part = rel.substr(start, slash - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts->push_back(part);
+    start = slash + 1;
+  }
+  return !parts->empty();
+}
+
+int open_dir_at(int at, const char* name) {
+  return openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A descriptor of the directory that holds the last component of rel, every
+// component on the way entered without following a link (made first when
+// create is set); -1 otherwise. last receives the last component.
+int open_parent_inside(const std::string& root, const std::string& rel, bool create,
+                       std::string* last) {
+  std::vector<std::string> parts;
+  if (!split_relative(rel, &parts)) {
+    errno = EINVAL;
+    return -1;
+  }
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
+    if (create) mkdirat(fd, parts[i].c_str(), 0755);
+    const int next = open_dir_at(fd, parts[i].c_str());
+    close(fd);
+    fd = next;
+  }
+  *last = parts.back();
+  return fd;
+}
+
+// Removes everything inside the directory fd, links as links.
+bool empty_dir_at(int fd) {
+  const int listing = dup(fd);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (dir == nullptr) {
+    if (listing >= 0) close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  bool ok = true;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = open_dir_at(fd, name.c_str());
+      ok = sub >= 0 && empty_dir_at(sub) && ok;
+      if (sub >= 0) close(sub);
+      ok = unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 && ok;
+    } else {
+      ok = unlinkat(fd, name.c_str(), 0) == 0 && ok;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
+
+// True when root/rel is a directory reached without a link; made first
+// (with its missing parents) when create is set.
+static bool reach_dir_inside(const std::string& root, const std::string& rel, bool create) {
+  std::string last;
+  const int fd = open_parent_inside(root, rel, create, &last);
+  if (fd < 0) return false;
+  if (create) mkdirat(fd, last.c_str(), 0755);
+  const int dir = open_dir_at(fd, last.c_str());
+  close(fd);
+  if (dir < 0) return false;
+  close(dir);
+  return true;
+}
+
+bool dir_inside(const std::string& root, const std::string& rel) {
+  return reach_dir_inside(root, rel, false);
+}
+
+bool behind_link(const std::string& root, const std::string& rel) {
+  std::vector<std::string> parts;
+  if (!split_relative(rel, &parts)) return false;
+  std::string path = root;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    path += "/" + parts[i];
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
+bool mkdirs_inside(const std::string& root, const std::string& rel) {
+  return reach_dir_inside(root, rel, true);
+}
+
+bool remove_inside(const std::string& root, const std::string& rel) {
+  std::string last;
+  const int fd = open_parent_inside(root, rel, false, &last);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st;
+  bool gone;
+  if (fstatat(fd, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    gone = errno == ENOENT;
+  } else if (S_ISDIR(st.st_mode)) {
+    const int dir = open_dir_at(fd, last.c_str());
+    gone = dir >= 0 && empty_dir_at(dir);
+    if (dir >= 0) close(dir);
+    gone = unlinkat(fd, last.c_str(), AT_REMOVEDIR) == 0 && gone;
+  } else {
+    gone = unlinkat(fd, last.c_str(), 0) == 0;
+  }
+  close(fd);
+  return gone;
+}
+
+bool unlink_inside(const std::string& root, const std::string& rel) {
+  std::string last;
+  const int fd = open_parent_inside(root, rel, false, &last);
+  if (fd < 0) return false;
+  const bool ok = unlinkat(fd, last.c_str(), 0) == 0;
+  close(fd);
+  return ok;
+}
+
+bool rename_inside(const std::string& root, const std::string& from, const std::string& to) {
+  std::string from_last, to_last;
+  const int from_fd = open_parent_inside(root, from, false, &from_last);
+  const int to_fd = open_parent_inside(root, to, false, &to_last);
+  const bool ok = from_fd >= 0 && to_fd >= 0 &&
+                  renameat(from_fd, from_last.c_str(), to_fd, to_last.c_str()) == 0;
+  if (from_fd >= 0) close(from_fd);
+  if (to_fd >= 0) close(to_fd);
+  return ok;
+}
+
+bool symlink_inside(const std::string& root, const std::string& rel, const std::string& target) {
+  std::string last;
+  const int fd = open_parent_inside(root, rel, false, &last);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstatat(fd, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+    unlinkat(fd, last.c_str(), 0);
+  }
+  const bool ok = symlinkat(target.c_str(), fd, last.c_str()) == 0;
+  close(fd);
+  return ok;
+}
+
+int open_regular(const std::string& path) {
+  struct stat named;
+  if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool empty_directory(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = empty_dir_at(fd);
+  close(fd);
+  return ok;
+}
 
 bool mkdir_p(const std::string& path) {
   if (path.empty()) return false;
@@ -172,8 +355,9 @@ int run_argv(const std::vector<std::string>& argv, const std::string& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const char* out = log.empty() ? "/dev/null" : log.c_str();
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  // A pipe or a link of the log's name is not written to.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out,
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid;

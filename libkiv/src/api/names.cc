@@ -13,14 +13,18 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int report(errorHandler* handler, const std::string& reason) {
-  if (handler != nullptr) {
-    handler->singleError(KIV_ERROR_INVALID_ARG);
-    handler->writeMsg(reason.c_str());
-  }
-  return KIV_ERROR_INVALID_ARG;
+  return report_coded(handler, KIV_ERROR_INVALID_ARG, reason);
 }
 
 }  // namespace
+
+int report_coded(errorHandler* handler, int code, const std::string& reason) {
+  if (handler != nullptr) {
+    handler->singleError(code);
+    handler->writeMsg(reason.c_str());
+  }
+  return code;
+}
 
 bool is_c_identifier(const char* name) {
   if (name == nullptr || !is_letter(name[0])) return false;

@@ -29,6 +29,8 @@ int report_invalid_name(errorHandler* handler, const char* kind, const char* nam
 int report_quoted_value(errorHandler* handler, const char* attribute);
 //   <reason> as given
 int report_refusal(errorHandler* handler, const std::string& reason);
+// Like report_refusal with another code than 14.
+int report_coded(errorHandler* handler, int code, const std::string& reason);
 //   Cannot add <kind> "<name>": <owner> already holds 200 <kinds>
 int report_full(errorHandler* handler, const char* kind, const char* name,
                 const std::string& owner, const char* kinds);

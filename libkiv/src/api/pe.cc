@@ -93,8 +93,8 @@ void pe::set_name(char* pe_name) {
     port_list->get(i)->_kiv_conn->set_pe(new_name.c_str());
   }
   _kiv_pe->set_name(new_name.c_str());
-  const std::string dir = parent->currentPath + "/";
-  rename((dir + old_name).c_str(), (dir + new_name).c_str());
+  // A PE folder that is a link is renamed as the link.
+  kivfs::rename_inside(parent->currentPath, old_name, new_name);
 }
 
 char* pe::get_type() { return _kiv_pe != nullptr ? _kiv_pe->get_type() : nullptr; }
@@ -345,8 +345,12 @@ int pe::addProc(char* proc_name) {
   entry->set_prionumber("0");
   _kiv_pe->add_prioentry_element(entry);
   bus_updates::add_proc(this, proc_name);
-  const std::string dir = made->directory();
-  for (const char* sub : {"/c_files", "/h_files", "/v_files"}) kivfs::mkdir_p(dir + sub);
+  // Never made through a link: a PE folder linked to the user's sources
+  // stays as it is.
+  const std::string dir = made->relative_directory();
+  for (const char* sub : {"/c_files", "/h_files", "/v_files"}) {
+    kivfs::mkdirs_inside(made->working_copy(), dir + sub);
+  }
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -365,7 +369,8 @@ int pe::delProc(char* proc_name) {
   // A cascade that reaches this process again while it goes changes nothing.
   cascades::Deletion deletion(this, "process", name);
   if (deletion.nested()) return KIV_ERROR_NO_ERROR;
-  const std::string dir = target->directory();
+  const std::string root = target->working_copy();
+  const std::string dir = target->relative_directory();
   delProcDep(target);
   proc_list->destroy(target);
   parent->bury(target);
@@ -382,7 +387,8 @@ int pe::delProc(char* proc_name) {
   for (int i = 0; vyt::prioentry* entry = _kiv_pe->get_prioentry_idx(i);) {
     if (same(entry->get_procname(), name.c_str())) _kiv_pe->del_prioentry_element(i); else ++i;
   }
-  if (!dir.empty()) kivfs::remove_tree(dir);
+  // A folder behind a link is the user's: only the copy's own goes.
+  if (!dir.empty()) kivfs::remove_inside(root, dir);
   return KIV_ERROR_NO_ERROR;
 }
 

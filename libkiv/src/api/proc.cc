@@ -18,6 +18,7 @@
 #include "names.h"
 #include "pe.h"
 #include "bus_updates.h"
+#include "design_files.h"
 #include "utils.h"
 
 namespace {
@@ -50,6 +51,7 @@ std::string last_component(const std::string& path) {
 struct proc::FileKind {
   const char* attribute;
   const char* subdir;
+  bool plain_names;  // names held to is_plain_file_name
   char* (vyt::leaf::*get)();
   void (vyt::leaf::*set)(const char*);
 };
@@ -79,13 +81,23 @@ int proc::report(int code) {
   return h != nullptr ? h->singleError(code) : code;
 }
 
-std::string proc::directory() {
+std::string proc::working_copy() {
   design* d = parent != nullptr ? parent->getParent() : nullptr;
   if (d == nullptr || _kiv_leaf == nullptr || parent->get_name() == nullptr ||
       get_proc_name() == nullptr) {
     return "";
   }
-  return d->currentPath + "/" + parent->get_name() + "/" + get_proc_name();
+  return d->currentPath;
+}
+
+std::string proc::relative_directory() {
+  if (working_copy().empty()) return "";
+  return std::string(parent->get_name()) + "/" + get_proc_name();
+}
+
+std::string proc::directory() {
+  const std::string root = working_copy();
+  return root.empty() ? "" : root + "/" + relative_directory();
 }
 
 char* proc::get_proc_name() { return _kiv_leaf != nullptr ? _kiv_leaf->get_name() : nullptr; }
@@ -105,6 +117,12 @@ void proc::set_proc_name(char* proc_name) {
   }
   if (parent->getProc(proc_name) != nullptr) {
     report(KIV_ERROR_EXIST_PROC);
+    return;
+  }
+  // The directory is renamed with the process: one lying behind a link
+  // (the PE's folder linked to the user's sources) is not the copy's to move.
+  if (kivfs::behind_link(working_copy(), relative_directory())) {
+    refuse_outside_copy("renamed");
     return;
   }
   const std::string new_name = proc_name;
@@ -130,9 +148,16 @@ void proc::set_proc_name(char* proc_name) {
   for (int i = 0; vyt::chmem* ch = tree->get_chmem_idx(i); ++i) {
     if (same(ch->get_proc1(), oldp)) ch->set_proc1(newp);
   }
-  const std::string old_dir = directory();
+  const std::string old_dir = relative_directory();
   _kiv_leaf->set_name(newp);
-  rename(old_dir.c_str(), directory().c_str());
+  kivfs::rename_inside(working_copy(), old_dir, relative_directory());
+}
+
+int proc::refuse_outside_copy(const char* change) {
+  return kiv_names::report_coded(
+      handler(), KIV_ERROR_NO_WRITE_PERMISSION,
+      std::string("Process \"") + get_proc_name() + "\" cannot be " + change + ": its folder " +
+          relative_directory() + " lies behind a link, outside the working copy");
 }
 
 void proc::set_category(char* category) {
@@ -166,9 +191,9 @@ KIV_PROC_ATTRIBUTE(aopts)
 
 namespace {
 
-const proc::FileKind kCFiles{"cfiles", "c_files", &vyt::leaf::get_cfiles, &vyt::leaf::set_cfiles};
-const proc::FileKind kHFiles{"hfiles", "h_files", &vyt::leaf::get_hfiles, &vyt::leaf::set_hfiles};
-const proc::FileKind kVFiles{"vfiles", "v_files", &vyt::leaf::get_vfiles, &vyt::leaf::set_vfiles};
+const proc::FileKind kCFiles{"cfiles", "c_files", true, &vyt::leaf::get_cfiles, &vyt::leaf::set_cfiles};
+const proc::FileKind kHFiles{"hfiles", "h_files", true, &vyt::leaf::get_hfiles, &vyt::leaf::set_hfiles};
+const proc::FileKind kVFiles{"vfiles", "v_files", false, &vyt::leaf::get_vfiles, &vyt::leaf::set_vfiles};
 
 }  // namespace
 
@@ -196,6 +221,15 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
     }
     for (const std::string& path : split_blanks(files->get(i))) {
       const std::string name = listed_name(path);
+      // The name reaches the Makefile and the compiler's command line: only
+      // names make and a shell take literally are listed.
+      // A path ending in "/" names no file and is passed over.
+      const std::string shown = name.empty() ? last_component(path) : name;
+      if (kind.plain_names && path.back() != '/' && !is_plain_file_name(shown)) {
+        return kiv_names::report_refusal(
+            handler(), std::string("Invalid ") + kind.attribute + " name \"" + shown +
+                           "\": only letters, digits and . _ + - (not first -)");
+      }
       if (kivfs::valid_component(name)) links.emplace_back(name, kivfs::abs_path(path));
     }
   }
@@ -214,6 +248,15 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
     h->createError(KIV_ERROR_MISSING_SOURCES, &missing);
     return KIV_ERROR_MISSING_SOURCES;
   }
+  // A pipe or a device is no source: the compiler would block on it.
+  for (const auto& link : links) {
+    if (is_special_file(link.second)) {
+      return kiv_names::report_refusal(handler(), link.second + ": not a regular file");
+    }
+  }
+  const std::string kind_dir = relative_directory() + "/" + kind.subdir;
+  const bool linked = !working_copy().empty() && kivfs::behind_link(working_copy(), kind_dir + "/x");
+  if (linked) return refuse_outside_copy("given files");
   std::vector<std::string> listed = split_blanks((_kiv_leaf->*kind.get)());
   for (const auto& link : links) {
     if (!contains(listed, link.first)) listed.push_back(link.first);
@@ -221,12 +264,9 @@ int proc::add_files(kivList<char>* files, const FileKind& kind) {
   std::string attribute;
   for (const std::string& name : listed) attribute += " " + name;
   (_kiv_leaf->*kind.set)(attribute.c_str());
-  const std::string dir = directory();
-  if (dir.empty()) return KIV_ERROR_NO_ERROR;
+  if (working_copy().empty()) return KIV_ERROR_NO_ERROR;
   for (const auto& link : links) {
-    const std::string entry = dir + "/" + kind.subdir + "/" + link.first;
-    unlink(entry.c_str());
-    symlink(link.second.c_str(), entry.c_str());
+    kivfs::symlink_inside(working_copy(), kind_dir + "/" + link.first, link.second);
   }
   return KIV_ERROR_NO_ERROR;
 }
@@ -249,10 +289,13 @@ int proc::del_files(kivList<char>* files, const FileKind& kind) {
     if (!contains(gone, token)) kept.push_back(token);
   }
   (_kiv_leaf->*kind.set)(join_blanks(kept).c_str());
-  const std::string dir = directory();
-  if (dir.empty()) return KIV_ERROR_NO_ERROR;
+  // Only the copy's own entries go: an entry whose folder lies behind a
+  // link is the user's file.
+  if (working_copy().empty()) return KIV_ERROR_NO_ERROR;
   for (const std::string& name : gone) {
-    if (kivfs::valid_component(name)) unlink((dir + "/" + kind.subdir + "/" + name).c_str());
+    if (!kivfs::valid_component(name)) continue;
+    const std::string entry = relative_directory() + "/" + kind.subdir + "/" + name;
+    kivfs::unlink_inside(working_copy(), entry);
   }
   return KIV_ERROR_NO_ERROR;
 }

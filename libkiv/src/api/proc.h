@@ -114,9 +114,16 @@ class proc {
 
   // The process's directory in the working copy ("" without PE or design).
   std::string directory();
+  // The same directory as <PE>/<process>, relative to the working copy.
+  std::string relative_directory();
+  // The design's working copy, "" without PE or design.
+  std::string working_copy();
   errorHandler* handler();
   // Reports code on the design's handler, when there is one.
   int report(int code);
+  // Reports 61: the process's folder lies behind a link, so it cannot
+  // undergo change ("renamed", "given files").
+  int refuse_outside_copy(const char* change);
 
  private:
   int add_files(kivList<char>* files, const FileKind& kind);

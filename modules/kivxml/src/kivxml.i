@@ -354,6 +354,15 @@ static bool kivxml_held(port* o) {
 %include <std_string.i>
 %include <std_vector.i>
 
+// A str holding a NUL character would reach the API cut at the NUL: it is
+// refused with ValueError, as Python's own calls refuse it.
+%define KIVXML_REFUSE_NUL(text, size)
+  if (strlen(text) != (size_t)(size)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " holds a NUL character");
+  }
+%enddef
+
 // A char* argument is the str object's own UTF-8 buffer, valid during the
 // call: the API copies what it keeps, and a kivCharList keeps alive a str
 // given to it (lists.i). None is a null pointer. The API never writes into a
@@ -362,8 +371,10 @@ static bool kivxml_held(port* o) {
   if ($input == Py_None) {
     $1 = NULL;
   } else if (PyUnicode_Check($input)) {
-    $1 = ($1_ltype)PyUnicode_AsUTF8($input);
+    Py_ssize_t kivxml_size = 0;
+    $1 = ($1_ltype)PyUnicode_AsUTF8AndSize($input, &kivxml_size);
     if ($1 == NULL) SWIG_fail;
+    KIVXML_REFUSE_NUL($1, kivxml_size)
   } else {
     SWIG_exception_fail(SWIG_TypeError,
                         "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");

@@ -89,8 +89,10 @@ class port;
   if ($input == Py_None) {
     $1 = NULL;
   } else if (PyUnicode_Check($input)) {
-    $1 = ($1_ltype)PyUnicode_AsUTF8($input);
+    Py_ssize_t kivxml_size = 0;
+    $1 = ($1_ltype)PyUnicode_AsUTF8AndSize($input, &kivxml_size);
     if ($1 == NULL) SWIG_fail;
+    KIVXML_REFUSE_NUL($1, kivxml_size)
     kept_str = $input;
   } else {
     SWIG_exception_fail(SWIG_TypeError,
