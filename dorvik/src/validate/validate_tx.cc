@@ -1,6 +1,7 @@
 // The rules of channels through transducers (see validate_tx.h).
 #include "validate_tx.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -112,6 +113,9 @@ class TransducerRules {
       if (names_of(route->get_txs()).empty()) {
         lines_.push_back(std::string("No tx on route. CHFIFO \"") + ch->get_name() +
                          "\", route \"" + route->get_name() + "\"");
+        problem(element_label("CHFIFO", ch->get_name()), "route",
+                std::string("its route ") + route->get_name() +
+                    " names no transducer (a TX FIFO lies in one)");
         continue;
       }
       channels_.push_back({element_label("CHFIFO", ch->get_name()), ch->get_name(),
@@ -293,10 +297,22 @@ class TransducerRules {
     }
     // A connection to an unknown bus is reported by the connection rules.
     if (bus_named(des_, facts.destination_bus.c_str()) == nullptr) return false;
+    // A request on a route that does not cross its transducer has no kind:
+    // the route is what is wrong.
+    const std::vector<std::string> txs = names_of(gen_.getRoute(req->get_routes())->get_txs());
+    if (std::find(txs.begin(), txs.end(), std::string(tx->get_name())) == txs.end()) {
+      problem(label, "routes",
+              std::string("its route ") + req->get_routes() + " does not cross the transducer " +
+                  tx->get_name());
+      return false;
+    }
     if (facts.kind == RequestKind::None) {
       std::string text = rb_type_facts(facts);
       text.replace(text.find('\n'), 1, ", ");
       lines_.push_back("ERROR:rb_type " + label + " of " + txif_label + ": " + text);
+      problem(label, "type",
+              std::string("no way to serve this ") + (facts.send ? "SEND" : "RECV") +
+                  " request on bus " + facts.my_bus + " towards bus " + facts.destination_bus);
       return false;
     }
     if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)

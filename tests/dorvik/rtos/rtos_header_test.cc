@@ -196,8 +196,12 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        "Scheduler type is not supported by Tinykernel\nGiven type is FIFO\n"},
       // The design's requirements.
       {"processor without process", design(kRtos),
+       "ERROR: CHFIFO \"f\", attribute writer_proc: names no process directly under a PE: a\n"
+       "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under a PE: b\n"
        "ERROR: PE \"cpu\", attribute category: a PROCESSOR must hold a process\n"},
       {"two processes without RTOS element", design(kLeafA + kLeafB),
+       "ERROR: CHP2P \"dh\", attribute routes: missing (only two tasks of one RTOS in a timed "
+       "model need none)\n"
        "ERROR: PE \"cpu\", attribute category: a PROCESSOR without RTOS element must hold exactly "
        "one process, it holds 2\n"},
       {"RTOS without name", design(with(kValid, "name = \"os\" ", "")),
@@ -268,6 +272,9 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        design(kRtos + kLeafA + "<PRIOENTRY procname = \"a\" prionumber = \"1\"/>\n",
               kChannels + "<PE name = \"h\" category = \"CUSTOMHW\" type = \"HWACC\">\n" + kLeafB +
                   "</PE>\n"),
+       "ERROR: CHFIFO \"f\", attribute reader_proc: a LOCAL FIFO joins two processes of one PE, "
+       "not cpu and h\n"
+       "ERROR: CHP2P \"dh\", attribute routes: missing (the channel joins PE cpu to PE h)\n"
        "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under PE \"cpu\"\n"},
       // Names the header declares.
       {"process named conf", design(with(with(kValid, "\"b\" category", "\"conf\" category"),
