@@ -167,6 +167,17 @@ std::string design(const std::string& pe_body, const std::string& rest = kChanne
 
 const std::string kValid = kRtos + kLeafA + kLeafB + kPrio;
 
+// `count` more processes t0, t1, ... with their priorities.
+std::string many_tasks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    text += "<LEAF name = \"" + name + "\" category = \"SW\" cfiles = \"" + name +
+            ".c\">\n</LEAF>\n<PRIOENTRY procname = \"" + name + "\" prionumber = \"3\"/>\n";
+  }
+  return text;
+}
+
 struct Refusal {
   const char* what;
   std::string design;
@@ -276,6 +287,9 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        "not cpu and h\n"
        "ERROR: CHP2P \"dh\", attribute routes: missing (the channel joins PE cpu to PE h)\n"
        "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under PE \"cpu\"\n"},
+      {"more processes than the RTOS model holds tasks", design(kValid + many_tasks(127)),
+       "ERROR: PE \"cpu\", attribute name: runs 129 processes, more than the 128 tasks its RTOS "
+       "model holds\n"},
       // Names the header declares.
       {"process named conf", design(with(with(kValid, "\"b\" category", "\"conf\" category"),
                                         "procname = \"b\"", "procname = \"conf\""),
