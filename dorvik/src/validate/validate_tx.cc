@@ -332,7 +332,7 @@ class TransducerRules {
                                const RequestFacts& facts, const std::string& label) {
     vyt::txif* next = interface_named(facts.next);
     if (next == nullptr || bus_named(des_, next->get_bus()) == nullptr) return;
-    if (!master_connection(facts.next, next->get_bus())) {
+    if (!master_connection(tx, facts.next, next->get_bus())) {
       const std::string owner = tx->get_name() != nullptr ? tx->get_name() : "";
       problem(element_label("TXIF", next->get_name()), "bus",
               "the transducer " + owner + " passes requests on to it from " +
@@ -359,9 +359,11 @@ class TransducerRules {
     return nullptr;
   }
 
-  bool master_connection(const std::string& port, const char* bus) const {
+  // A "M" connection of the transducer itself, by `port`, to `bus`.
+  bool master_connection(vyt::tx* tx, const std::string& port, const char* bus) const {
     for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
-      if (generator::equal(conn->get_port(), port.c_str()) &&
+      if (generator::equal(conn->get_pe(), tx->get_name()) &&
+          generator::equal(conn->get_port(), port.c_str()) &&
           generator::equal(conn->get_bus(), bus) && generator::equal(conn->get_perole(), "M"))
         return true;
     return false;
