@@ -625,6 +625,12 @@ const RefusedChange kRefused[] = {
     {"a shared-memory FIFO without memory_id", "fifos.vyt", " memory_id = \"shm\"", "",
      "ERROR: CHFIFO \"f_sm\", attribute memory_id: missing (an SM FIFO with interfaces lies in a "
      "memory)"},
+    {"a memory channel to a memory served on another bus", "demo/demo.vyt",
+     "\t<CONN pe = \"mem0\" bus = \"amba\" peRole = \"S\" port = \"port0\"/>\n",
+     "\t<CONN pe = \"mem0\" bus = \"amba\" peRole = \"S\" port = \"port0\"/>\n"
+     "\t<CONN pe = \"mem0\" bus = \"other\" peRole = \"S\"/>\n",
+     "ERROR: CHMEM \"log_W\", attribute memory: the memory main_mem is served on bus other, the "
+     "channel reaches it over bus amba"},
     {"a memory channel without proc1", "demo/demo.vyt",
      "<CHMEM name = \"log_W\" proc1 = \"producer\" ", "<CHMEM name = \"log_W\" ",
      "ERROR: CHMEM \"log_W\", attribute proc1: missing (the process that calls the channel's "

@@ -168,6 +168,27 @@ class EndRules {
            "interface2");
   }
 
+  // A memory is served on the bus of its PE's last connection, and a
+  // channel from another PE reaches it over the PE's first one.
+  void check_memory_bus(vyt::chmem* ch, const std::string& label, const End& end) {
+    vyt::pe* holder = nullptr;
+    for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p)
+      for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
+        if (generator::equal(mem->get_name(), ch->get_memory())) holder = pe;
+    if (holder == nullptr || holder == end.pe) return;
+    std::string first, last;
+    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c) {
+      if (!generator::equal(conn->get_pe(), holder->get_name()) || conn->get_bus() == nullptr)
+        continue;
+      if (first.empty()) first = conn->get_bus();
+      last = conn->get_bus();
+    }
+    if (first != last)
+      problem(label, "memory",
+              std::string("the memory ") + ch->get_memory() + " is served on bus " + last +
+                  ", the channel reaches it over bus " + first);
+  }
+
   void check_chmem(vyt::chmem* ch, const std::string& label) {
     if (ch->get_proc1() == nullptr) {
       problem(label, "proc1", "missing (the process that calls the channel's functions)");
@@ -176,6 +197,7 @@ class EndRules {
     if (ch->get_routes() == nullptr)
       problem(label, "routes", "missing (the channel's functions follow its route)");
     const End end = end_of(ch->get_proc1());
+    check_memory_bus(ch, label, end);
     const bool all = generator::equal(ch->get_type(), "RW");
     if (all || generator::equal(ch->get_type(), "WR"))
       define(end, ch->get_interface1(), {&vyt::interface::get_write}, label, "interface1");
