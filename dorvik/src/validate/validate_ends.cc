@@ -14,24 +14,6 @@ namespace dorvik {
 
 namespace {
 
-template <class Element>
-Element* named(vyt::design* des, Element* (vyt::design::*child)(int), const char* name) {
-  for (int i = 0; Element* element = (des->*child)(i); ++i)
-    if (generator::equal(element->get_name(), name)) return element;
-  return nullptr;
-}
-
-// The PE whose direct leaves hold `proc`, with the leaf.
-vyt::pe* pe_of_process(vyt::design* des, const char* proc, vyt::leaf** leaf) {
-  for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p)
-    for (int l = 0; vyt::leaf* candidate = pe->get_leaf_idx(l); ++l)
-      if (generator::equal(candidate->get_name(), proc)) {
-        *leaf = candidate;
-        return pe;
-      }
-  return nullptr;
-}
-
 vyt::interface* interface_of(vyt::leaf* leaf, const char* name) {
   for (int i = 0; leaf != nullptr && leaf->get_interface_idx(i) != nullptr; ++i)
     if (generator::equal(leaf->get_interface_idx(i)->get_name(), name))
@@ -52,7 +34,9 @@ class EndRules {
  public:
   EndRules(vyt::design* des, bool timed, std::vector<std::string>& lines)
       : des_(des), timed_(timed), lines_(lines),
-        design_(element_label("DESIGN", des->get_name(), 1)) {}
+        design_(element_label("DESIGN", des->get_name(), 1)) {
+    gen_.mydesign = des;
+  }
 
   void run() {
     for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
@@ -71,7 +55,10 @@ class EndRules {
   End end_of(const char* proc) {
     End end;
     end.proc = proc;
-    if (proc != nullptr) end.pe = pe_of_process(des_, proc, &end.leaf);
+    end.pe = proc != nullptr ? gen_.getPE(proc) : nullptr;
+    for (int l = 0; end.pe != nullptr && end.pe->get_leaf_idx(l) != nullptr; ++l)
+      if (generator::equal(end.pe->get_leaf_idx(l)->get_name(), proc))
+        end.leaf = end.pe->get_leaf_idx(l);
     return end;
   }
 
@@ -134,7 +121,7 @@ class EndRules {
         problem(label, "routes", "missing (only two tasks of one RTOS in a timed model need none)");
       return;
     }
-    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_routes());
+    vyt::route* route = gen_.getRoute(ch->get_routes());
     if (route == nullptr) return;  // the route rules name it
     if (from.pe != nullptr && ch->get_interface1() == nullptr)
       problem(label, "interface1", "missing (it names the interface of the send function)");
@@ -154,7 +141,7 @@ class EndRules {
     if (shared_memory && ch->get_memory_id() == nullptr &&
         (ch->get_interface1() != nullptr || ch->get_interface2() != nullptr))
       problem(label, "memory_id", "missing (an SM FIFO with interfaces lies in a memory)");
-    vyt::route* route = named(des_, &vyt::design::get_route_idx, ch->get_route());
+    vyt::route* route = gen_.getRoute(ch->get_route());
     // A LOCAL FIFO's route is checked with the FIFO rules; a shared-memory
     // FIFO does not use its route.
     if (route != nullptr && !shared_memory)
@@ -206,6 +193,7 @@ class EndRules {
   }
 
   vyt::design* des_;
+  generator gen_;
   bool timed_;
   std::vector<std::string>& lines_;
   std::string design_;
