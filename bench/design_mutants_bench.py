@@ -13,13 +13,23 @@ status 0 or 1 (a crash, a hang) is counted and kept as well.
 Seeded and bounded: attempt i mutates base design i modulo their number with
 seed SEED+i, until ACCEPTED designs are accepted or ATTEMPTS tried.
 
+With --semantic the mutants are edits a user makes instead
+(semantic_mutations.py: a process moved to another PE, a channel end
+pointed elsewhere, a PE's type or RTOS policy or a channel's kind changed,
+a second bus and a transducer on a route, an odd legal name, two designs
+merged), one or two per mutant, with the process sources moved along;
+functional models only. Every accepted model is then also run: it must end
+with status 0 within RUN_TIMEOUT seconds. The figures are given per class of
+edit.
+
   design_mutants_bench.py --build BUILD_DIR [-n ACCEPTED] [-j JOBS] [--seed SEED]
-                          [--attempts ATTEMPTS] [--out DIR]
+                          [--attempts ATTEMPTS] [--out DIR] [--semantic]
 """
 import argparse
 import concurrent.futures
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import sys
@@ -28,6 +38,9 @@ import tempfile
 HERE = pathlib.Path(__file__).resolve().parent.parent
 DORVIK_TIMEOUT = 60
 MAKE_TIMEOUT = 900
+RUN_TIMEOUT = 30
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import semantic_mutations  # noqa: E402
 
 
 class Base:
@@ -97,6 +110,8 @@ class Bench:
         """Runs dorvik on attempt's mutant (or the base itself) in each mode
         the base builds in; returns the outcomes."""
         base = self.bases[attempt % len(self.bases)]
+        if self.args.semantic and not unmutated:
+            return self.generate_semantic(base, attempt)
         if unmutated:
             text = base.design.read_bytes()
         else:
@@ -105,6 +120,8 @@ class Bench:
             return []
         outcomes = []
         for mode in self.modes[base.name]:
+            if self.args.semantic and mode != "functional":
+                continue
             tag = f"{'base' if unmutated else f'{attempt:05d}'}_{base.name}_{mode}"
             dir = self.work / tag
             dir.mkdir()
@@ -120,6 +137,45 @@ class Bench:
             outcomes.append((tag, dir, mode, status))
         return outcomes
 
+    def generate_semantic(self, base, attempt):
+        """A functional model of one or two user edits of `base`."""
+        if "functional" not in self.modes[base.name]:
+            return []
+        rng = random.Random(self.args.seed + attempt)
+        tag = f"{attempt:05d}_{base.name}_functional"
+        dir = self.work / tag
+        dir.mkdir()
+        sources = dir / f"{base.name}_srcs"
+        shutil.copytree(base.srcs, sources)
+        text = base.design.read_text()
+        others = [b for b in self.bases if b is not base and "functional" in self.modes[b.name]]
+        classes = []
+        for _ in range(1 + attempt % 2):
+            other = rng.choice(others) if others else None
+            edit = semantic_mutations.mutate(
+                text, sources, rng, (other.design.read_text(), other.srcs) if other else None)
+            if edit is None:
+                break
+            text, what = edit
+            classes.append(what)
+        if not classes:
+            shutil.rmtree(dir)
+            return []
+        (dir / f"{base.name}.vyt").write_text(text)
+        (dir / "edits").write_text("\n".join(classes) + "\n")
+        status = run([str(self.dorvik), f"{base.name}.vyt"], dir, self.env, DORVIK_TIMEOUT,
+                     dir / "dorvik.log")
+        self.edit_class[tag] = " + ".join(classes)
+        return [(tag, dir, "functional", status)]
+
+    def run_model(self, dir, mode):
+        """None when the built model ends with status 0 in time, else why not."""
+        model = next(dir.glob(f"*_{mode}_TLM"))
+        status = run(["./tlm"], model, self.env, RUN_TIMEOUT, dir / "run.log")
+        if status is None:
+            return f"run timed out after {RUN_TIMEOUT} s"
+        return None if status == 0 else f"run status {status}"
+
     def make(self, tag, dir, mode):
         models = [d for d in dir.glob(f"*_{mode}_TLM") if (d / "Makefile").is_file()]
         if len(models) != 1:
@@ -134,7 +190,7 @@ class Bench:
         kept.mkdir(parents=True, exist_ok=True)
         for file in dir.glob("*.vyt"):
             shutil.copy(file, kept)
-        for log in ("dorvik.log", "make.log"):
+        for log in ("dorvik.log", "make.log", "run.log", "edits"):
             if (dir / log).is_file():
                 shutil.copy(dir / log, kept)
         (kept / "reason").write_text(reason + "\n")
@@ -151,6 +207,8 @@ class Bench:
             good = set()
             for (tag, dir, mode, status), reason in builds:
                 name = tag[len("base_"):-len(mode) - 1]
+                if status == 0 and reason is None and self.args.semantic:
+                    reason = self.run_model(dir, mode)
                 if status == 0 and reason is None:
                     good.add((name, mode))
                 else:
@@ -166,6 +224,7 @@ class Bench:
 
     def main(self):
         self.bases = shipped_bases()
+        self.edit_class = {}
         if not self.bases:
             sys.exit("design_mutants_bench: no shipped design with its sources")
         self.out.mkdir(parents=True, exist_ok=True)
@@ -199,21 +258,37 @@ class Bench:
             def build(item):
                 tag, dir, mode = item
                 reason = self.make(tag, dir, mode)
+                kind = "build_failures"
+                if reason is None and self.args.semantic:
+                    reason = self.run_model(dir, mode)
+                    kind = "run_failures"
                 if reason is not None:
-                    self.keep("build_failures", tag, dir, reason)
+                    self.keep(kind, tag, dir, reason)
                 shutil.rmtree(dir)
                 return tag, reason
 
             failures = []
+            per_class = {}
             for done, (tag, reason) in enumerate(pool.map(build, accepted), 1):
+                what = self.edit_class.get(tag, "structural")
+                figures = per_class.setdefault(what, [0, 0, 0])
+                figures[0] += 1
+                if reason is None or reason.startswith("run"):
+                    figures[1] += 1
+                if reason is None:
+                    figures[2] += 1
                 if reason is not None:
                     failures.append((tag, reason))
-                    print(f"  FAIL {tag}: {reason}", flush=True)
+                    print(f"  FAIL {tag} ({what}): {reason}", flush=True)
                 if done % 20 == 0:
                     print(f"  {done}/{len(accepted)} built", flush=True)
         shutil.rmtree(self.work)
-        print(f"accepted designs that fail to build: {len(failures)} of {len(accepted)} "
-              f"(kept in {self.out / 'build_failures'})")
+        if self.args.semantic:
+            print("accepted / built / ran to their end, per class of edit:")
+            for what, (n, built, ran) in sorted(per_class.items()):
+                print(f"  {what}: {n} / {built} / {ran}")
+        print(f"accepted designs that fail to build{' or run' if self.args.semantic else ''}: "
+              f"{len(failures)} of {len(accepted)} (kept in {self.out})")
         if dorvik_faults:
             print(f"dorvik faults: {dorvik_faults} (kept in {self.out / 'dorvik_faults'})")
         return 1 if failures or dorvik_faults else 0
@@ -227,6 +302,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="seed of the first mutant")
     parser.add_argument("--attempts", type=int, default=5000, help="mutants tried at most")
     parser.add_argument("--out", default="design_mutants", help="where failing designs are kept")
+    parser.add_argument("--semantic", action="store_true",
+                        help="edits a user makes instead of structural mutations; also runs each model")
     sys.exit(Bench(parser.parse_args()).main())
 
 

@@ -858,6 +858,16 @@ const RefusedChange kRefused[] = {
      "\t<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>\n", "",
      "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
      "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
+    {"a request passed on to a master interface whose M connection is to another bus",
+     "txmaster.vyt", "<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
+     "<CONN pe = \"t\" bus = \"a\" peRole = \"M\" port = \"ib\"/>",
+     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
+     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
+    {"a request passed on to a master interface whose M connection is another PE's",
+     "txmaster.vyt", "<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
+     "<CONN pe = \"hwA\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
+     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
+     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
     {"a request passed on to a master interface with packets of another size", "txmaster.vyt",
      "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>",
      "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"16\"/>",
@@ -915,6 +925,73 @@ const RefusedChange kRefused[] = {
      "tlm_compile_options = \"-O2 libcrc.a\"",
      "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "
      "(options begin with '-'); gcc would take it as an input file"},
+    // Joined identifiers of the model that collide or are reserved.
+    {"a memory whose thread would be a keyword", "demo/demo.vyt", "<MEMORY name = \"main_mem\"",
+     "<MEMORY name = \"_\"",
+     "ERROR: MEMORY \"_\", attribute name: makes the model's identifier __thread, reserved "
+     "(reserved for the compiler)"},
+    {"a PE named like the class of its process", "demo/demo.vyt", "<PE name = \"cpu0\"",
+     "<PE name = \"proc_producer\"",
+     "ERROR: LEAF \"producer\", attribute name: makes the model's identifier P_proc_producer, as "
+     "PE \"proc_producer\" does"},
+    {"a FIFO function named like its FIFO manager's own", "fifos.vyt",
+     "blocking_read = \"get_wpe\"", "blocking_read = \"recv_f_wpe\"",
+     "ERROR: INTERFACE \"from_mid\", attribute blocking_read: the model makes the identifier "
+     "recv_f_wpe for CHFIFO \"f_wpe\""},
+    {"two point-to-point channels one way through one interface", "demo/demo.vyt",
+     "\t<CHMEM name = \"log_W\"",
+     "\t<CHP2P name = \"frames2\" proc1 = \"producer\" interface1 = \"out\" proc2 = "
+     "\"consumer\" interface2 = \"in\" routes = \"route_frames\"/>\n\t<CHMEM name = \"log_W\"",
+     "ERROR: CHP2P \"frames2\", attribute interface1: the interface out of producer would get the "
+     "function send_frame a second time, as CHP2P \"frames\" gives it"},
+    // Channels that would be left without their functions.
+    {"a point-to-point channel without interface1", "demo/demo.vyt", "interface1 = \"out\" ", "",
+     "ERROR: CHP2P \"frames\", attribute interface1: missing (it names the interface of the send "
+     "function)"},
+    {"a point-to-point channel between two PEs without routes", "demo/demo.vyt",
+     " routes = \"route_frames\"", "",
+     "ERROR: CHP2P \"frames\", attribute routes: missing (the channel joins PE cpu0 to PE cpu1)"},
+    {"a route between two PEs without buses", "demo/demo.vyt",
+     "destpe = \"cpu1\" busses = \"amba\"", "destpe = \"cpu1\"",
+     "ERROR: ROUTE \"route_frames\", attribute busses: missing (the route carries CHP2P \"frames\" "
+     "from PE cpu0 to PE cpu1)"},
+    {"a route without buses or srcpe", "rtmix.vyt",
+     "<ROUTE name = \"local\" srcpe = \"cpuA\" ", "<ROUTE name = \"local\" ",
+     "ERROR: ROUTE \"local\", attribute srcpe: missing (the route carries CHP2P \"dh\" and names "
+     "no bus)"},
+    {"a FIFO held in its writer's PE without writer_proc", "fifos.vyt",
+     "<CHFIFO name = \"f_wpe\" writer_proc = \"mid\"", "<CHFIFO name = \"f_wpe\"",
+     "ERROR: CHFIFO \"f_wpe\", attribute writer_proc: missing (needed by a WRITER_PE FIFO on a "
+     "route)"},
+    {"a shared-memory FIFO without memory_id", "fifos.vyt", " memory_id = \"shm\"", "",
+     "ERROR: CHFIFO \"f_sm\", attribute memory_id: missing (an SM FIFO with interfaces lies in a "
+     "memory)"},
+    {"a memory channel to a memory served on another bus", "demo/demo.vyt",
+     "\t<CONN pe = \"mem0\" bus = \"amba\" peRole = \"S\" port = \"port0\"/>\n",
+     "\t<CONN pe = \"mem0\" bus = \"amba\" peRole = \"S\" port = \"port0\"/>\n"
+     "\t<CONN pe = \"mem0\" bus = \"other\" peRole = \"S\"/>\n",
+     "ERROR: CHMEM \"log_W\", attribute memory: the memory main_mem is served on bus other, the "
+     "channel reaches it over bus amba"},
+    {"a memory channel without proc1", "demo/demo.vyt",
+     "<CHMEM name = \"log_W\" proc1 = \"producer\" ", "<CHMEM name = \"log_W\" ",
+     "ERROR: CHMEM \"log_W\", attribute proc1: missing (the process that calls the channel's "
+     "functions)"},
+    // Every refusal names element and attribute, after the older message.
+    {"a FIFO naming an interface its writer lacks", "fifos.vyt", "interface1 = \"to_dst\"",
+     "interface1 = \"nope\"",
+     "ERROR: CHFIFO \"f_wpe\", attribute interface1: names no INTERFACE of process mid: nope"},
+    {"an interface without the function its channel needs", "demo/demo.vyt",
+     "send = \"send_frame\"", "receive = \"send_frame\"",
+     "ERROR: INTERFACE \"out\", attribute send: missing (needed by CHP2P \"frames\")"},
+    {"a process without C files", "demo/demo.vyt", " cfiles = \"producer.c\"", "",
+     "ERROR: LEAF \"producer\", attribute cfiles: missing (a process needs its C files)"},
+    {"a transducer FIFO on a route without transducer", "fifotx.vyt", " txs = \"t\"", "",
+     "ERROR: CHFIFO \"f_t\", attribute route: its route rt names no transducer (a TX FIFO lies in "
+     "one)"},
+    {"a bus type the component database lacks", "demo/demo.vyt", "type = \"SHARED32\"",
+     "type = \"NOSUCHBUS\"",
+     "ERROR: BUS \"amba\", attribute type: the component database has no bus model of category "
+     "BUS and type NOSUCHBUS"},
 };
 
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
@@ -939,10 +1016,34 @@ TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// The generated files of a model directory, path and bytes: equal texts,
+// equal models.
+std::string model_text(const fs::path& model) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(model))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), model).string()] = read_file(entry.path());
+  std::string text;
+  for (const auto& [path, bytes] : files) text += path + '\n' + bytes + '\n';
+  return text;
+}
+
+// The attributes that name a channel function: the shipped sources call
+// each, so a design without one cannot build with them.
+bool names_a_function(const std::string& attribute) {
+  static const std::regex function(
+      R"( (send|receive|write|read|blocking_write|nonblocking_write|blocking_read|nonblocking_read) = )");
+  return std::regex_search(attribute, function);
+}
+
 // Every attribute of some shipped designs taken away in turn: the program
-// accepts the design or refuses it with status 1, never crashes.
+// accepts the design or refuses it with status 1, never crashes; and the
+// accepted designs build with their Makefiles (a sample of the distinct
+// models).
 TEST_F(DorvikRun, EveryAttributeMissingInTurnEndsWithAStatus) {
   const std::regex attribute(R"( [A-Za-z_]+ = "[^"]*")");
+  std::map<std::string, std::string> seen;                // model text -> what was taken away
+  std::vector<std::pair<fs::path, std::string>> models;  // kept model, what was taken away
   for (const fs::path& source : {fs::path(DORVIK_EXAMPLES) / "demo/demo.vyt",
                                 fs::path(kData) / "fifos.vyt", fs::path(kData) / "txp2p.vyt",
                                 fs::path(kData) / "fifotx.vyt"}) {
@@ -954,12 +1055,33 @@ TEST_F(DorvikRun, EveryAttributeMissingInTurnEndsWithAStatus) {
       std::ofstream(work / (name + ".vyt"))
           << design.substr(0, it->position()) + design.substr(it->position() + it->length());
       const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
+      const std::string what = name + " without" + it->str();
       EXPECT_TRUE(outcome.status == 0 || outcome.status == 1)
-          << name << " without" << it->str() << ": status " << outcome.status << "\n"
-          << outcome.out;
+          << what << ": status " << outcome.status << "\n" << outcome.out;
+      const fs::path model = work / (name + "_functional_TLM");
+      if (outcome.status != 0 || names_a_function(it->str())) continue;
+      if (!seen.emplace(model_text(model), what).second) continue;
+      // Kept beside the sources, which its Makefile takes from "..".
+      const fs::path kept = work / (name + "_model_" + std::to_string(models.size()));
+      fs::rename(model, kept);
+      models.emplace_back(kept, what);
     }
-    fs::remove_all(work);
   }
+  // A sample of a dozen spread over the list keeps the test short; one make
+  // builds them, four at a time.
+  const std::size_t step = (models.size() + 11) / 12;
+  std::vector<std::pair<fs::path, std::string>> sample;
+  for (std::size_t i = 0; i < models.size(); i += step) sample.push_back(models[i]);
+  std::string targets;
+  for (const auto& [kept, what] : sample) targets += " " + kept.string();
+  std::ofstream(dir_ / "all.mk") << "all:" << targets << "\n.PHONY: all" << targets << "\n"
+                                 << targets.substr(1)
+                                 << ":\n\t@$(MAKE) -s -C $@ tlm >$@/make.log 2>&1\n";
+  run_program("make", {"-k", "-j4", "-f", "all.mk"}, dir_, {});
+  for (const auto& [kept, what] : sample)
+    EXPECT_TRUE(fs::exists(kept / "tlm")) << what << " is accepted but does not build:\n"
+                                          << read_file(kept / "make.log");
+  EXPECT_GE(models.size(), 10u);
 }
 
 // The design API writes memory sizes in hexadecimal too: the model gets the

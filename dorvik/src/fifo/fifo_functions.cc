@@ -19,12 +19,6 @@ vyt::interface* interface_named(vyt::leaf* leaf, const char* name) {
   return nullptr;
 }
 
-bool route_has_point_to_point(vyt::design* des, const char* route) {
-  for (int i = 0; vyt::chp2p* ch = des->get_chp2p_idx(i); ++i)
-    if (generator::equal(ch->get_routes(), route)) return true;
-  return false;
-}
-
 }  // namespace
 
 FifoFunctions::FifoFunctions(generator& gen, vyt::design* des, ChannelFunctions& blocks,
@@ -34,15 +28,15 @@ FifoFunctions::FifoFunctions(generator& gen, vyt::design* des, ChannelFunctions&
 void FifoFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
                                   bool processor_module) {
   const char* self = leaf->get_name();
-  for (int r = 0; vyt::route* route = des_->get_route_idx(r); ++r) {
-    // A route carries one channel: a point-to-point channel before a FIFO.
-    if (route->get_name() == nullptr || route_has_point_to_point(des_, route->get_name()))
-      continue;
-    vyt::chfifo* fifo = gen_.get_ch_fifo(route->get_name());
+  // Each FIFO over its own route, whatever else the route carries.
+  for (int i = 0; vyt::chfifo* fifo = des_->get_chfifo_idx(i); ++i) {
     // A FIFO in a shared memory gets its functions below.
-    if (fifo == nullptr || fifo->get_memory_id() != nullptr ||
-        generator::equal(fifo->get_implementation(), "SM"))
+    if (fifo->get_memory_id() != nullptr || generator::equal(fifo->get_implementation(), "SM"))
       continue;
+    // A LOCAL FIFO needs no route: both its processes lie in one PE.
+    vyt::route* route = gen_.getRoute(fifo->get_route());
+    const bool local = generator::equal(fifo->get_implementation(), "LOCAL");
+    if (!local && (route == nullptr || route->get_name() == nullptr)) continue;
     const char* writer = fifo->get_writer_proc();
     const char* reader = fifo->get_reader_proc();
     if (writer == nullptr || reader == nullptr || generator::ismem(writer, mem_names_) ||
@@ -109,14 +103,16 @@ void FifoFunctions::emit_route_ends(Printer& p, vyt::chfifo* fifo, End& end) {
       end.sending
           ? Function{Kind::NonblockingWrite, itf->get_nonblocking_write(), "NONBLOCKING_WRITE"}
           : Function{Kind::NonblockingRead, itf->get_nonblocking_read(), "NON BLOCKING READ"}};
-  const bool remote = end.route->get_busses() != nullptr;
+  const bool remote = end.route != nullptr && end.route->get_busses() != nullptr;
   if (remote) blocks_.fill_route(end);
   const std::string impl = fifo->get_implementation() ? fifo->get_implementation() : "";
   for (const Function& function : functions) {
     if (function.name == nullptr) continue;
     end.name = function.name;
     std::cout << "  writing " << function.label << " function:" << end.rsrc << " to " << end.rdest
-              << " through " << (end.route->get_txs() ? end.route->get_txs() : "") << std::endl;
+              << " through "
+              << (end.route != nullptr && end.route->get_txs() ? end.route->get_txs() : "")
+              << std::endl;
     if (!remote) {
       // On a processor module the PE's RTOS header defines these functions.
       if (end.processor_module) return;

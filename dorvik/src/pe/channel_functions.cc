@@ -69,12 +69,17 @@ const char* function_name(vyt::leaf* leaf, const char* interface_name,
   return interface_name;
 }
 
-// The assertion block of a missing function name, as validation lines.
-void missing_function(std::vector<std::string>& lines, int line, const char* kind) {
+// The assertion block of a missing function name, as validation lines,
+// then the line that names the interface, its attribute and the channel.
+void missing_function(std::vector<std::string>& lines, int line, const char* kind,
+                      const char* interface_name, const char* attribute,
+                      const std::string& channel) {
   lines.push_back("ERROR: Assertion funcname!=NULL failed");
   lines.push_back(" on line " + std::to_string(line));
   lines.push_back(" in file channel_functions");
   lines.push_back(std::string(" MSG: \"Function name(") + kind + ") is not defined in vyt\"");
+  lines.push_back(problem_line(element_label("INTERFACE", interface_name), attribute,
+                               "missing (needed by " + channel + ")"));
 }
 
 }  // namespace
@@ -98,19 +103,15 @@ ChannelFunctions::ChannelFunctions(generator& gen, vyt::design* des, const NameL
     for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
       for (int q = 0; vyt::txreq* req = txif->get_txreq_idx(q); ++q)
         if (req->get_routes() != nullptr) valid_routes_.push_back(req->get_routes());
-  for (int i = 0; vyt::chp2p* ch = des->get_chp2p_idx(i); ++i)
-    if (ch->get_routes() != nullptr) channel_of_route_.emplace(ch->get_routes(), ch);
 }
 
 void ChannelFunctions::emit_for_leaf(Printer& p, vyt::pe* pe, vyt::leaf* leaf,
                                      bool processor_module) {
   const char* self = leaf->get_name();
-  for (int r = 0; vyt::route* route = des_->get_route_idx(r); ++r) {
-    if (route->get_name() == nullptr) continue;
-    auto found = channel_of_route_.find(route->get_name());
-    // A route of a FIFO channel: its functions come with the FIFO channels.
-    if (found == channel_of_route_.end()) continue;
-    vyt::chp2p* channel = found->second;
+  // Each channel over its own route, whatever else the route carries.
+  for (int i = 0; vyt::chp2p* channel = des_->get_chp2p_idx(i); ++i) {
+    vyt::route* route = route_named(des_, channel->get_routes());
+    if (route == nullptr || route->get_name() == nullptr) continue;
     if (channel->get_proc1() == nullptr || channel->get_proc2() == nullptr) continue;
     if (generator::ismem(channel->get_proc1(), mem_names_) ||
         generator::ismem(channel->get_proc2(), mem_names_))
@@ -510,6 +511,9 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
                         " does not have C files assigned to it");
         lines.push_back(stars);
         lines.push_back("Exiting");
+        lines.push_back(problem_line(element_label("LEAF", leaf->get_name(), l + 1,
+                                                   element_label("PE", pe->get_name())),
+                                     "cfiles", "missing (a process needs its C files)"));
       }
     }
   }
@@ -530,7 +534,9 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
       if (function_name(leaf, interface_name,
                         sending ? &vyt::interface::get_send : &vyt::interface::get_receive) ==
           nullptr)
-        missing_function(lines, __LINE__, sending ? "send" : "recv");
+        missing_function(lines, __LINE__, sending ? "send" : "recv", interface_name,
+                         sending ? "send" : "receive",
+                         element_label("CHP2P", ch->get_name(), i + 1, design));
       if (buses.empty()) continue;
       const std::string bus_name = sending ? buses.front() : buses.back();
       vyt::bus* bus = bus_named(des, bus_name);
@@ -578,9 +584,9 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
       continue;
     }
     if (writes && function_name(leaf, ch->get_interface1(), &vyt::interface::get_write) == nullptr)
-      missing_function(lines, __LINE__, "write");
+      missing_function(lines, __LINE__, "write", ch->get_interface1(), "write", label);
     if (reads && function_name(leaf, ch->get_interface1(), &vyt::interface::get_read) == nullptr)
-      missing_function(lines, __LINE__, "read");
+      missing_function(lines, __LINE__, "read", ch->get_interface1(), "read", label);
     vyt::memory* memory = memory_named(des, ch->get_memory());
     if (memory == nullptr) {
       lines.push_back(problem_line(label, "memory", "names no memory"));

@@ -103,7 +103,6 @@ class ChannelFunctions {
   const RouteIdMap& ids_;
   bool timed_;
   std::vector<std::string> valid_routes_;                // routes named by transducer requests
-  std::map<std::string, vyt::chp2p*> channel_of_route_;  // the first channel on each route
 };
 
 }  // namespace dorvik

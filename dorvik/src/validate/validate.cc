@@ -13,6 +13,7 @@
 #include "pe/channel_functions.h"
 #include "reserved_names.h"
 #include "stats/perf_stats.h"
+#include "validate_ends.h"
 #include "validate_links.h"
 #include "validate_options.h"
 #include "validate_rtos.h"
@@ -98,6 +99,8 @@ class DesignRules {
     check_channel_functions(des_, timed_, lines_);
     check_fifo_channels(des_, timed_, lines_);
     check_transducers(des_, lines_);
+    check_channel_ends(des_, timed_, lines_);
+    check_made_names(des_, lines_);
     check_makefile(des_, lines_);
     check_options(des_, lines_);
     return lines_;
@@ -296,18 +299,21 @@ class DesignRules {
         problem(label, "fifo_size", "not a decimal number from 1 to 2147483647");
       else if (kind == "SM" && !is_plain_decimal(size, 10, 0x7fffffff))
         problem(label, "fifo_size", "below 10, the least an SM FIFO needs");
-      if (ch->get_route() == nullptr) continue;
-      if (!names_one(des_, &vyt::design::get_route_idx, ch->get_route())) {
-        problem(label, "route", "names no route");
-        continue;
+      const bool routed = ch->get_route() != nullptr &&
+                          names_one(des_, &vyt::design::get_route_idx, ch->get_route());
+      if (ch->get_route() != nullptr && !routed) problem(label, "route", "names no route");
+      // A FIFO that gets ports or functions joins a writer and a reader.
+      const bool managed = kind == "WRITER_PE" || kind == "READER_PE";
+      const bool one_end = (ch->get_writer_proc() == nullptr) != (ch->get_reader_proc() == nullptr);
+      const bool on_route = routed && known && kind != "LOCAL";
+      const std::string why = on_route ? "missing (needed by a " + kind + " FIFO on a route)"
+                              : managed ? "missing (needed by a " + kind + " FIFO)"
+                                        : std::string("missing (a FIFO joins a writer and a reader)");
+      if (on_route || managed || one_end) {
+        if (ch->get_writer_proc() == nullptr) problem(label, "writer_proc", why);
+        if (ch->get_reader_proc() == nullptr) problem(label, "reader_proc", why);
       }
-      if (!known || kind == "LOCAL") continue;
-      const bool writer_end = kind != "WRITER_PE";
-      const bool reader_end = kind != "READER_PE";
-      const std::string why = "missing (needed by a " + kind + " FIFO on a route)";
-      if (writer_end && ch->get_writer_proc() == nullptr) problem(label, "writer_proc", why);
-      if (reader_end && ch->get_reader_proc() == nullptr) problem(label, "reader_proc", why);
-      if ((!writer_end || !reader_end) && ch->get_fifo_manager() == nullptr)
+      if (routed && managed && ch->get_fifo_manager() == nullptr)
         problem(label, "fifo_manager", why);
     }
   }

@@ -9,6 +9,7 @@
 #include "diagnostics.h"
 #include "fifo/fifo_functions.h"
 #include "pe/channel_functions.h"
+#include "rtos/rtos_settings.h"
 #include "validate_links.h"
 
 namespace dorvik {
@@ -66,20 +67,22 @@ class FifoRules {
         problem("memory_id", "only an SM FIFO lies in a memory, this one is " + impl);
       // Every transducer FIFO gets its level functions.
       if (impl == "TX") check_levels(fifo, gen_.getRoute(fifo->get_route()));
-      if (fifo->get_route() == nullptr && !shared_memory) {
+      if (fifo->get_route() == nullptr && !shared_memory && impl != "LOCAL") {
         if (impl == "WRITER_PE" || impl == "READER_PE")
           problem("route", "missing (needed by a " + impl + " FIFO)");
         continue;
       }
+      // Between two tasks of one RTOS the RTOS rules check the ends.
+      if (impl == "LOCAL" && timed_ && rtos_local(fifo)) continue;
       vyt::pe* writer_pe = end_pe(fifo, true, shared_memory);
       vyt::pe* reader_pe = end_pe(fifo, false, shared_memory);
       vyt::route* route = gen_.getRoute(fifo->get_route());
-      if (impl == "LOCAL" && route != nullptr) {
+      if (impl == "LOCAL") {
         if (writer_pe != nullptr && reader_pe != nullptr && writer_pe != reader_pe)
           problem("reader_proc", std::string("a LOCAL FIFO joins two processes of one PE, not ") +
                                      text_of(writer_pe->get_name()) + " and " +
                                      text_of(reader_pe->get_name()));
-        if (route->get_busses() != nullptr)
+        if (route != nullptr && route->get_busses() != nullptr)
           problem("route", std::string("a LOCAL FIFO's route names no bus, ") + route->get_name() +
                                " names " + route->get_busses());
       }
@@ -93,6 +96,12 @@ class FifoRules {
  private:
   void problem(const char* attribute, const std::string& reason) {
     lines_.push_back(problem_line(label_, attribute, reason));
+  }
+
+  bool rtos_local(vyt::chfifo* fifo) {
+    vyt::leaf* leaf = nullptr;
+    vyt::pe* pe = direct_pe(des_, fifo->get_writer_proc(), &leaf);
+    return pe != nullptr && joins_two_tasks(pe, fifo->get_writer_proc(), fifo->get_reader_proc());
   }
 
   // The end's process is a direct leaf whose interface exists and names a
@@ -118,6 +127,8 @@ class FifoRules {
       lines_.push_back((shared_memory ? std::string("No interface ") + itf_name + " of "
                                       : std::string("Interface :") + itf_name + " not found. ") +
                        proc + " for " + label_);
+      problem(writer ? "interface1" : "interface2",
+              std::string("names no INTERFACE of process ") + proc + ": " + itf_name);
       return pe;
     }
     const bool named = writer ? (itf->get_blocking_write() || itf->get_nonblocking_write())
@@ -236,8 +247,16 @@ class FifoRules {
       // The transducer rules report a route without transducer between two
       // ends; here the FIFO that lacks its route or an end.
       if (route == nullptr || fifo->get_writer_proc() == nullptr ||
-          fifo->get_reader_proc() == nullptr)
+          fifo->get_reader_proc() == nullptr) {
         lines_.push_back("No tx on route. " + label_);
+        if (route == nullptr)
+          problem("route", fifo->get_route() == nullptr
+                               ? "missing (a TX FIFO lies in the transducer of its route)"
+                               : "names no route");
+        else
+          problem("route", std::string("its route ") + route->get_name() +
+                               " names no transducer (a TX FIFO lies in one)");
+      }
       return;
     }
     for (const char* type : {"SEND", "RECV"}) {

@@ -10,6 +10,9 @@ namespace dorvik {
 
 namespace {
 
+// The most tasks one RTOS model holds: its task tables have this many rows.
+constexpr std::size_t kMostTasks = 128;
+
 // Every name of the design that becomes an identifier of the model: element
 // names and the channel functions of the interfaces, with the element that
 // gives each.
@@ -72,6 +75,10 @@ class RtosRules {
       if (settings.has_rtos && lines_.size() == problems_before && pe->get_type() != nullptr)
         check_rtos_latency(db_, pe, settings, label, lines_, notices);
       check_header_names(pe, settings);
+      if (settings.tasks.size() > kMostTasks)
+        problem(label, "name",
+                "runs " + std::to_string(settings.tasks.size()) + " processes, more than the " +
+                    std::to_string(kMostTasks) + " tasks its RTOS model holds");
     }
     return static_cast<int>(lines_.size() - before);
   }

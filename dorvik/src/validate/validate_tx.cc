@@ -1,6 +1,7 @@
 // The rules of channels through transducers (see validate_tx.h).
 #include "validate_tx.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -112,6 +113,9 @@ class TransducerRules {
       if (names_of(route->get_txs()).empty()) {
         lines_.push_back(std::string("No tx on route. CHFIFO \"") + ch->get_name() +
                          "\", route \"" + route->get_name() + "\"");
+        problem(element_label("CHFIFO", ch->get_name()), "route",
+                std::string("its route ") + route->get_name() +
+                    " names no transducer (a TX FIFO lies in one)");
         continue;
       }
       channels_.push_back({element_label("CHFIFO", ch->get_name()), ch->get_name(),
@@ -293,10 +297,22 @@ class TransducerRules {
     }
     // A connection to an unknown bus is reported by the connection rules.
     if (bus_named(des_, facts.destination_bus.c_str()) == nullptr) return false;
+    // A request on a route that does not cross its transducer has no kind:
+    // the route is what is wrong.
+    const std::vector<std::string> txs = names_of(gen_.getRoute(req->get_routes())->get_txs());
+    if (std::find(txs.begin(), txs.end(), std::string(tx->get_name())) == txs.end()) {
+      problem(label, "routes",
+              std::string("its route ") + req->get_routes() + " does not cross the transducer " +
+                  tx->get_name());
+      return false;
+    }
     if (facts.kind == RequestKind::None) {
       std::string text = rb_type_facts(facts);
       text.replace(text.find('\n'), 1, ", ");
       lines_.push_back("ERROR:rb_type " + label + " of " + txif_label + ": " + text);
+      problem(label, "type",
+              std::string("no way to serve this ") + (facts.send ? "SEND" : "RECV") +
+                  " request on bus " + facts.my_bus + " towards bus " + facts.destination_bus);
       return false;
     }
     if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)
@@ -316,7 +332,7 @@ class TransducerRules {
                                const RequestFacts& facts, const std::string& label) {
     vyt::txif* next = interface_named(facts.next);
     if (next == nullptr || bus_named(des_, next->get_bus()) == nullptr) return;
-    if (!master_connection(facts.next, next->get_bus())) {
+    if (!master_connection(tx, facts.next, next->get_bus())) {
       const std::string owner = tx->get_name() != nullptr ? tx->get_name() : "";
       problem(element_label("TXIF", next->get_name()), "bus",
               "the transducer " + owner + " passes requests on to it from " +
@@ -343,9 +359,11 @@ class TransducerRules {
     return nullptr;
   }
 
-  bool master_connection(const std::string& port, const char* bus) const {
+  // A "M" connection of the transducer itself, by `port`, to `bus`.
+  bool master_connection(vyt::tx* tx, const std::string& port, const char* bus) const {
     for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
-      if (generator::equal(conn->get_port(), port.c_str()) &&
+      if (generator::equal(conn->get_pe(), tx->get_name()) &&
+          generator::equal(conn->get_port(), port.c_str()) &&
           generator::equal(conn->get_bus(), bus) && generator::equal(conn->get_perole(), "M"))
         return true;
     return false;

@@ -167,6 +167,17 @@ std::string design(const std::string& pe_body, const std::string& rest = kChanne
 
 const std::string kValid = kRtos + kLeafA + kLeafB + kPrio;
 
+// `count` more processes t0, t1, ... with their priorities.
+std::string many_tasks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    text += "<LEAF name = \"" + name + "\" category = \"SW\" cfiles = \"" + name +
+            ".c\">\n</LEAF>\n<PRIOENTRY procname = \"" + name + "\" prionumber = \"3\"/>\n";
+  }
+  return text;
+}
+
 struct Refusal {
   const char* what;
   std::string design;
@@ -196,8 +207,12 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        "Scheduler type is not supported by Tinykernel\nGiven type is FIFO\n"},
       // The design's requirements.
       {"processor without process", design(kRtos),
+       "ERROR: CHFIFO \"f\", attribute writer_proc: names no process directly under a PE: a\n"
+       "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under a PE: b\n"
        "ERROR: PE \"cpu\", attribute category: a PROCESSOR must hold a process\n"},
       {"two processes without RTOS element", design(kLeafA + kLeafB),
+       "ERROR: CHP2P \"dh\", attribute routes: missing (only two tasks of one RTOS in a timed "
+       "model need none)\n"
        "ERROR: PE \"cpu\", attribute category: a PROCESSOR without RTOS element must hold exactly "
        "one process, it holds 2\n"},
       {"RTOS without name", design(with(kValid, "name = \"os\" ", "")),
@@ -268,7 +283,13 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        design(kRtos + kLeafA + "<PRIOENTRY procname = \"a\" prionumber = \"1\"/>\n",
               kChannels + "<PE name = \"h\" category = \"CUSTOMHW\" type = \"HWACC\">\n" + kLeafB +
                   "</PE>\n"),
+       "ERROR: CHFIFO \"f\", attribute reader_proc: a LOCAL FIFO joins two processes of one PE, "
+       "not cpu and h\n"
+       "ERROR: CHP2P \"dh\", attribute routes: missing (the channel joins PE cpu to PE h)\n"
        "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under PE \"cpu\"\n"},
+      {"more processes than the RTOS model holds tasks", design(kValid + many_tasks(127)),
+       "ERROR: PE \"cpu\", attribute name: runs 129 processes, more than the 128 tasks its RTOS "
+       "model holds\n"},
       // Names the header declares.
       {"process named conf", design(with(with(kValid, "\"b\" category", "\"conf\" category"),
                                         "procname = \"b\"", "procname = \"conf\""),

@@ -42,10 +42,12 @@ struct Case {
 const Case kCases[] = {
     {"an interface the writer lacks",
      {{"interface1 = \"to_dst\"", "interface1 = \"to_x\""}},
-     {"Interface :to_x not found. mid for CHFIFO \"f_wpe\""}},
+     {"Interface :to_x not found. mid for CHFIFO \"f_wpe\"",
+      "ERROR: CHFIFO \"f_wpe\", attribute interface1: names no INTERFACE of process mid: to_x"}},
     {"an interface the shared-memory reader lacks",
      {{"interface2 = \"from_sw\"", "interface2 = \"from_x\""}},
-     {"No interface from_x of sr for CHFIFO \"f_sm\""}},
+     {"No interface from_x of sr for CHFIFO \"f_sm\"",
+      "ERROR: CHFIFO \"f_sm\", attribute interface2: names no INTERFACE of process sr: from_x"}},
     {"an interface without a function of its side",
      {{"\"to_dst\" blocking_write = \"put_wpe\" nonblocking_write = \"tryput_wpe\"",
        "\"to_dst\" send = \"put_wpe\""}},
@@ -58,7 +60,12 @@ const Case kCases[] = {
     {"a LOCAL FIFO between two PEs",
      {{"writer_proc = \"lw\" interface1 = \"to_lr\"", "writer_proc = \"src\" interface1 = \"to_mid\""}},
      {"ERROR: CHFIFO \"f_loc\", attribute reader_proc: a LOCAL FIFO joins two processes of one "
-      "PE, not HW2 and HW1"}},
+      "PE, not HW2 and HW1",
+      // src's interface to_mid writes f_rpe already.
+      "ERROR: CHFIFO \"f_loc\", attribute interface1: the interface to_mid of src would get the "
+      "function put_rpe a second time, as CHFIFO \"f_rpe\" gives it",
+      "ERROR: CHFIFO \"f_loc\", attribute interface1: the interface to_mid of src would get the "
+      "function tryput_rpe a second time, as CHFIFO \"f_rpe\" gives it"}},
     {"a LOCAL FIFO over a bus",
      {{"ROUTE name = \"r_loc\" srcpe = \"HW1\" destpe = \"HW1\"",
        "ROUTE name = \"r_loc\" srcpe = \"HW1\" destpe = \"HW1\" busses = \"sys\""}},
@@ -124,7 +131,9 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f_sm\", attribute route: PE HW2 does not connect to bus sys"}},
     {"a transducer FIFO whose route names no transducer",
      {{"implementation = \"LOCAL\"", "implementation = \"TX\""}},
-     {"No tx on route. CHFIFO \"f_loc\", route \"r_loc\""}},
+     {"No tx on route. CHFIFO \"f_loc\", route \"r_loc\"",
+      "ERROR: CHFIFO \"f_loc\", attribute route: its route r_loc names no transducer (a TX FIFO "
+      "lies in one)"}},
     {"a FIFO manager without a FIFO",
      {{"<LEAF name = \"fm2\" category = \"FM\">",
        "<LEAF name = \"fm3\" category = \"FM\">\n</LEAF>\n<LEAF name = \"fm2\" category = \"FM\">"}},
@@ -133,6 +142,13 @@ const Case kCases[] = {
     {"a FIFO held in a PE without a route",
      {{"route = \"r_wpe\" ", ""}},
      {"ERROR: CHFIFO \"f_wpe\", attribute route: missing (needed by a WRITER_PE FIFO)"}},
+    {"a LOCAL FIFO between two PEs without a route",
+     {{"reader_proc = \"lr\" interface2 = \"from_lw\" route = \"r_loc\" ",
+       "reader_proc = \"src\" interface2 = \"from_lw\" "},
+      {"<INTERFACE name = \"to_mid\"",
+       "<INTERFACE name = \"from_lw\" blocking_read = \"get_loc2\"/>\n<INTERFACE name = \"to_mid\""}},
+     {"ERROR: CHFIFO \"f_loc\", attribute reader_proc: a LOCAL FIFO joins two processes of one "
+      "PE, not HW1 and HW2"}},
 };
 
 TEST(FifoValidation, TheFifoDesignsPass) {

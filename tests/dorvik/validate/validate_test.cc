@@ -153,7 +153,12 @@ const Case kCases[] = {
      "<CHP2P name = \"c3\"/>\n<ROUTE name = \"r\"/>\n</DESIGN>\n",
      {"ERROR: CHP2P \"c1\", attribute proc2: missing (needed on a route)",
       "ERROR: CHP2P \"c2\", attribute routes: names no route",
-      "ERROR: CHP2P \"c1\", attribute proc1: names no process directly under a PE: a"}},
+      "ERROR: CHP2P \"c1\", attribute proc1: names no process directly under a PE: a",
+      // A route without buses stays inside one PE, which it names.
+      "ERROR: ROUTE \"r\", attribute srcpe: missing (the route carries CHP2P \"c1\" and names no "
+      "bus)",
+      "ERROR: ROUTE \"r\", attribute destpe: missing (the route carries CHP2P \"c1\" and names no "
+      "bus)"}},
     {"FIFO implementations and sizes",
      "<DESIGN name = \"d\">\n"
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"SHARED\"/>\n"
@@ -175,8 +180,15 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f6\", attribute fifo_size: below 10, the least an SM FIFO needs",
       "ERROR: CHFIFO \"f9\", attribute route: names no route",
       // A transducer FIFO reads its levels from the transducer of its route.
-      "No tx on route. CHFIFO \"f3\"", "No tx on route. CHFIFO \"f4\"",
-      "No tx on route. CHFIFO \"f5\""}},
+      "No tx on route. CHFIFO \"f3\"",
+      "ERROR: CHFIFO \"f3\", attribute route: missing (a TX FIFO lies in the transducer of its "
+      "route)",
+      "No tx on route. CHFIFO \"f4\"",
+      "ERROR: CHFIFO \"f4\", attribute route: missing (a TX FIFO lies in the transducer of its "
+      "route)",
+      "No tx on route. CHFIFO \"f5\"",
+      "ERROR: CHFIFO \"f5\", attribute route: missing (a TX FIFO lies in the transducer of its "
+      "route)"}},
     {"ends a routed FIFO needs",
      "<DESIGN name = \"d\">\n<ROUTE name = \"r\" busses = \"b\"/>\n"
      "<CHFIFO name = \"f1\" fifo_size = \"16\" implementation = \"WRITER_PE\" route = \"r\"/>\n"
@@ -187,7 +199,9 @@ const Case kCases[] = {
      "<CHFIFO name = \"f4\" fifo_size = \"16\" implementation = \"TX\"/>\n"
      "<CHFIFO name = \"f5\" fifo_size = \"16\" implementation = \"LOCAL\" route = \"r\"/>\n"
      "</DESIGN>\n",
-     {"ERROR: CHFIFO \"f1\", attribute reader_proc: missing (needed by a WRITER_PE FIFO on a "
+     {"ERROR: CHFIFO \"f1\", attribute writer_proc: missing (needed by a WRITER_PE FIFO on a "
+      "route)",
+      "ERROR: CHFIFO \"f1\", attribute reader_proc: missing (needed by a WRITER_PE FIFO on a "
       "route)",
       "ERROR: CHFIFO \"f1\", attribute fifo_manager: missing (needed by a WRITER_PE FIFO on a "
       "route)",
@@ -198,8 +212,12 @@ const Case kCases[] = {
       "ERROR: CHFIFO \"f2\", attribute writer_proc: names no process directly under a PE: w",
       "ERROR: CHFIFO \"f2\", attribute reader_proc: names no process directly under a PE: x",
       "No tx on route. CHFIFO \"f3\"",
+      "ERROR: CHFIFO \"f3\", attribute route: its route r names no transducer (a TX FIFO lies in "
+      "one)",
       "ERROR: CHFIFO \"f3\", attribute reader_proc: names no process directly under a PE: x",
       "No tx on route. CHFIFO \"f4\"",
+      "ERROR: CHFIFO \"f4\", attribute route: missing (a TX FIFO lies in the transducer of its "
+      "route)",
       "ERROR: CHFIFO \"f5\", attribute route: a LOCAL FIFO's route names no bus, r names b"}},
     {"bus tables the bus class cannot use",
      "<DESIGN name = \"d\">\n<BUS name = \"b\" category = \"BUS\" type = \"W32\" parked_pe = "
@@ -239,7 +257,7 @@ const Case kCases[] = {
      "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"p\" bus = \"b\"/>\n</DESIGN>\n",
      {"ERROR: CONN 2 in DESIGN \"d\", attribute bus: connects PE p to bus b a second time",
       std::string(54, '*'), "Error: a does not have C files assigned to it", std::string(54, '*'),
-      "Exiting",
+      "Exiting", "ERROR: LEAF \"a\", attribute cfiles: missing (a process needs its C files)",
       "ERROR: LEAF \"fm\", attribute category: a FIFO manager that manages no WRITER_PE or "
       "READER_PE FIFO"}},
     {"point-to-point ends across a bus",
@@ -255,8 +273,8 @@ const Case kCases[] = {
      "</DESIGN>\n",
      // c1: a has an interface "out" without send; its pair has an entry
      // but no way to synchronise. c2: y's interface is not declared, y and
-     // a have no entry. The receiving ends name no interface and get no
-     // function. p connects to no bus.
+     // a have no entry. The receiving ends name no interface, so their
+     // functions could not be made. p connects to no bus.
      {"ERROR: CHP2P \"c1\", attribute routes: its route r1 uses bus b, to which PE p of a has no "
       "connection",
       "ERROR: CHP2P \"c1\", attribute routes: its route r1 uses bus b, to which PE p of z has no "
@@ -268,11 +286,16 @@ const Case kCases[] = {
       "connection",
       "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
       " MSG: \"Function name(send) is not defined in vyt\"",
+      "ERROR: INTERFACE \"out\", attribute send: missing (needed by CHP2P \"c1\")",
       "ERROR: CHP2P \"c1\", attribute name: no packet size entry on bus b",
       "Error:no synchronization options for channel c1 on bus b",
       "ERROR: CHP2P \"c2\", attribute name: no packet size entry on bus b",
       "ERROR: CHP2P \"c2\", attribute routes: no synchronisation entry of y and a on bus b",
-      "Error:no synchronization options for channel c2 on bus b"}},
+      "Error:no synchronization options for channel c2 on bus b",
+      "ERROR: CHP2P \"c1\", attribute interface2: missing (it names the interface of the receive "
+      "function)",
+      "ERROR: CHP2P \"c2\", attribute interface2: missing (it names the interface of the receive "
+      "function)"}},
     {"memory channels",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n"
      "<INTERFACE name = \"mem\" read = \"get\"/>\n</LEAF>\n</PE>\n"
@@ -291,6 +314,7 @@ const Case kCases[] = {
       "connection",
       "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
       " MSG: \"Function name(write) is not defined in vyt\"",
+      "ERROR: INTERFACE \"mem\", attribute write: missing (needed by CHMEM \"m1\")",
       "ERROR: CHMEM \"m1\", attribute memory: no memory entry on bus b",
       "ERROR: CHMEM \"m1\", attribute name: no packet size entry on bus b",
       "ERROR: CHMEM \"m2\", attribute type: not RW, RD or WR",
@@ -390,13 +414,16 @@ TEST(Validation, BusModelsAreFoundReadOnceAndChecked) {
     Lines expected = {"ERROR: bus model file \"" + db +
                           "/comm/bus/nowidth/estimation.qob\" of BUS \"b2\", attribute "
                           "data_bus_width: missing",
-                      "db error:invalid filename"};
+                      "db error:invalid filename",
+                      "ERROR: BUS \"b4\", attribute type: the component database has no bus "
+                      "model of category BUS and type ABSENT"};
     if (timed)
       expected.insert(expected.begin() + 1,
                       "ERROR: bus model file \"" + db +
                           "/comm/bus/nodefault/estimation.qob\" of BUS \"b3\", attribute "
                           "default_master: missing");
-    EXPECT_EQ(models.read_all(design.get(), timed, lines), static_cast<int>(expected.size()));
+    // One problem per bus; the database's line is followed by the one that names the bus.
+    EXPECT_EQ(models.read_all(design.get(), timed, lines), static_cast<int>(expected.size()) - 1);
     EXPECT_EQ(lines, expected);
     vyt::bus* b1 = design->get_bus_idx(0);
     vyt::bus* b5 = design->get_bus_idx(4);

@@ -135,7 +135,9 @@ TEST(TransducerValidation, EachRuleGivesItsLines) {
        "type = \"RECV\" srcprocs = \"pb\" destprocs = \"pa\" routes = \"r_ba\"",
        "type = \"RECV\" srcprocs = \"pa\" destprocs = \"pb\" routes = \"r_ab\"",
        {"ERROR:rb_type TXREQ \"qa_out\" of TXIF \"ia\": type=0, txs=0, localdestination=0, "
-        "lastleg=1, mybus=a, destbus=b, nexttxif=ib, prevtxif=pa"}},
+        "lastleg=1, mybus=a, destbus=b, nexttxif=ib, prevtxif=pa",
+        "ERROR: TXREQ \"qa_out\", attribute type: no way to serve this RECV request on bus a "
+        "towards bus b"}},
       {"a request of an unknown process and route",
        "txp2p.vyt",
        "type = \"RECV\" srcprocs = \"pb\" destprocs = \"pa\" routes = \"r_ba\"",
@@ -155,10 +157,10 @@ TEST(TransducerValidation, EachRuleGivesItsLines) {
        "txp2p.vyt",
        "busses = \"a b\" txs = \"t\"",
        "busses = \"a b\" txs = \"u\"",
-       {"ERROR:rb_type TXREQ \"qa_in\" of TXIF \"ia\": type=1, txs=0, localdestination=0, "
-        "lastleg=0, mybus=a, destbus=b, nexttxif=, prevtxif=",
-        "ERROR:rb_type TXREQ \"qb_out\" of TXIF \"ib\": type=0, txs=0, localdestination=1, "
-        "lastleg=0, mybus=b, destbus=b, nexttxif=, prevtxif="}},
+       {"ERROR: TXREQ \"qa_in\", attribute routes: its route r_ab does not cross the "
+        "transducer t",
+        "ERROR: TXREQ \"qb_out\", attribute routes: its route r_ab does not cross the "
+        "transducer t"}},
       {"FIFO channels through transducers on routes without them or with unknown ones",
        "txp2p.vyt",
        "</DESIGN>",
@@ -168,6 +170,8 @@ TEST(TransducerValidation, EachRuleGivesItsLines) {
        "writer_proc = \"pa\" reader_proc = \"pb\" route = \"odd\" fifo_size = \"8\" "
        "implementation = \"TX\"/>\n</DESIGN>",
        {"No tx on route. CHFIFO \"fx\", route \"plain\"",
+        "ERROR: CHFIFO \"fx\", attribute route: its route plain names no transducer (a TX FIFO "
+        "lies in one)",
         "ERROR: ROUTE \"odd\", attribute txs: names no transducer u, needed by CHFIFO \"fy\""}},
   };
   for (const Case& c : cases)

@@ -1,0 +1,393 @@
+// The rules that every accepted channel gets its functions and that the
+// model's joined identifiers are its own (see validate_ends.h).
+#include "validate_ends.h"
+
+#include <map>
+#include <set>
+
+#include "diagnostics.h"
+#include "generator.h"
+#include "reserved_names.h"
+#include "rtos/rtos_settings.h"
+
+namespace dorvik {
+
+namespace {
+
+vyt::interface* interface_of(vyt::leaf* leaf, const char* name) {
+  for (int i = 0; leaf != nullptr && leaf->get_interface_idx(i) != nullptr; ++i)
+    if (generator::equal(leaf->get_interface_idx(i)->get_name(), name))
+      return leaf->get_interface_idx(i);
+  return nullptr;
+}
+
+std::string text_of(const char* name) { return name != nullptr ? name : "(no name)"; }
+
+// One end of a channel: its process, the process's PE and leaf.
+struct End {
+  const char* proc = nullptr;
+  vyt::pe* pe = nullptr;
+  vyt::leaf* leaf = nullptr;
+};
+
+class EndRules {
+ public:
+  EndRules(vyt::design* des, bool timed, std::vector<std::string>& lines)
+      : des_(des), timed_(timed), lines_(lines),
+        design_(element_label("DESIGN", des->get_name(), 1)) {
+    gen_.mydesign = des;
+  }
+
+  void run() {
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      if (ch->get_name() != nullptr) check_chp2p(ch, element_label("CHP2P", ch->get_name()));
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
+      if (ch->get_name() != nullptr) check_chfifo(ch, element_label("CHFIFO", ch->get_name()));
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
+      if (ch->get_name() != nullptr) check_chmem(ch, element_label("CHMEM", ch->get_name()));
+  }
+
+ private:
+  void problem(const std::string& element, const char* attribute, const std::string& reason) {
+    lines_.push_back(problem_line(element, attribute, reason));
+  }
+
+  End end_of(const char* proc) {
+    End end;
+    end.proc = proc;
+    end.pe = proc != nullptr ? gen_.getPE(proc) : nullptr;
+    for (int l = 0; end.pe != nullptr && end.pe->get_leaf_idx(l) != nullptr; ++l)
+      if (generator::equal(end.pe->get_leaf_idx(l)->get_name(), proc))
+        end.leaf = end.pe->get_leaf_idx(l);
+    return end;
+  }
+
+  static bool two_pes(const End& a, const End& b) {
+    return a.pe != nullptr && b.pe != nullptr && a.pe != b.pe;
+  }
+
+  static std::string pes_text(const End& a, const End& b) {
+    return "PE " + text_of(a.pe->get_name()) + " to PE " + text_of(b.pe->get_name());
+  }
+
+  // The route of a channel names its PEs, and buses where it joins two.
+  void check_route(vyt::route* route, const std::string& channel, const End& from, const End& to,
+                   bool needs_buses) {
+    int index = 0;
+    while (des_->get_route_idx(index) != route) ++index;
+    const std::string label = element_label("ROUTE", route->get_name(), index + 1, design_);
+    if (route->get_busses() != nullptr) return;
+    if (needs_buses && two_pes(from, to))
+      once(label, "busses", "missing (the route carries " + channel + " from " +
+                                pes_text(from, to) + ")");
+    // A route without buses stays inside the PE it starts and ends at.
+    for (auto [attribute, value] : {std::pair<const char*, const char*>{"srcpe", route->get_srcpe()},
+                                    {"destpe", route->get_destpe()}})
+      if (value == nullptr)
+        once(label, attribute, "missing (the route carries " + channel + " and names no bus)");
+  }
+
+  void once(const std::string& label, const char* attribute, const std::string& reason) {
+    if (reported_.insert(label + " " + attribute).second) problem(label, attribute, reason);
+  }
+
+  // A function a channel end gives its process: made once.
+  void define(const End& end, const char* interface_name,
+              std::initializer_list<char* (vyt::interface::*)()> attributes,
+              const std::string& channel, const char* interface_attribute) {
+    vyt::interface* itf = interface_of(end.leaf, interface_name);
+    if (itf == nullptr) return;
+    for (auto attribute : attributes) {
+      const char* name = (itf->*attribute)();
+      if (name == nullptr) continue;
+      auto [first, fresh] = defined_.emplace(name, channel);
+      if (!fresh)
+        problem(channel, interface_attribute,
+                "the interface " + std::string(interface_name) + " of " + end.proc +
+                    " would get the function " + name + " a second time, as " + first->second +
+                    " gives it");
+    }
+  }
+
+  void check_chp2p(vyt::chp2p* ch, const std::string& label) {
+    const End from = end_of(ch->get_proc1());
+    const End to = end_of(ch->get_proc2());
+    if (ch->get_routes() == nullptr) {
+      // Only the RTOS of a timed model joins two of its tasks without one.
+      if (two_pes(from, to))
+        problem(label, "routes", "missing (the channel joins " + pes_text(from, to) + ")");
+      else if (from.pe != nullptr && to.pe != nullptr &&
+               !(timed_ && joins_two_tasks(from.pe, from.proc, to.proc)))
+        problem(label, "routes", "missing (only two tasks of one RTOS in a timed model need none)");
+      return;
+    }
+    vyt::route* route = gen_.getRoute(ch->get_routes());
+    if (route == nullptr) return;  // the route rules name it
+    if (from.pe != nullptr && ch->get_interface1() == nullptr)
+      problem(label, "interface1", "missing (it names the interface of the send function)");
+    if (to.pe != nullptr && ch->get_interface2() == nullptr)
+      problem(label, "interface2", "missing (it names the interface of the receive function)");
+    check_route(route, label, from, to, true);
+    define(from, ch->get_interface1(), {&vyt::interface::get_send}, label, "interface1");
+    define(to, ch->get_interface2(), {&vyt::interface::get_receive}, label, "interface2");
+  }
+
+  void check_chfifo(vyt::chfifo* ch, const std::string& label) {
+    const End writer = end_of(ch->get_writer_proc());
+    const End reader = end_of(ch->get_reader_proc());
+    const bool shared_memory = generator::equal(ch->get_implementation(), "SM");
+    // An SM FIFO's functions are made in its memory: one whose ends name
+    // interfaces needs it.
+    if (shared_memory && ch->get_memory_id() == nullptr &&
+        (ch->get_interface1() != nullptr || ch->get_interface2() != nullptr))
+      problem(label, "memory_id", "missing (an SM FIFO with interfaces lies in a memory)");
+    vyt::route* route = gen_.getRoute(ch->get_route());
+    // A LOCAL FIFO's route is checked with the FIFO rules; a shared-memory
+    // FIFO does not use its route.
+    if (route != nullptr && !shared_memory)
+      check_route(route, label, writer, reader,
+                  !generator::equal(ch->get_implementation(), "LOCAL"));
+    define(writer, ch->get_interface1(),
+           {&vyt::interface::get_blocking_write, &vyt::interface::get_nonblocking_write}, label,
+           "interface1");
+    define(reader, ch->get_interface2(),
+           {&vyt::interface::get_blocking_read, &vyt::interface::get_nonblocking_read}, label,
+           "interface2");
+  }
+
+  // A memory is served on the bus of its PE's last connection, and a
+  // channel from another PE reaches it over the PE's first one.
+  void check_memory_bus(vyt::chmem* ch, const std::string& label, const End& end) {
+    vyt::pe* holder = nullptr;
+    for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p)
+      for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
+        if (generator::equal(mem->get_name(), ch->get_memory())) holder = pe;
+    if (holder == nullptr || holder == end.pe) return;
+    std::string first, last;
+    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c) {
+      if (!generator::equal(conn->get_pe(), holder->get_name()) || conn->get_bus() == nullptr)
+        continue;
+      if (first.empty()) first = conn->get_bus();
+      last = conn->get_bus();
+    }
+    if (first != last)
+      problem(label, "memory",
+              std::string("the memory ") + ch->get_memory() + " is served on bus " + last +
+                  ", the channel reaches it over bus " + first);
+  }
+
+  void check_chmem(vyt::chmem* ch, const std::string& label) {
+    if (ch->get_proc1() == nullptr) {
+      problem(label, "proc1", "missing (the process that calls the channel's functions)");
+      return;
+    }
+    if (ch->get_routes() == nullptr)
+      problem(label, "routes", "missing (the channel's functions follow its route)");
+    const End end = end_of(ch->get_proc1());
+    check_memory_bus(ch, label, end);
+    const bool all = generator::equal(ch->get_type(), "RW");
+    if (all || generator::equal(ch->get_type(), "WR"))
+      define(end, ch->get_interface1(), {&vyt::interface::get_write}, label, "interface1");
+    if (all || generator::equal(ch->get_type(), "RD"))
+      define(end, ch->get_interface1(), {&vyt::interface::get_read}, label, "interface1");
+  }
+
+  vyt::design* des_;
+  generator gen_;
+  bool timed_;
+  std::vector<std::string>& lines_;
+  std::string design_;
+  std::set<std::string> reported_;
+  std::map<std::string, std::string> defined_;  // function -> the channel that gives it
+};
+
+// A name the design gives: the element and attribute that give it.
+struct Given {
+  std::string label;
+  const char* attribute;
+};
+
+class MadeNames {
+ public:
+  MadeNames(vyt::design* des, std::vector<std::string>& lines) : des_(des), lines_(lines) {}
+
+  void run() {
+    collect_given();
+    for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p) {
+      const std::string label = element_label("PE", pe->get_name());
+      make(label, pe->get_name(), {"P_", "ptr_"}, {"_instance"});
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) make_leaf(leaf);
+      for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) make_hier(hier);
+      for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
+        make(element_label("MEMORY", mem->get_name()), mem->get_name(), {},
+             {"_thread", "_LOW"});
+    }
+    for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b) {
+      const std::string label = element_label("BUS", bus->get_name());
+      make(label, bus->get_name(), {"stores_", "loads_", "instructions_", "data_transfer_"},
+           {"busport", "_instance"});
+      vyt::pkttable* table = bus->get_pkttable_idx(0);
+      for (int e = 0; table != nullptr && table->get_pktentry_idx(e) != nullptr; ++e) {
+        const char* channel = table->get_pktentry_idx(e)->get_chname();
+        if (bus->get_name() != nullptr && channel != nullptr)
+          make(label, std::string(bus->get_name()) + "_" + channel, {}, {"_PKTSIZE"});
+      }
+    }
+    for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
+      make(element_label("TX", tx->get_name()), tx->get_name(), {}, {"_instance"});
+      for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
+        make(element_label("TXIF", txif->get_name()), txif->get_name(), {"P_ID_"},
+             {"_port", "_request", "_MEM_LOW", "_MEM_HIGH"});
+      for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
+        make(element_label("TXFIFO", fifo->get_name()), fifo->get_name(), {},
+             {"_SIZE", "_LOW", "_HIGH"});
+    }
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      make(element_label("CHP2P", ch->get_name()), ch->get_name(), {}, {"_port", "_ch"});
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
+      make(element_label("CHMEM", ch->get_name()), ch->get_name(), {}, {"_event", "_modified"});
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i) {
+      const std::string label = element_label("CHFIFO", ch->get_name());
+      make(label, ch->get_name(), {"fifo_"},
+           {"_in", "_out", "_FIFO_LOW", "_FIFO_HIGH"});
+      if (ch->get_name() == nullptr) continue;
+      const std::string name = ch->get_name();
+      for (const char* made : {"SIZE_", "ADDR_"})
+        make(label, made + name, {}, {"_fifo"});
+      make(label, "ADDR_" + name + "_fifo", {}, {"_testandset", "_start", "_end", "_base"});
+      // A FIFO held in a PE: its FIFO manager's own functions.
+      if (generator::equal(ch->get_implementation(), "WRITER_PE") ||
+          generator::equal(ch->get_implementation(), "READER_PE"))
+        make(label, name, {"send_", "recv_", "respond_"}, {});
+    }
+    check_against_given();
+  }
+
+ private:
+  void give(const std::string& label, const char* attribute, const char* name) {
+    if (name != nullptr) given_.emplace(name, Given{label, attribute});
+  }
+
+  void give_leaf(vyt::leaf* leaf) {
+    const std::string label = element_label("LEAF", leaf->get_name());
+    give(label, "name", leaf->get_name());
+    for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
+      const std::string itf_label = element_label("INTERFACE", itf->get_name(), 0, label);
+      const std::pair<const char*, const char*> functions[] = {
+          {"send", itf->get_send()},
+          {"receive", itf->get_receive()},
+          {"write", itf->get_write()},
+          {"read", itf->get_read()},
+          {"blocking_write", itf->get_blocking_write()},
+          {"nonblocking_write", itf->get_nonblocking_write()},
+          {"blocking_read", itf->get_blocking_read()},
+          {"nonblocking_read", itf->get_nonblocking_read()}};
+      for (auto [attribute, name] : functions) give(itf_label, attribute, name);
+    }
+  }
+
+  void give_hier(vyt::hier* hier) {
+    for (int l = 0; vyt::leaf* leaf = hier->get_leaf_idx(l); ++l) give_leaf(leaf);
+    for (int h = 0; vyt::hier* inner = hier->get_hier_idx(h); ++h) give_hier(inner);
+  }
+
+  // The names of the elements and channel functions, which the model uses
+  // as they stand.
+  void collect_given() {
+    for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p) {
+      give(element_label("PE", pe->get_name()), "name", pe->get_name());
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) give_leaf(leaf);
+      for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) give_hier(hier);
+      for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
+        give(element_label("MEMORY", mem->get_name()), "name", mem->get_name());
+    }
+    for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
+      give(element_label("BUS", bus->get_name()), "name", bus->get_name());
+    for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
+      give(element_label("TX", tx->get_name()), "name", tx->get_name());
+      for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
+        give(element_label("TXIF", txif->get_name()), "name", txif->get_name());
+      for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
+        give(element_label("TXFIFO", fifo->get_name()), "name", fifo->get_name());
+    }
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      give(element_label("CHP2P", ch->get_name()), "name", ch->get_name());
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
+      give(element_label("CHMEM", ch->get_name()), "name", ch->get_name());
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
+      give(element_label("CHFIFO", ch->get_name()), "name", ch->get_name());
+  }
+
+  void make_leaf(vyt::leaf* leaf) {
+    make(element_label("LEAF", leaf->get_name()), leaf->get_name(),
+         {"P_proc_", "ptr_", "P_ID_", "delay_", "computation_", "communication_", "idle_",
+          "start_idle_", "main_", "proc_"},
+         {"_datatransfer"});
+  }
+
+  void make_hier(vyt::hier* hier) {
+    for (int l = 0; vyt::leaf* leaf = hier->get_leaf_idx(l); ++l) make_leaf(leaf);
+    for (int h = 0; vyt::hier* inner = hier->get_hier_idx(h); ++h) make_hier(inner);
+  }
+
+  // The identifiers `maker` gives the model: each prefix and each suffix
+  // joined with `name`.
+  void make(const std::string& maker, const char* name, std::initializer_list<const char*> before,
+            std::initializer_list<const char*> after) {
+    // A name that is no identifier, reserved or given twice is reported by
+    // the names rules.
+    if (name == nullptr || !is_c_identifier(name) || !reserved_reason(name).empty()) return;
+    auto [first, fresh] = bases_.emplace(name, maker);
+    if (!fresh && first->second != maker) return;
+    make(maker, std::string(name), before, after);
+  }
+
+  void make(const std::string& maker, const std::string& name,
+            std::initializer_list<const char*> before, std::initializer_list<const char*> after) {
+    for (const char* prefix : before) add(maker, prefix + name);
+    for (const char* suffix : after) add(maker, name + suffix);
+  }
+
+  void add(const std::string& maker, const std::string& made) {
+    const std::string reason = reserved_reason(made);
+    if (!reason.empty()) {
+      problem(maker, "name", "makes the model's identifier " + made + ", reserved (" + reason + ")");
+      return;
+    }
+    auto [first, fresh] = made_.emplace(made, maker);
+    if (!fresh && first->second != maker)
+      problem(maker, "name",
+              "makes the model's identifier " + made + ", as " + first->second + " does");
+  }
+
+  void check_against_given() {
+    for (const auto& [name, given] : given_) {
+      auto made = made_.find(name);
+      if (made != made_.end())
+        problem(given.label, given.attribute,
+                "the model makes the identifier " + name + " for " + made->second);
+    }
+  }
+
+  void problem(const std::string& element, const char* attribute, const std::string& reason) {
+    lines_.push_back(problem_line(element, attribute, reason));
+  }
+
+  vyt::design* des_;
+  std::vector<std::string>& lines_;
+  std::multimap<std::string, Given> given_;
+  std::map<std::string, std::string> made_;  // identifier -> the element that makes it
+  std::map<std::string, std::string> bases_;  // design name -> the element that makes from it
+};
+
+}  // namespace
+
+void check_channel_ends(vyt::design* des, bool timed, std::vector<std::string>& lines) {
+  EndRules(des, timed, lines).run();
+}
+
+void check_made_names(vyt::design* des, std::vector<std::string>& lines) {
+  MadeNames(des, lines).run();
+}
+
+}  // namespace dorvik
