@@ -70,17 +70,22 @@ def test_options(run_py):
         assert k.design_get_board_type(d) == "DEVBOARD"
         pairs = ["design_name", "global_file", "board_type", "tlm_compile_options",
                  "tlm_link_options", "tlm_sim_options", "tlm_postsim_cmd"]
+        def value_of(name):
+            # Compile and link options must be option lists.
+            if name in ("tlm_compile_options", "tlm_link_options"):
+                return "-Dvalue_of_" + name + "_\\u00e9"
+            return "value of " + name + " \\u00e9"
         for name in pairs:
             set_, get = getattr(k, "design_set_" + name), getattr(k, "design_get_" + name)
-            value = "".join(["value of ", name, " \\u00e9"])
+            value = "".join([value_of(name)])
             # The options the file holds answer 0; the name is replaced by a save.
             assert set_(d, value) == (None if name == "design_name" else 0), name
             got = get(d)
             assert got == value and got is not value, name
             del value  # the design keeps its own copy
-            assert get(d) == "value of " + name + " \\u00e9", name
+            assert get(d) == value_of(name), name
             set_(d, None)  # ignored
-            assert get(d) == "value of " + name + " \\u00e9", name
+            assert get(d) == value_of(name), name
             set_(d, "")  # unsets
             assert get(d) is None, name
         """

@@ -116,8 +116,8 @@ def test_round_trips(run_py):
         for obj, setter, getter, value in [
                 (d, k.design_set_global_file, k.design_get_global_file, "value of global_file"),
                 (d, k.design_set_board_type, k.design_get_board_type, "value of board_type"),
-                (d, k.design_set_tlm_compile_options, k.design_get_tlm_compile_options, "value of tlm_compile_options"),
-                (d, k.design_set_tlm_link_options, k.design_get_tlm_link_options, "value of tlm_link_options"),
+                (d, k.design_set_tlm_compile_options, k.design_get_tlm_compile_options, "-Dvalue_of_tlm_compile_options"),
+                (d, k.design_set_tlm_link_options, k.design_get_tlm_link_options, "-lvalue_of_tlm_link_options"),
                 (d, k.design_set_tlm_sim_options, k.design_get_tlm_sim_options, "value of tlm_sim_options"),
                 (d, k.design_set_tlm_postsim_cmd, k.design_get_tlm_postsim_cmd, "value of tlm_postsim_cmd"),
                 (P, k.pe_set_IPname, k.pe_get_IPname, "ip_core"),

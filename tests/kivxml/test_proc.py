@@ -114,8 +114,8 @@ def test_attributes_and_renaming(run_py):
         p = k.pe_getProc(cpu, "p")
         for name in ["prgdatasize", "stacksize", "heapsize", "copts", "lopts", "aopts"]:
             set_, get = getattr(k, "proc_set_" + name), getattr(k, "proc_get_" + name)
-            assert set_(p, "v " + name) == 0 and get(p) == "v " + name, name
-            assert set_(p, '-DV="1"') == 14 and get(p) == "v " + name, name
+            assert set_(p, "-Dv_" + name) == 0 and get(p) == "-Dv_" + name, name
+            assert set_(p, '-DV="1"') == 14 and get(p) == "-Dv_" + name, name
             assert set_(p, "") == 0 and get(p) is None, name
         print(messages(d))
         k.pe_set_rtos(cpu, True)

@@ -46,6 +46,22 @@ CASES = [
      "items(k.proc_get_cfiles(proc))", 14),
     ("header with semicolon", "k.proc_add_hfiles(proc, chars(where + '/src/a;b.h'))",
      "items(k.proc_get_hfiles(proc))", 14),
+    # Option lists the generator would refuse (see the dorvik option rule).
+    ("copts with a command", "k.proc_set_copts(proc, '-O2 $(shell id)')", "k.proc_get_copts(proc)", 14),
+    ("copts with a file", "k.proc_set_copts(proc, '-O2 main.c')", "k.proc_get_copts(proc)", 14),
+    ("copts lone minus", "k.proc_set_copts(proc, '-include -')", "k.proc_get_copts(proc)", 14),
+    ("copts argument missing", "k.proc_set_copts(proc, '-O2 -I')", "k.proc_get_copts(proc)", 14),
+    ("copts sound", "k.proc_set_copts(proc, '-O2 -I inc -DX=1')", "k.proc_get_copts(proc)", 0),
+    ("lopts with a semicolon", "k.proc_set_lopts(proc, '-lm;id')", "k.proc_get_lopts(proc)", 14),
+    ("lopts archive", "k.proc_set_lopts(proc, '-lm libcrc.a')", "k.proc_get_lopts(proc)", 0),
+    ("compile options with a file", "k.design_set_tlm_compile_options(d, '-O2 x.c')",
+     "k.design_get_tlm_compile_options(d)", 14),
+    ("compile options NONE", "k.design_set_tlm_compile_options(d, 'NONE')",
+     "k.design_get_tlm_compile_options(d)", 0),
+    ("link options backquote", "k.design_set_tlm_link_options(d, '-l`id`')",
+     "k.design_get_tlm_link_options(d)", 14),
+    ("link options archive", "k.design_set_tlm_link_options(d, '-lm lib/libz.a')",
+     "k.design_get_tlm_link_options(d)", 0),
 ]
 
 

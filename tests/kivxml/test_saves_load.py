@@ -23,7 +23,7 @@ def test_an_option_value_with_a_double_quote_is_refused(run_py, tmp_path, option
     where = str(tmp_path)
     out = run_py(f"""
         d = k.new_design()
-        print(k.design_set_{option}(d, "kept value"))
+        print(k.design_set_{option}(d, "-Dkept"))
         print(k.design_set_{option}(d, 'run "fast"'), messages(d), k.design_get_{option}(d))
         print(k.design_saveToDisk(d, {where!r} + "/x.vyt"))
         again = k.new_design()
@@ -32,9 +32,9 @@ def test_an_option_value_with_a_double_quote_is_refused(run_py, tmp_path, option
     attribute = ATTRIBUTES.get(option, option)
     assert out.splitlines() == [
         "0",
-        f"14 ['Error: 14', 'Invalid value for {attribute}: contains a double quote'] kept value",
+        f"14 ['Error: 14', 'Invalid value for {attribute}: contains a double quote'] -Dkept",
         "0",
-        "0 kept value",
+        "0 -Dkept",
     ]
 
 

@@ -15,6 +15,7 @@
 #include "design_files.h"
 #include "kivfs.h"
 #include "names.h"
+#include "option_lists.h"
 
 design* d_ptr = nullptr;
 
@@ -135,8 +136,26 @@ void design::set_design_name(char* value) {
 KIV_DESIGN_OPTION_GETTER(design_name, name)
 KIV_DESIGN_OPTION(global_file, file)
 KIV_DESIGN_OPTION(board_type, board)
-KIV_DESIGN_OPTION(tlm_compile_options, tlm_compile_options)
-KIV_DESIGN_OPTION(tlm_link_options, tlm_link_options)
+// The model's compile and link options ("NONE" for none) reach its
+// Makefile: a value the generator would refuse is refused here too.
+#define KIV_DESIGN_OPTION_LIST(api_name, link)                                         \
+  int design::set_##api_name(char* value) {                                           \
+    const std::string problem =                                                       \
+        value != nullptr && std::strcmp(value, "NONE") == 0 ? std::string()           \
+                                                            : option_list_problem(value, link); \
+    if (kiv_names::has_double_quote(value)) {                                         \
+      return kiv_names::report_quoted_value(errhandler, #api_name);                   \
+    }                                                                                 \
+    if (!problem.empty())                                                             \
+      return kiv_names::report_refusal(errhandler,                                    \
+                                       std::string("Invalid value for " #api_name ": ") + problem); \
+    if (value != nullptr) _kiv_design->set_##api_name(value);                         \
+    return KIV_ERROR_NO_ERROR;                                                        \
+  }                                                                                   \
+  KIV_DESIGN_OPTION_GETTER(api_name, api_name)
+KIV_DESIGN_OPTION_LIST(tlm_compile_options, false)
+KIV_DESIGN_OPTION_LIST(tlm_link_options, true)
+#undef KIV_DESIGN_OPTION_LIST
 KIV_DESIGN_OPTION(tlm_sim_options, tlm_sim_options)
 KIV_DESIGN_OPTION(tlm_postsim_cmd, tlm_postsim_cmd)
 #undef KIV_DESIGN_OPTION

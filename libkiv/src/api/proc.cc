@@ -16,6 +16,7 @@
 #include "kiv_errors.h"
 #include "kivfs.h"
 #include "names.h"
+#include "option_lists.h"
 #include "pe.h"
 #include "bus_updates.h"
 #include "design_files.h"
@@ -184,10 +185,26 @@ int proc::set_checked(void (vyt::leaf::*setter)(const char*), const char* attrib
 KIV_PROC_ATTRIBUTE(prgdatasize)
 KIV_PROC_ATTRIBUTE(stacksize)
 KIV_PROC_ATTRIBUTE(heapsize)
-KIV_PROC_ATTRIBUTE(copts)
-KIV_PROC_ATTRIBUTE(lopts)
 KIV_PROC_ATTRIBUTE(aopts)
 #undef KIV_PROC_ATTRIBUTE
+
+// Compile and link options reach the model's Makefile: a value the
+// generator would refuse is refused here, and the option stays as it was.
+#define KIV_PROC_OPTION_LIST(attribute, link)                                          \
+  char* proc::get_##attribute() {                                                      \
+    return _kiv_leaf != nullptr ? _kiv_leaf->get_##attribute() : nullptr;              \
+  }                                                                                    \
+  int proc::set_##attribute(char* value) {                                             \
+    const std::string problem = option_list_problem(value, link);                      \
+    if (_kiv_leaf != nullptr && !kiv_names::has_double_quote(value) && !problem.empty()) \
+      return kiv_names::report_refusal(handler(), std::string("Invalid value for ") +  \
+                                                      #attribute ": " + problem);      \
+    return set_checked(&vyt::leaf::set_##attribute, #attribute, value);                \
+  }
+
+KIV_PROC_OPTION_LIST(copts, false)
+KIV_PROC_OPTION_LIST(lopts, true)
+#undef KIV_PROC_OPTION_LIST
 
 namespace {
 
