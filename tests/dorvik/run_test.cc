@@ -972,6 +972,10 @@ const RefusedChange kRefused[] = {
      "\t<CONN pe = \"mem0\" bus = \"other\" peRole = \"S\"/>\n",
      "ERROR: CHMEM \"log_W\", attribute memory: the memory main_mem is served on bus other, the "
      "channel reaches it over bus amba"},
+    {"a write-only memory channel's interface naming a read function", "demo/demo.vyt",
+     "write = \"write_log\"/>", "write = \"write_log\" read = \"read_log\"/>",
+     "ERROR: INTERFACE \"logger\", attribute read: names the function read_log, which none of "
+     "its memory channels gives (CHMEM \"log_W\" is of type WR)"},
     {"a memory channel without proc1", "demo/demo.vyt",
      "<CHMEM name = \"log_W\" proc1 = \"producer\" ", "<CHMEM name = \"log_W\" ",
      "ERROR: CHMEM \"log_W\", attribute proc1: missing (the process that calls the channel's "

@@ -45,6 +45,7 @@ class EndRules {
       if (ch->get_name() != nullptr) check_chfifo(ch, element_label("CHFIFO", ch->get_name()));
     for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
       if (ch->get_name() != nullptr) check_chmem(ch, element_label("CHMEM", ch->get_name()));
+    check_memory_functions_given();
   }
 
  private:
@@ -190,6 +191,39 @@ class EndRules {
       define(end, ch->get_interface1(), {&vyt::interface::get_write}, label, "interface1");
     if (all || generator::equal(ch->get_type(), "RD"))
       define(end, ch->get_interface1(), {&vyt::interface::get_read}, label, "interface1");
+  }
+
+  // An interface of memory channels that names a read or write function
+  // none of them gives (a write-only channel's interface naming a read
+  // function): the process's C would call a function the model lacks.
+  void check_memory_functions_given() {
+    struct Given {
+      bool read = false;
+      bool write = false;
+      std::string channels;
+    };
+    std::map<std::pair<std::string, std::string>, Given> served;  // process, interface
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i) {
+      if (ch->get_name() == nullptr || ch->get_proc1() == nullptr || ch->get_interface1() == nullptr)
+        continue;
+      Given& given = served[{ch->get_proc1(), ch->get_interface1()}];
+      const bool all = generator::equal(ch->get_type(), "RW");
+      given.read = given.read || all || generator::equal(ch->get_type(), "RD");
+      given.write = given.write || all || generator::equal(ch->get_type(), "WR");
+      given.channels += std::string(given.channels.empty() ? "" : ", ") + "CHMEM \"" +
+                        ch->get_name() + "\" is of type " + text_of(ch->get_type());
+    }
+    for (const auto& [key, given] : served) {
+      vyt::interface* itf = interface_of(end_of(key.first.c_str()).leaf, key.second.c_str());
+      if (itf == nullptr) continue;
+      const std::string label = element_label("INTERFACE", itf->get_name());
+      if (itf->get_read() != nullptr && !given.read)
+        problem(label, "read", std::string("names the function ") + itf->get_read() +
+                                   ", which none of its memory channels gives (" + given.channels + ")");
+      if (itf->get_write() != nullptr && !given.write)
+        problem(label, "write", std::string("names the function ") + itf->get_write() +
+                                    ", which none of its memory channels gives (" + given.channels + ")");
+    }
   }
 
   vyt::design* des_;
