@@ -300,7 +300,7 @@ class TransducerRules {
       return false;
     }
     if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)
-      check_pass_on_to_master(tx, txif, req, facts, label);
+      check_pass_on_to_master(txif, req, facts, label);
     if (facts.kind == RequestKind::TakeIn)
       check_initiator(txif, req->get_srcprocs(), label);
     else if (facts.kind == RequestKind::Deliver)
@@ -309,22 +309,12 @@ class TransducerRules {
   }
 
   // A request taken in and passed on to an interface that is master of its
-  // bus: that interface sends as master only with a "M" connection beside
-  // its "MS" one, and it sends the packet as it came in, so the channel's
+  // bus: that interface sends the packet as it came in, so the channel's
   // packets must be equal on both buses. Otherwise the model hangs.
-  void check_pass_on_to_master(vyt::tx* tx, vyt::txif* txif, vyt::txreq* req,
-                               const RequestFacts& facts, const std::string& label) {
+  void check_pass_on_to_master(vyt::txif* txif, vyt::txreq* req, const RequestFacts& facts,
+                               const std::string& label) {
     vyt::txif* next = interface_named(facts.next);
     if (next == nullptr || bus_named(des_, next->get_bus()) == nullptr) return;
-    if (!master_connection(facts.next, next->get_bus())) {
-      const std::string owner = tx->get_name() != nullptr ? tx->get_name() : "";
-      problem(element_label("TXIF", next->get_name()), "bus",
-              "the transducer " + owner + " passes requests on to it from " +
-                  txif->get_name() + ", so besides its \"MS\" connection to bus " +
-                  next->get_bus() + " it needs a CONN with peRole \"M\" and port " +
-                  facts.next);
-      return;
-    }
     for (const std::string& channel : channels_on(req->get_routes())) {
       const std::string here = packet_size(bus_named(des_, txif->get_bus()), channel);
       const std::string there = packet_size(bus_named(des_, next->get_bus()), channel);
@@ -341,14 +331,6 @@ class TransducerRules {
       for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
         if (generator::equal(txif->get_name(), name.c_str())) return txif;
     return nullptr;
-  }
-
-  bool master_connection(const std::string& port, const char* bus) const {
-    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
-      if (generator::equal(conn->get_port(), port.c_str()) &&
-          generator::equal(conn->get_bus(), bus) && generator::equal(conn->get_perole(), "M"))
-        return true;
-    return false;
   }
 
   // The channels through transducers whose route is `route`.

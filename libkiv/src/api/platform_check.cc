@@ -351,19 +351,10 @@ bool is_txif(findings& f, const char* name) {
   return false;
 }
 
-bool has_role(findings& f, const char* port, const char* role) {
-  for (int i = 0; vyt::conn* c = f.tree->get_conn_idx(i); ++i) {
-    if (same(c->get_port(), port) && same(c->get_perole(), role)) return true;
-  }
-  return false;
-}
-
 // The generated transducer starts every transfer with a process once its
 // FIFO lets it, and serves a process only through the requests the process
 // posts: a process whose PE is the slave of the interface (it initiates
-// their synchronisation) is never served. A transducer passes a request on
-// to an interface connected "MS" only through a master ("M") connection of
-// that interface besides.
+// their synchronisation) is never served.
 void check_transducer_roles(findings& f) {
   for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
     vyt::synctable* table = sync_table(bus);
@@ -373,20 +364,6 @@ void check_transducer_roles(findings& f) {
       note(f, "Transducer interface " + text_of(entry->get_resettor()) +
                   " cannot serve process " + text_of(entry->get_initiator()) + " in bus: " +
                   text_of(bus->get_name()) + " (its PE must be the master there)");
-    }
-  }
-  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
-    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) {
-      bool passed_on = false;
-      for (int k = 0; vyt::txreq* req = txif->get_txreq_idx(k); ++k) {
-        passed_on = passed_on || (same(req->get_type(), "RECV") && tx->get_txif_idx(1) != nullptr);
-      }
-      if (!passed_on || !has_role(f, txif->get_name(), "MS") || has_role(f, txif->get_name(), "M")) {
-        continue;
-      }
-      note(f, "Transducer " + text_of(tx->get_name()) + " passes requests on to " +
-                  text_of(txif->get_name()) + ": it needs a master (M) connection to bus: " +
-                  text_of(txif->get_bus()) + ", not MS");
     }
   }
 }
