@@ -269,7 +269,7 @@ class TransducerRules {
   }
 
   // The request's processes and route exist and it has a kind; a request
-  // that talks to a process on the bus needs the interface as initiator.
+  // that talks to a process on the bus needs their synchronisation entry.
   bool check_request(vyt::tx* tx, vyt::txif* txif, vyt::txreq* req, int q,
                      const std::string& txif_label) {
     const std::string label = element_label("TXREQ", req->get_name(), q + 1, txif_label);
@@ -302,9 +302,9 @@ class TransducerRules {
     if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)
       check_pass_on_to_master(txif, req, facts, label);
     if (facts.kind == RequestKind::TakeIn)
-      check_initiator(txif, req->get_srcprocs(), label);
+      check_synchronised(txif, req->get_srcprocs(), label);
     else if (facts.kind == RequestKind::Deliver)
-      check_initiator(txif, req->get_destprocs(), label);
+      check_synchronised(txif, req->get_destprocs(), label);
     return true;
   }
 
@@ -345,10 +345,10 @@ class TransducerRules {
     return packet == "size" ? "whole messages" : packet + " bytes";
   }
 
-  // The first synchronisation entry of the interface's bus that joins the
-  // interface and the process must make the interface the initiator: the
-  // transducer only starts a transfer once its FIFO lets it.
-  void check_initiator(vyt::txif* txif, const char* proc, const std::string& label) {
+  // A synchronisation entry of the interface's bus joins the interface and
+  // the process: either may initiate (the transducer resets where the
+  // process does).
+  void check_synchronised(vyt::txif* txif, const char* proc, const std::string& label) {
     vyt::bus* bus = bus_named(des_, txif->get_bus());
     vyt::synctable* table = bus->get_synctable_idx(0);
     for (int e = 0; table != nullptr && table->get_syncentry_idx(e) != nullptr; ++e) {
@@ -357,14 +357,7 @@ class TransducerRules {
                            generator::equal(entry->get_resettor(), proc);
       const bool backward = generator::equal(entry->get_initiator(), proc) &&
                             generator::equal(entry->get_resettor(), txif->get_name());
-      if (forward) return;
-      if (backward) {
-        problem(label, "name",
-                std::string("the synchronisation entry of ") + proc + " and " +
-                    txif->get_name() + " on bus " + txif->get_bus() +
-                    " must name the interface as initiator");
-        return;
-      }
+      if (forward || backward) return;
     }
     problem(label, "name",
             std::string("no synchronisation entry joins ") + proc + " and " + txif->get_name() +
