@@ -854,20 +854,10 @@ const RefusedChange kRefused[] = {
      "ERROR: TX 1 in DESIGN \"txp2p\", attribute name: missing"},
     {"a transducer interface without name", "txp2p.vyt", "<TXIF name = \"ia\" bus = \"a\">",
      "<TXIF bus = \"a\">", "ERROR: TXIF 1 in TX \"t\", attribute name: missing"},
-    {"a request passed on to a master interface without its M connection", "txmaster.vyt",
-     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>\n", "",
-     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
-     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
-    {"a request passed on to a master interface whose M connection is to another bus",
-     "txmaster.vyt", "<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
-     "<CONN pe = \"t\" bus = \"a\" peRole = \"M\" port = \"ib\"/>",
-     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
-     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
-    {"a request passed on to a master interface whose M connection is another PE's",
-     "txmaster.vyt", "<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
-     "<CONN pe = \"hwA\" bus = \"b\" peRole = \"M\" port = \"ib\"/>",
-     "ERROR: TXIF \"ib\", attribute bus: the transducer t passes requests on to it from ia, so "
-     "besides its \"MS\" connection to bus b it needs a CONN with peRole \"M\" and port ib"},
+    {"a request passed on to a master interface without its connections", "txmaster.vyt",
+     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"MS\" port = \"ib\"/>\n"
+     "\t<CONN pe = \"t\" bus = \"b\" peRole = \"M\" port = \"ib\"/>\n",
+     "", "ERROR: TXIF \"ib\", attribute bus: the transducer t has no connection to bus b"},
     {"a request passed on to a master interface with packets of another size", "txmaster.vyt",
      "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>",
      "<PKTENTRY chname = \"c_ab\" pktsizing = \"COMPILE_TIME\" pktsize = \"16\"/>",

@@ -2,7 +2,8 @@
 after the platform check has passed: save, dorvik, make, run. One table of
 platforms and channels covering every channel kind and route shape the
 route searches offer: point-to-point one way, back and both ways, on one
-PE, across one bus and through a transducer (offered and given by name);
+PE, across one bus and through a transducer (offered and given by name,
+its far interface slave, master and slave, or master of a slave PE);
 memory channels writing, reading (the reading route runs from the memory's
 PE to the process's), both, and to the PE's own memory; FIFO channels held
 locally, in the writer's or the reader's PE (served by a FIFO manager), in
@@ -22,6 +23,14 @@ BOTH_WAYS = [("P", "MS", "b1"), ("Q", "MS", "b1")]
 # Two buses joined by the transducer t, slave on both, the PEs masters.
 THROUGH_T = ([("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "S", "b2"),
               ("Q", "M", "b2")], ["b1", "b2"], ["t"])
+# The same with t's interface on b2 connected "MS": master there as well.
+THROUGH_T_FAR_MS = ([("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "MS", "b2"),
+                     ("Q", "M", "b2")], ["b1", "b2"], ["t"])
+
+# The README's platform: t's interface on b2 master ("M") of the slave Q,
+# which no search offers a route to (routes given by name; Q initiates).
+THROUGH_T_TO_SLAVE = ([("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "M", "b2"),
+                       ("Q", "S", "b2")], ["b1", "b2"], ["t"])
 
 # name: (kinds of P and Q, connections, buses, transducers, channels)
 CASES = {
@@ -39,6 +48,12 @@ CASES = {
     "tx_p2p": ("hw", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
     "tx_p2p_named": ("hw", "hw", THROUGH_T,
                      [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", ("named", ["b1", "b2"], ["t"]))]),
+    "tx_p2p_far_ms": ("hw", "hw", THROUGH_T_FAR_MS,
+                      [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0),
+                       ("p2p", "d", "Q.b", "P.a", "UNIDIRECTIONAL", 0)]),
+    "tx_p2p_to_slave": ("cpu", "hw", THROUGH_T_TO_SLAVE,
+                        [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", ("named", ["b1", "b2"], ["t"])),
+                         ("p2p", "d", "Q.b", "P.a", "UNIDIRECTIONAL", ("named", ["b2", "b1"], ["t"]))]),
     "tx_fifo": ("hw", "hw", THROUGH_T, [("fifo", "f", "P.a", "Q.b", 4, 0)]),
     "tx_mixed": ("cpu", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0),
                                           ("p2p", "d", "Q.b", "P.a", "UNIDIRECTIONAL", 0),

@@ -319,9 +319,12 @@ void ChannelFunctions::emit_packet_loop(Printer& p, const End& end) {
   p.emit("\twhile(size){\n");
   emit_packet_size(p, end.bus, ch);
   if (end.with_txs && end.valid) {
+    // An interface master on its bus ("M" or "MS") gets each request
+    // passed on by its transducer: the receiver posts none.
     bool slave = false;
     for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
-      slave = slave || (generator::equal(conn->get_perole(), "M") &&
+      slave = slave || ((generator::equal(conn->get_perole(), "M") ||
+                         generator::equal(conn->get_perole(), "MS")) &&
                         generator::equal(conn->get_port(), end.txid.c_str()));
     if (!end.sending && slave) {
       p.emit("\t\t//This is a slave PE, the Transducer is the master.\n");

@@ -124,10 +124,14 @@ RequestFacts request_facts(generator& gen, vyt::design* des, const RouteIdMap& i
   const char* prev = generator::get_ids(routename, txif->get_name(), false, ids, false);
   f.next = next != nullptr ? next : "";
   f.prev = prev != nullptr ? prev : "";
+  // A request taken in goes on to the transducer's own interface, which is
+  // master on its bus when connected "M" or "MS"; a request forwarded to
+  // another transducer counts only "MS" there.
   for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
     if (conn->get_perole() != nullptr && next != nullptr &&
         generator::equal(conn->get_port(), next))
-      f.master_next = f.master_next || generator::equal(conn->get_perole(), "MS");
+      f.master_next = f.master_next || generator::equal(conn->get_perole(), "MS") ||
+                      (f.send && generator::equal(conn->get_perole(), "M"));
   if (route == nullptr || route->get_txs() == nullptr || next == nullptr || prev == nullptr)
     return f;
   const bool T = f.send, X = f.several_txs, G = f.last_tx, L = f.local_destination,
@@ -147,6 +151,25 @@ RequestFacts request_facts(generator& gen, vyt::design* des, const RouteIdMap& i
   else if (T && M)
     f.kind = RequestKind::TakeInPassOn;
   return f;
+}
+
+bool process_initiates(vyt::design* des, const std::string& bus, const std::string& itf,
+                       const std::string& proc) {
+  for (int b = 0; vyt::bus* element = des->get_bus_idx(b); ++b) {
+    if (!generator::equal(element->get_name(), bus.c_str())) continue;
+    vyt::synctable* table = element->get_synctable_idx(0);
+    for (int e = 0; table != nullptr && table->get_syncentry_idx(e) != nullptr; ++e) {
+      vyt::syncentry* entry = table->get_syncentry_idx(e);
+      if (generator::equal(entry->get_initiator(), itf.c_str()) &&
+          generator::equal(entry->get_resettor(), proc.c_str()))
+        return false;
+      if (generator::equal(entry->get_initiator(), proc.c_str()) &&
+          generator::equal(entry->get_resettor(), itf.c_str()))
+        return true;
+    }
+    return false;
+  }
+  return false;
 }
 
 const char* transfer_code(RequestKind kind) {

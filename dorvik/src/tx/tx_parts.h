@@ -67,7 +67,7 @@ struct RequestFacts {
   bool several_txs = false;  // the route crosses several transducers
   bool last_tx = false;      // this transducer is the route's last
   bool local_destination = false;
-  bool master_next = false;  // the next hop's connection is "MS"
+  bool master_next = false;  // the next hop is master on its bus
   std::string my_bus, destination_bus, next, prev;
   RequestKind kind = RequestKind::None;
 };
@@ -76,6 +76,10 @@ struct RequestFacts {
 // routes, maps or buses leave the facts false and the kind None.
 RequestFacts request_facts(generator& gen, vyt::design* des, const RouteIdMap& ids, vyt::tx* tx,
                            vyt::txif* txif, vyt::txreq* req);
+// Whether the first synchronisation entry of bus `bus` that joins the
+// interface `itf` and the process `proc` names the process as initiator.
+bool process_initiates(vyt::design* des, const std::string& bus, const std::string& itf,
+                       const std::string& proc);
 // The bus-channel transfer code of a kind ("UBC_SEND", ...).
 const char* transfer_code(RequestKind kind);
 // The two lines (joined by a line end) after the generator's rb_type error:

@@ -204,13 +204,21 @@ class RequestModule {
                      : "\t\t\tif (myfifo->MayIRead(*Source,*Destination,*size)==Tx_Yes){\n");
     vyt::chfifo* channel = status_channel(d_.des, req);
     const bool single = channel != nullptr && single_bus_route(d_.des, channel->get_route());
+    // proceed turns the mode round: the interface initiates the transfer
+    // with its process, or resets it where the process initiates (then the
+    // interface, as master, moves the packet once the process raised its
+    // flag).
+    const bool reset_src = process_initiates(d_.des, facts.my_bus, itf_, src);
+    const bool reset_dst = process_initiates(d_.des, facts.my_bus, itf_, dst);
+    const char* take_mode = reset_src ? "\t\t\t\t*Mode=UBC_INITIATOR;\n"
+                                      : "\t\t\t\t*Mode=UBC_RESETTER;\n";
     switch (facts.kind) {
       case RequestKind::TakeIn:
-        p_.emit("\t\t\t\t*Mode=UBC_RESETTER;\n");
+        p_.emit(take_mode);
         if (channel != nullptr) taking_in_status(channel->get_name(), single, facts.next);
         break;
       case RequestKind::Deliver:
-        p_.emit("\t\t\t\t*Mode=UBC_RESETTER;\n");
+        p_.emit(reset_dst ? "\t\t\t\t*Mode=UBC_INITIATOR;\n" : "\t\t\t\t*Mode=UBC_RESETTER;\n");
         if (channel != nullptr) delivering_status(channel->get_name(), single, facts.prev);
         break;
       case RequestKind::TakeInPassOn:
@@ -218,9 +226,9 @@ class RequestModule {
         // so the next interface forwards each packet once.
         p_.emit(
             "\t\t\t\t//writing to other RequestBuffer\n"
-            "\t\t\t\t$next$_RBport->write(ADDR_$next$_$src$_SEND_$dst$,*size);\n"
-            "\t\t\t\t*Mode=UBC_RESETTER;\n",
+            "\t\t\t\t$next$_RBport->write(ADDR_$next$_$src$_SEND_$dst$,*size);\n",
             vars);
+        p_.emit(facts.prev == src ? take_mode : "\t\t\t\t*Mode=UBC_RESETTER;\n");
         break;
       case RequestKind::ReceivePrevious:
         p_.emit("\t\t\t\t*Mode=UBC_RESETTER;\n");

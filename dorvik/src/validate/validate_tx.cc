@@ -273,7 +273,7 @@ class TransducerRules {
   }
 
   // The request's processes and route exist and it has a kind; a request
-  // that talks to a process on the bus needs the interface as initiator.
+  // that talks to a process on the bus needs their synchronisation entry.
   bool check_request(vyt::tx* tx, vyt::txif* txif, vyt::txreq* req, int q,
                      const std::string& txif_label) {
     const std::string label = element_label("TXREQ", req->get_name(), q + 1, txif_label);
@@ -316,31 +316,21 @@ class TransducerRules {
       return false;
     }
     if (facts.kind == RequestKind::TakeInPassOn && facts.master_next)
-      check_pass_on_to_master(tx, txif, req, facts, label);
+      check_pass_on_to_master(txif, req, facts, label);
     if (facts.kind == RequestKind::TakeIn)
-      check_initiator(txif, req->get_srcprocs(), label);
+      check_synchronised(txif, req->get_srcprocs(), label);
     else if (facts.kind == RequestKind::Deliver)
-      check_initiator(txif, req->get_destprocs(), label);
+      check_synchronised(txif, req->get_destprocs(), label);
     return true;
   }
 
   // A request taken in and passed on to an interface that is master of its
-  // bus: that interface sends as master only with a "M" connection beside
-  // its "MS" one, and it sends the packet as it came in, so the channel's
+  // bus: that interface sends the packet as it came in, so the channel's
   // packets must be equal on both buses. Otherwise the model hangs.
-  void check_pass_on_to_master(vyt::tx* tx, vyt::txif* txif, vyt::txreq* req,
-                               const RequestFacts& facts, const std::string& label) {
+  void check_pass_on_to_master(vyt::txif* txif, vyt::txreq* req, const RequestFacts& facts,
+                               const std::string& label) {
     vyt::txif* next = interface_named(facts.next);
     if (next == nullptr || bus_named(des_, next->get_bus()) == nullptr) return;
-    if (!master_connection(tx, facts.next, next->get_bus())) {
-      const std::string owner = tx->get_name() != nullptr ? tx->get_name() : "";
-      problem(element_label("TXIF", next->get_name()), "bus",
-              "the transducer " + owner + " passes requests on to it from " +
-                  txif->get_name() + ", so besides its \"MS\" connection to bus " +
-                  next->get_bus() + " it needs a CONN with peRole \"M\" and port " +
-                  facts.next);
-      return;
-    }
     for (const std::string& channel : channels_on(req->get_routes())) {
       const std::string here = packet_size(bus_named(des_, txif->get_bus()), channel);
       const std::string there = packet_size(bus_named(des_, next->get_bus()), channel);
@@ -359,16 +349,6 @@ class TransducerRules {
     return nullptr;
   }
 
-  // A "M" connection of the transducer itself, by `port`, to `bus`.
-  bool master_connection(vyt::tx* tx, const std::string& port, const char* bus) const {
-    for (int c = 0; vyt::conn* conn = des_->get_conn_idx(c); ++c)
-      if (generator::equal(conn->get_pe(), tx->get_name()) &&
-          generator::equal(conn->get_port(), port.c_str()) &&
-          generator::equal(conn->get_bus(), bus) && generator::equal(conn->get_perole(), "M"))
-        return true;
-    return false;
-  }
-
   // The channels through transducers whose route is `route`.
   std::vector<std::string> channels_on(const char* route) const {
     std::vector<std::string> names;
@@ -381,10 +361,10 @@ class TransducerRules {
     return packet == "size" ? "whole messages" : packet + " bytes";
   }
 
-  // The first synchronisation entry of the interface's bus that joins the
-  // interface and the process must make the interface the initiator: the
-  // transducer only starts a transfer once its FIFO lets it.
-  void check_initiator(vyt::txif* txif, const char* proc, const std::string& label) {
+  // A synchronisation entry of the interface's bus joins the interface and
+  // the process: either may initiate (the transducer resets where the
+  // process does).
+  void check_synchronised(vyt::txif* txif, const char* proc, const std::string& label) {
     vyt::bus* bus = bus_named(des_, txif->get_bus());
     vyt::synctable* table = bus->get_synctable_idx(0);
     for (int e = 0; table != nullptr && table->get_syncentry_idx(e) != nullptr; ++e) {
@@ -393,14 +373,7 @@ class TransducerRules {
                            generator::equal(entry->get_resettor(), proc);
       const bool backward = generator::equal(entry->get_initiator(), proc) &&
                             generator::equal(entry->get_resettor(), txif->get_name());
-      if (forward) return;
-      if (backward) {
-        problem(label, "name",
-                std::string("the synchronisation entry of ") + proc + " and " +
-                    txif->get_name() + " on bus " + txif->get_bus() +
-                    " must name the interface as initiator");
-        return;
-      }
+      if (forward || backward) return;
     }
     problem(label, "name",
             std::string("no synchronisation entry joins ") + proc + " and " + txif->get_name() +

@@ -341,56 +341,6 @@ void check_channel_functions(findings& f) {
   }
 }
 
-// The transducer interfaces of the design, with their transducers.
-bool is_txif(findings& f, const char* name) {
-  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
-    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) {
-      if (same(txif->get_name(), name)) return true;
-    }
-  }
-  return false;
-}
-
-bool has_role(findings& f, const char* port, const char* role) {
-  for (int i = 0; vyt::conn* c = f.tree->get_conn_idx(i); ++i) {
-    if (same(c->get_port(), port) && same(c->get_perole(), role)) return true;
-  }
-  return false;
-}
-
-// The generated transducer starts every transfer with a process once its
-// FIFO lets it, and serves a process only through the requests the process
-// posts: a process whose PE is the slave of the interface (it initiates
-// their synchronisation) is never served. A transducer passes a request on
-// to an interface connected "MS" only through a master ("M") connection of
-// that interface besides.
-void check_transducer_roles(findings& f) {
-  for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) {
-    vyt::synctable* table = sync_table(bus);
-    for (int j = 0; table != nullptr && table->get_syncentry_idx(j) != nullptr; ++j) {
-      vyt::syncentry* entry = table->get_syncentry_idx(j);
-      if (!is_txif(f, entry->get_resettor()) || is_txif(f, entry->get_initiator())) continue;
-      note(f, "Transducer interface " + text_of(entry->get_resettor()) +
-                  " cannot serve process " + text_of(entry->get_initiator()) + " in bus: " +
-                  text_of(bus->get_name()) + " (its PE must be the master there)");
-    }
-  }
-  for (int i = 0; vyt::tx* tx = f.tree->get_tx_idx(i); ++i) {
-    for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) {
-      bool passed_on = false;
-      for (int k = 0; vyt::txreq* req = txif->get_txreq_idx(k); ++k) {
-        passed_on = passed_on || (same(req->get_type(), "RECV") && tx->get_txif_idx(1) != nullptr);
-      }
-      if (!passed_on || !has_role(f, txif->get_name(), "MS") || has_role(f, txif->get_name(), "M")) {
-        continue;
-      }
-      note(f, "Transducer " + text_of(tx->get_name()) + " passes requests on to " +
-                  text_of(txif->get_name()) + ": it needs a master (M) connection to bus: " +
-                  text_of(txif->get_bus()) + ", not MS");
-    }
-  }
-}
-
 void check_reserved_names(findings& f) {
   auto name = [&](const char* kind, const char* value) {
     if (value == nullptr || !kiv::is_c_identifier(value)) return;
@@ -445,7 +395,6 @@ int design::checkPlatform(int modeltype) {
   check_processes_and_memories(f);
   check_functions(f);
   check_channel_functions(f);
-  check_transducer_roles(f);
   check_reserved_names(f);
   return f.found ? KIV_ERROR_CHECK_ERROR : KIV_ERROR_NO_ERROR;
 }

@@ -97,14 +97,11 @@ TEST(TransducerValidation, EachRuleGivesItsLines) {
         "it (its requests are kept per pair)",
         "ERROR: TXFIFO \"tf\", attribute partstyle: not SHARED and no PARTITION for the channel "
         "c_two"}},
-      {"a process that initiates towards the interface",
+      {"a process that initiates towards the interface (the interface resets)",
        "txp2p.vyt",
        "chname = \"c_ab\" initiator = \"ia\" resettor = \"pa\"",
        "chname = \"c_ab\" initiator = \"pa\" resettor = \"ia\"",
-       {"ERROR: TXREQ \"qa_in\", attribute name: the synchronisation entry of pa and ia on bus a "
-        "must name the interface as initiator",
-        "ERROR: TXREQ \"qa_out\", attribute name: the synchronisation entry of pa and ia on bus a "
-        "must name the interface as initiator"}},
+       {}},
       {"no synchronisation entry for a request",
        "txp2p.vyt",
        "<SYNCENTRY chname = \"c_ab\" initiator = \"ib\" resettor = \"pb\" type = \"INTERRUPT\"/>"
