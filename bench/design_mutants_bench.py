@@ -17,10 +17,16 @@ With --semantic the mutants are edits a user makes instead
 (semantic_mutations.py: a process moved to another PE, a channel end
 pointed elsewhere, a PE's type or RTOS policy or a channel's kind changed,
 a second bus and a transducer on a route, an odd legal name, two designs
-merged), one or two per mutant, with the process sources moved along;
-functional models only. Every accepted model is then also run: it must end
-with status 0 within RUN_TIMEOUT seconds. The figures are given per class of
-edit.
+merged), one or two per mutant, with the process sources moved along.
+Every accepted functional model is built and run: it must end with status 0
+within RUN_TIMEOUT seconds. Then velmar takes the same design and sources
+the timed road (estimate, annotate, dorvik, make); its simulator must end
+with status 0 within RUN_TIMEOUT seconds too, and its processes must print
+the same lines as in the functional model (compared as sorted lists, since
+timing may interleave the processes otherwise; the RTOS model's and the
+simulator's own lines are left out). A design velmar or dorvik refuses for
+the timed road with an "ERROR:" line is counted apart, with its line. The
+figures are given per class of edit.
 
   design_mutants_bench.py --build BUILD_DIR [-n ACCEPTED] [-j JOBS] [--seed SEED]
                           [--attempts ATTEMPTS] [--out DIR] [--semantic]
@@ -33,6 +39,7 @@ import random
 import shutil
 import subprocess
 import sys
+import re
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
@@ -41,6 +48,25 @@ MAKE_TIMEOUT = 900
 RUN_TIMEOUT = 30
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import semantic_mutations  # noqa: E402
+
+# The lines of a model's run that are not its processes': SystemC's, the
+# RTOS model's, blank lines. The timed simulator's statistics follow its
+# "***Simulation ended***" line.
+MODEL_LINES = re.compile(
+    r"^(Info: |Warning: |\s*$|Initialize the RTOS kernel for PE, |Process, .*, is created with |"
+    r"FIFO Channel from \(|DH Channel from \(|Starting RTOS in |In \S+, |All of threads in |"
+    r"KIV RTOS Statistics for PE, )")
+
+
+def process_lines(output):
+    """The sorted lines the processes printed in a model's output."""
+    lines = []
+    for line in output.decode(errors="replace").splitlines():
+        if line == "***Simulation ended***":
+            break
+        if not MODEL_LINES.match(line):
+            lines.append(line)
+    return sorted(lines)
 
 
 class Base:
@@ -95,9 +121,21 @@ class Bench:
 
     def install_rtos_library(self):
         # A timed model with processors links the RTOS library below
-        # KIV_PROJECT_ROOT.
+        # KIV_PROJECT_ROOT; the semantic road runs the installed velmar with
+        # the LLVM tool stand-ins ahead on PATH.
+        component = [] if self.args.semantic else ["--component", "kiv_rtos"]
         subprocess.run(["cmake", "--install", str(self.build), "--prefix", str(self.work / "root"),
-                        "--component", "kiv_rtos"], check=True, stdout=subprocess.DEVNULL)
+                        *component], check=True, stdout=subprocess.DEVNULL)
+        if self.args.semantic:
+            multiarch = subprocess.run(["gcc", "-print-multiarch"], stdout=subprocess.PIPE,
+                                       check=True, text=True).stdout.strip()
+            self.env.update(PATH=f"{self.work / 'root' / 'bin'}:{os.environ['PATH']}",
+                            KIV_SYSTEMC_INCS=os.environ.get("KIV_SYSTEMC_INCS", "/usr/include"),
+                            KIV_SYSTEMC_LIBS=os.environ.get("KIV_SYSTEMC_LIBS",
+                                                            f"/usr/lib/{multiarch}"))
+            if self.make_flags:
+                # velmar runs make itself: the compilers reach it this way.
+                self.env["MAKEFLAGS"] = "CC=ccache\\ gcc CXX=ccache\\ g++"
 
     def mutant(self, base, seed):
         """The mutant text for seed, or None when none comes out."""
@@ -171,10 +209,39 @@ class Bench:
     def run_model(self, dir, mode):
         """None when the built model ends with status 0 in time, else why not."""
         model = next(dir.glob(f"*_{mode}_TLM"))
-        status = run(["./tlm"], model, self.env, RUN_TIMEOUT, dir / "run.log")
+        log = dir / ("run.log" if mode == "functional" else f"{mode}_run.log")
+        status = run(["./tlm"], model, self.env, RUN_TIMEOUT, log)
+        what = "" if mode == "functional" else f"{mode} "
         if status is None:
-            return f"run timed out after {RUN_TIMEOUT} s"
-        return None if status == 0 else f"run status {status}"
+            return f"{what}run timed out after {RUN_TIMEOUT} s"
+        return None if status == 0 else f"{what}run status {status}"
+
+    def timed_road(self, dir):
+        """Takes a design whose functional model ran through velmar and runs
+        its timed model: None when both models' processes printed the same
+        lines, "refused: <line>" when the timed road was refused with an
+        ERROR line, else why the road failed."""
+        name = next(dir.glob("*.vyt")).stem
+        tmp = dir / "tmp"
+        tmp.mkdir()
+        status = run([str(self.work / "root" / "bin" / "velmar"), f"{name}.vyt"], dir,
+                     dict(self.env, TMPDIR=str(tmp)), MAKE_TIMEOUT, dir / "velmar.log")
+        if status is None:
+            return f"velmar timed out after {MAKE_TIMEOUT} s"
+        if status != 0:
+            log = (dir / "velmar.log").read_text(errors="replace")
+            refusal = re.search(r"^ERROR: .*$", log, re.M)
+            if status == 1 and refusal:
+                return "refused: " + refusal.group(0)
+            return f"velmar status {status}"
+        reason = self.run_model(dir, "timed")
+        if reason is not None:
+            return reason
+        functional = process_lines((dir / "run.log").read_bytes())
+        timed = process_lines((dir / "timed_run.log").read_bytes())
+        if functional != timed:
+            return "the timed model's processes printed other lines"
+        return None
 
     def make(self, tag, dir, mode):
         models = [d for d in dir.glob(f"*_{mode}_TLM") if (d / "Makefile").is_file()]
@@ -190,7 +257,7 @@ class Bench:
         kept.mkdir(parents=True, exist_ok=True)
         for file in dir.glob("*.vyt"):
             shutil.copy(file, kept)
-        for log in ("dorvik.log", "make.log", "run.log", "edits"):
+        for log in ("dorvik.log", "make.log", "run.log", "edits", "velmar.log", "timed_run.log"):
             if (dir / log).is_file():
                 shutil.copy(dir / log, kept)
         (kept / "reason").write_text(reason + "\n")
@@ -208,7 +275,7 @@ class Bench:
             for (tag, dir, mode, status), reason in builds:
                 name = tag[len("base_"):-len(mode) - 1]
                 if status == 0 and reason is None and self.args.semantic:
-                    reason = self.run_model(dir, mode)
+                    reason = self.run_model(dir, mode) or self.timed_road(dir)
                 if status == 0 and reason is None:
                     good.add((name, mode))
                 else:
@@ -262,31 +329,48 @@ class Bench:
                 if reason is None and self.args.semantic:
                     reason = self.run_model(dir, mode)
                     kind = "run_failures"
+                if reason is None and self.args.semantic:
+                    reason = self.timed_road(dir)
+                    kind = "timed_refused" if reason and reason.startswith("refused") \
+                        else "timed_failures"
                 if reason is not None:
                     self.keep(kind, tag, dir, reason)
                 shutil.rmtree(dir)
                 return tag, reason
 
             failures = []
+            timed_refusals = {}
             per_class = {}
             for done, (tag, reason) in enumerate(pool.map(build, accepted), 1):
                 what = self.edit_class.get(tag, "structural")
-                figures = per_class.setdefault(what, [0, 0, 0])
+                figures = per_class.setdefault(what, [0, 0, 0, 0, 0])
                 figures[0] += 1
-                if reason is None or reason.startswith("run"):
+                if reason is None or not reason.startswith(("make", "no model")):
                     figures[1] += 1
-                if reason is None:
+                if reason is None or not reason.startswith(("make", "no model", "run")):
                     figures[2] += 1
-                if reason is not None:
+                if reason is not None and reason.startswith("refused"):
+                    figures[3] += 1
+                    # Grouped by rule: the elements' names left out.
+                    line = re.sub(r'"[^"]*"', '"…"', reason[len("refused: "):])
+                    timed_refusals[line] = timed_refusals.get(line, 0) + 1
+                elif reason is None and self.args.semantic:
+                    figures[4] += 1
+                if reason is not None and not reason.startswith("refused"):
                     failures.append((tag, reason))
                     print(f"  FAIL {tag} ({what}): {reason}", flush=True)
                 if done % 20 == 0:
                     print(f"  {done}/{len(accepted)} built", flush=True)
         shutil.rmtree(self.work)
         if self.args.semantic:
-            print("accepted / built / ran to their end, per class of edit:")
-            for what, (n, built, ran) in sorted(per_class.items()):
-                print(f"  {what}: {n} / {built} / {ran}")
+            print("accepted / built / ran to their end / timed road refused / timed model ran "
+                  "and printed the same lines, per class of edit:")
+            for what, (n, built, ran, refused_timed, same) in sorted(per_class.items()):
+                print(f"  {what}: {n} / {built} / {ran} / {refused_timed} / {same}")
+            for line, count in sorted(timed_refusals.items(), key=lambda x: -x[1]):
+                print(f"  timed road refused {count}x: {line}")
+            both = sum(f[4] for f in per_class.values())
+            print(f"accepted for both roads and the same lines: {both}")
         print(f"accepted designs that fail to build{' or run' if self.args.semantic else ''}: "
               f"{len(failures)} of {len(accepted)} (kept in {self.out})")
         if dorvik_faults:

@@ -125,6 +125,13 @@ def pe_type_or_policy(text, sources, rng, other):
     if not pes:
         return None
     m = rng.choice(pes)
+    if rng.random() < 0.6:
+        # A pair the bundled component database has a model for: hardware
+        # turned processor or the other way.
+        category, type = rng.choice([("PROCESSOR", "SOFTCPU"), ("CUSTOMHW", "HWACC")])
+        text = set_value(text, m, "category", category)
+        m = re.compile(r"<\w+\b[^>]*>").match(text, m.start())
+        return set_value(text, m, "type", type)
     if rng.random() < 0.5:
         return set_value(text, m, "type", rng.choice(["SOFTCPU", "HWACC", "DSP", "SRAM"]))
     return set_value(text, m, "category", rng.choice(["PROCESSOR", "CUSTOMHW"]))
@@ -201,10 +208,20 @@ def rename(text, sources, rng, other):
     return text
 
 
+def ends_the_run(sources):
+    """Whether a process of the tree calls exit_simulation."""
+    return sources.is_dir() and any("exit_simulation" in f.read_text(errors="replace")
+                                    for f in sources.rglob("*") if f.is_file())
+
+
 def merge(text, sources, rng, other):
     if other is None:
         return None
     other_text, other_sources = other
+    # A process that ends the run would cut the other design's processes
+    # short at a time that differs between a functional and a timed model.
+    if ends_the_run(sources) or ends_the_run(other_sources):
+        return None
     names = set(re.findall(r'name = "([^"]*)"', text))
     other_names = set(re.findall(r'name = "([^"]*)"', other_text))
     for d in other_sources.iterdir() if other_sources.is_dir() else []:

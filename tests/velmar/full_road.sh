@@ -13,7 +13,9 @@
 # The RTOS model library's headers and shared library come from RTOS_INC_DIR
 # and RTOS_LIB_DIR, through a project root made of the two; SANITIZE_FLAGS=F
 # has make build the model with F as well (a sanitized library needs its
-# runtime in the model).
+# runtime in the model). ENDS_BY_RETURN=1 is for a design whose processes
+# all return without calling exit_simulation: its run ends without the end
+# of simulation and statistics, which are then not looked for.
 #   full_road.sh VELMAR STANDIN_DIR DORVIK_DIR DB_ROOT RTOS_INC_DIR RTOS_LIB_DIR DIR NAME [EXPECTED]
 set -euo pipefail
 velmar=$1 standins=$2 dorvik_dir=$3 db=$4 rtos_inc=$5 rtos_lib=$6
@@ -82,8 +84,10 @@ status=0
 (cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./tlm >"$work/sim.out" 2>"$work/sim.err") ||
   status=$?
 [ "$status" -eq 0 ] || { cat "$work/sim.out" "$work/sim.err"; fail "the simulator ended with status $status"; }
-grep -qx '\*\*\*Simulation ended\*\*\*' "$work/sim.out" ||
-  { cat "$work/sim.out"; fail "no end of simulation"; }
+if [ -z "${ENDS_BY_RETURN:-}" ]; then
+  grep -qx '\*\*\*Simulation ended\*\*\*' "$work/sim.out" ||
+    { cat "$work/sim.out"; fail "no end of simulation"; }
+fi
 pattern=$(leaves | awk '{ printf "%s%s", sep, $3; sep = "|" }')
 sed '/^\*\*\*Simulation ended\*\*\*$/,$d' "$work/sim.out" | grep -E "^($pattern): " |
   sort >"$work/sim.sorted" || true
@@ -92,6 +96,10 @@ cmp -s "$work/wanted.sorted" "$work/sim.sorted" || {
   fail "the simulator's processes printed other lines than expected"
 }
 
+if [ -n "${ENDS_BY_RETURN:-}" ]; then
+  echo "$name: velmar, dorvik, make and the simulator ran; the processes printed what was expected"
+  exit 0
+fi
 # Every process has computation time in the statistics file; processes on a
 # processor account their time through their RTOS wrapper.
 [ -f "$model/$name.pe" ] || fail "no statistics file $name.pe"

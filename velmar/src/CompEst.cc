@@ -57,7 +57,8 @@ void CompEst::init_id_table() {
 void CompEst::do_annotation() {
   // Every block's segments are within the limits before any is estimated.
   for (const std::unique_ptr<ProcUnit>& unit : _procUnits) {
-    ProcUnitModel* model = _procModels.load_pum(unit->get_category(), unit->get_type());
+    ProcUnitModel* model =
+        _procModels.load_pum(unit->get_category(), unit->get_type(), *unit->get_name());
     for (const std::unique_ptr<ProcSrcs>& process : unit->processes())
       for (unsigned i = 0; i < process->module_count(); ++i)
         check_segment_sizes(*model, *process->get_src_code(i), process->place_of_module(i));

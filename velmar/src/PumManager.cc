@@ -29,13 +29,25 @@ ProcUnitModel* PumManager::get_pum(const std::string& category, const std::strin
   return model;
 }
 
-ProcUnitModel* PumManager::load_pum(const std::string& category, const std::string& type) {
+namespace {
+
+// The line that names the design's PE whose category and type have no model.
+std::string pe_line(const std::string& pe, const std::string& category, const std::string& type) {
+  if (pe.empty()) return "";
+  return "\nERROR: PE \"" + pe + "\", attribute type: no processing-unit model of category " +
+         category + " and type \"" + type + "\" in the component database";
+}
+
+}  // namespace
+
+ProcUnitModel* PumManager::load_pum(const std::string& category, const std::string& type,
+                                    const std::string& pe) {
   const auto key = std::make_pair(category, type);
   auto known = _procUnitMap.find(key);
   if (known != _procUnitMap.end()) return _procUnit = known->second.get();
 
-  kiv_pum::procunit* unit = get_proc_unit(category, type);
-  if (unit == nullptr) end_run(INVALID_MODEL_MSG);
+  kiv_pum::procunit* unit = get_proc_unit(category, type, pe);
+  if (unit == nullptr) end_run(INVALID_MODEL_MSG + pe_line(pe, category, type));
   kiv_pum::execmodel* execModel = unit->get_execmodel_idx(0);
   if (execModel == nullptr) refuse_model(unit->get_type(), "PROCUNIT", "no EXECMODEL");
   const char* sched = execModel->get_sched();
@@ -56,20 +68,21 @@ ProcUnitModel* PumManager::load_pum(const std::string& category, const std::stri
   return _procUnit;
 }
 
-kiv_pum::procunit* PumManager::get_proc_unit(const std::string& category, const std::string& type) {
+kiv_pum::procunit* PumManager::get_proc_unit(const std::string& category, const std::string& type,
+                                             const std::string& pe) {
   if (type.empty()) return nullptr;
   const std::string path = kivDB.get_pum(category, type);
   std::unique_ptr<kiv_pum::procunitmodel> file = parse_pum_db(path);
   if (file == nullptr)
     end_run("PUM is not available\nCategory is " + category + "\nType is " + type +
-            "\nDB for pum is " + path);
+            "\nDB for pum is " + path + pe_line(pe, category, type));
   for (int i = 0; kiv_pum::procunit* unit = file->get_procunit_idx(i); ++i) {
     if (unit->get_type() != nullptr && type == unit->get_type()) {
       pumFiles.push_back(std::move(file));
       return unit;
     }
   }
-  end_run("No matching pum");
+  end_run("No matching pum" + pe_line(pe, category, type));
 }
 
 std::unique_ptr<kiv_pum::procunitmodel> PumManager::parse_pum_db(const std::string& fileName) {

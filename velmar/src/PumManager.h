@@ -36,12 +36,16 @@ class PumManager {
   ProcUnitModel* get_pum(const std::string& category, const std::string& type);
 
   // As get_pum, but prints nothing: for the checks made before any estimate.
-  ProcUnitModel* load_pum(const std::string& category, const std::string& type);
+  // Given the name of the design's PE, a missing model ends the run with a
+  // last line "ERROR: PE "<pe>", attribute type: ..." too.
+  ProcUnitModel* load_pum(const std::string& category, const std::string& type,
+                          const std::string& pe = "");
 
   // The first PROCUNIT of the type in the category's and type's model file;
   // null for an empty type. Ends the run when the file cannot be read or has
-  // no such PROCUNIT.
-  kiv_pum::procunit* get_proc_unit(const std::string& category, const std::string& type);
+  // no such PROCUNIT (naming the PE as load_pum does).
+  kiv_pum::procunit* get_proc_unit(const std::string& category, const std::string& type,
+                                   const std::string& pe = "");
 
   // A processing-unit model file read into a tree; null after a message
   // when it cannot be opened (or is a directory), read or closed.

@@ -384,6 +384,12 @@ void emit_pair_chain(Printer& p, const BusClass& b, const char* partner, bool me
 )");
 }
 
+// A transfer's size goes on the bus only once the transfer holds it: the
+// initiator's side waits for its pair's address (the resettor then holds the
+// arbiter) and the resettor's side for the arbiter, so that a transfer
+// starting meanwhile cannot change the length of a memory access in progress.
+const std::string kTakeSize = "\t\t\tDataSize = size;\n";
+
 void emit_transfers(Printer& p, const BusClass& b) {
   const bool t = b.timed;
   const std::string countsync = t ? "\t\tcountsync(\"" + b.name + "\", MyProcID);\n" : "";
@@ -412,13 +418,12 @@ void emit_transfers(Printer& p, const BusClass& b) {
 			unsigned int SourceID,
 			unsigned int DestID)
 	{
-		DataSize = size;
 $countsync$		if (Mode == UBC_INITIATOR) {
 )",
          {{"countsync", countsync}});
   emit_pair_chain(p, b, "RecvProcID", true,
                   "\t\t\t\twhile (BusAddress != $a$)\n\t\t\t\t\twait(AddrSet);\n", false);
-  p.emit(idle_comm +
+  p.emit(kTakeSize + idle_comm +
          "\t\t\tDataPtr = data_ptr;\n\t\t\tSource = SourceID;\n\t\t\tDestination = DestID;\n" +
          join);
   if (t)
@@ -426,7 +431,7 @@ $countsync$		if (Mode == UBC_INITIATOR) {
   else
     p.emit("\t\t\ttransaction_ev1.notify();\n\t\t\twait(transaction_ev2);\n");
   p.emit("\t\t} else if (Mode == UBC_RESETTER) {\n");
-  p.emit(idle_comm + "\t\t\tArbiterRequest(MyProcID);\n");
+  p.emit(idle_comm + "\t\t\tArbiterRequest(MyProcID);\n" + kTakeSize);
   emit_pair_chain(p, b, "RecvProcID", false, "\t\t\t\tBusAddress = $a$;\n", true);
   p.emit(
       "\t\t\tDataPtr = data_ptr;\n\t\t\tSource = SourceID;\n\t\t\tDestination = DestID;\n"
@@ -452,13 +457,12 @@ $countsync$		if (Mode == UBC_INITIATOR) {
 			unsigned int *SourceID,
 			unsigned int *DestID)
 	{
-		DataSize = size;
 $countsync$		if (Mode == UBC_INITIATOR) {
 )",
          {{"countsync", countsync}});
   emit_pair_chain(p, b, "SendProcID", true,
                   "\t\t\t\twhile (BusAddress != $a$)\n\t\t\t\t\twait(AddrSet);\n", true);
-  p.emit(idle_comm +
+  p.emit(kTakeSize + idle_comm +
          "\t\t\tmemcpy(data_ptr, DataPtr, size);\n\t\t\t*SourceID = Source;\n"
          "\t\t\t*DestID = Destination;\n" +
          join);
@@ -467,7 +471,7 @@ $countsync$		if (Mode == UBC_INITIATOR) {
   else
     p.emit("\t\t\ttransaction_ev1.notify();\n\t\t\twait(transaction_ev2);\n");
   p.emit("\t\t} else if (Mode == UBC_RESETTER) {\n");
-  p.emit(idle_comm + "\t\t\tArbiterRequest(MyProcID);\n");
+  p.emit(idle_comm + "\t\t\tArbiterRequest(MyProcID);\n" + kTakeSize);
   emit_pair_chain(p, b, "SendProcID", false, "\t\t\t\tBusAddress = $a$;\n", false);
   p.emit("\t\t\tAddrSet.notify();\n" + await_join);
   if (t)

@@ -34,6 +34,12 @@ void note_unknown_latencies(Holder* holder, std::initializer_list<const char*> k
   }
 }
 
+// The PE's RTOS element, for the lines that name what the database lacks.
+std::string rtos_label(vyt::pe* pe, const std::string& pe_label) {
+  vyt::rtos* rtos = pe->get_rtos_idx(0);
+  return element_label("RTOS", rtos != nullptr ? rtos->get_name() : nullptr, 1, pe_label);
+}
+
 }  // namespace
 
 bool check_rtos_latency(DBTop& db, vyt::pe* pe, const RtosSettings& settings,
@@ -42,19 +48,27 @@ bool check_rtos_latency(DBTop& db, vyt::pe* pe, const RtosSettings& settings,
   const std::string pe_type = pe->get_type() != nullptr ? pe->get_type() : "";
   const std::string type_line = "rtos typs is " + settings.type + " pe type is " + pe_type;
   const std::string file = db.get_rtos_delay_model(settings.type, pe_type);
+  const std::string model_of = "the RTOS latency model of type \"" + settings.type + "\"";
   if (file.empty()) {
     problems.push_back("Cannot open DB path for RTOS model\n" + type_line);
+    problems.push_back(problem_line(rtos_label(pe, pe_label), "type",
+                                    "the component database has no latency model of this RTOS "
+                                    "type on PE type \"" + pe_type + "\""));
     return false;
   }
   const std::string file_line = "DB filename is " + file;
   if (!can_open(file)) {
     problems.push_back("Cannot open DB for RTOS model\n" + type_line + "\n" + file_line);
+    problems.push_back(problem_line(rtos_label(pe, pe_label), "type",
+                                    model_of + " cannot be opened: " + file));
     return false;
   }
   // The reader writes its own diagnostic on standard error first.
   std::unique_ptr<qob_rtos::rtos_model> model(qob_rtos::read_rtos_model(file.c_str()));
   if (model == nullptr) {
     problems.push_back("Cannot parse DB for RTOS model\n" + type_line + "\n" + file_line);
+    problems.push_back(problem_line(rtos_label(pe, pe_label), "type",
+                                    model_of + " cannot be read: " + file));
     return false;
   }
 
@@ -67,6 +81,8 @@ bool check_rtos_latency(DBTop& db, vyt::pe* pe, const RtosSettings& settings,
   }
   if (entry == nullptr) {
     problems.push_back("No matching PE type supported by Tinykernel\nPE type is " + pe_type);
+    problems.push_back(problem_line(pe_label, "type",
+                                    model_of + " has no entry for this PE type: " + file));
     return false;
   }
   if (entry->get_pe_conf_idx(0) == nullptr) {
@@ -102,6 +118,9 @@ bool check_rtos_latency(DBTop& db, vyt::pe* pe, const RtosSettings& settings,
   if (sched == nullptr) {
     problems.push_back("Scheduler type is not supported by Tinykernel\nGiven type is " +
                        settings.policy);
+    problems.push_back(problem_line(rtos_label(pe, pe_label), "schedpolicy",
+                                    model_of + " has no such policy for PE type \"" + pe_type +
+                                        "\": " + file));
     return false;
   }
   note_unknown_latencies(sched, {"CONT_SWITCH", "SEMA_P", "SEMA_V"}, notices);

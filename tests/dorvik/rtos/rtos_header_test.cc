@@ -191,20 +191,31 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
   const std::vector<Refusal> cases = {
       // The latency file, with the messages of the RTOS latency checks.
       {"no latency file for the type", design(rtos("type = \"UNKNOWN\" schedpolicy = \"PRIORITY\"")),
-       "Cannot open DB path for RTOS model\nrtos typs is UNKNOWN pe type is SOFTCPU\n"},
+       "Cannot open DB path for RTOS model\nrtos typs is UNKNOWN pe type is SOFTCPU\n"
+       "ERROR: RTOS \"os\", attribute type: the component database has no latency model of this "
+       "RTOS type on PE type \"SOFTCPU\"\n"},
       {"latency file missing", design(rtos("type = \"nofile\" schedpolicy = \"PRIORITY\"")),
        "Cannot open DB for RTOS model\nrtos typs is NOFILE pe type is SOFTCPU\n"
-       "DB filename is @DB@/sw/os/nofile/softcpu/estimation.qob\n"},
+       "DB filename is @DB@/sw/os/nofile/softcpu/estimation.qob\n"
+       "ERROR: RTOS \"os\", attribute type: the RTOS latency model of type \"NOFILE\" cannot be "
+       "opened: @DB@/sw/os/nofile/softcpu/estimation.qob\n"},
       {"latency file unparsable", design(rtos("type = \"BROKEN\" schedpolicy = \"PRIORITY\"")),
        "Cannot parse DB for RTOS model\nrtos typs is BROKEN pe type is SOFTCPU\n"
-       "DB filename is @DB@/sw/os/broken/softcpu/estimation.qob\n"},
+       "DB filename is @DB@/sw/os/broken/softcpu/estimation.qob\n"
+       "ERROR: RTOS \"os\", attribute type: the RTOS latency model of type \"BROKEN\" cannot be "
+       "read: @DB@/sw/os/broken/softcpu/estimation.qob\n"},
       {"PE type not in the latency file", design(rtos("type = \"NOPE\" schedpolicy = \"PRIORITY\"")),
-       "No matching PE type supported by Tinykernel\nPE type is SOFTCPU\n"},
+       "No matching PE type supported by Tinykernel\nPE type is SOFTCPU\n"
+       "ERROR: PE \"cpu\", attribute type: the RTOS latency model of type \"NOPE\" has no entry "
+       "for this PE type: @DB@/sw/os/nope/softcpu/estimation.qob\n"},
       {"matched PE without PE_CONF", design(rtos("type = \"NOCONF\" schedpolicy = \"PRIORITY\"")),
        "ERROR: RTOS latency file \"@DB@/sw/os/noconf/softcpu/estimation.qob\" of PE \"cpu\", "
        "attribute type: its PE \"SOFTCPU\" has no PE_CONF\n"},
       {"policy not in the latency file", design(rtos("schedpolicy = \"fifo\"")),
-       "Scheduler type is not supported by Tinykernel\nGiven type is FIFO\n"},
+       "Scheduler type is not supported by Tinykernel\nGiven type is FIFO\n"
+       "ERROR: RTOS \"os\", attribute schedpolicy: the RTOS latency model of type \"TINYKERNEL\" "
+       "has no such policy for PE type \"SOFTCPU\": "
+       "@DB@/sw/os/tinykernel/softcpu/estimation.qob\n"},
       // The design's requirements.
       {"processor without process", design(kRtos),
        "ERROR: CHFIFO \"f\", attribute writer_proc: names no process directly under a PE: a\n"
