@@ -193,6 +193,11 @@ def rename(text, sources, rng, other):
     # Every attribute value word that is the name.
     text = re.sub(r'"([^"]*)"', lambda m: '"' + re.sub(r"(?<![\w.])%s(?![\w.])" % re.escape(old),
                                                        new, m.group(1)) + '"', text)
+    if kind == "CHMEM":
+        # A process watching a memory channel calls <channel>_modified.
+        for c_file in sources.rglob("*.c"):
+            c_file.write_text(re.sub(r"\b%s_modified\b" % re.escape(old), new + "_modified",
+                                     c_file.read_text()))
     if kind == "PE" and (sources / old).is_dir():
         shutil.move(str(sources / old), str(sources / new))
     if kind == "LEAF":

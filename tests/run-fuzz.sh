@@ -5,9 +5,12 @@
 # then runs a short campaign per target. Any crash, leak or sanitizer report
 # fails the run; the input that caused it is left in a temporary directory
 # the run names (nothing is written in the checkout or the current directory).
-# Then runs the design API's random walk over the Python module (in the
-# plain build) with many seeds and steps.
+# The designs the validation pass's campaign kept (seeds and finds) then go
+# through the real dorvik with stub process sources: a sample of those it
+# accepts must build and run. Then runs the design API's random walk over
+# the Python module (in the plain build) with many seeds and steps.
 #   FUZZ_SECONDS  length of each campaign (default 60; 0 skips the campaigns)
+#   BUILD_SAMPLE  accepted designs of the campaign built and run (default 8)
 #   WALK_SEEDS    first seed and count of the random walk (default 1:40)
 #   WALK_STEPS    steps of each walk (default 120)
 set -euo pipefail
@@ -31,7 +34,9 @@ declare -A seeds=(
 cmake --build "$build" -j"$(nproc)" --target "${!seeds[@]}"
 
 artifacts=$(mktemp -d)
-trap 'if [ -n "$(ls -A "$artifacts")" ]; then echo "fuzzing: failing inputs in $artifacts" >&2;
+validated=$(mktemp -d)
+trap 'rm -rf "$validated"
+      if [ -n "$(ls -A "$artifacts")" ]; then echo "fuzzing: failing inputs in $artifacts" >&2;
       else rmdir "$artifacts"; fi' EXIT
 for target in "${!seeds[@]}"; do
   corpus=$(mktemp -d)
@@ -47,11 +52,20 @@ for target in "${!seeds[@]}"; do
       -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
     test "${PIPESTATUS[0]}" -eq 0
   fi
+  if [ "$target" = dorvik_validate_fuzz ]; then
+    # The kept corpus and the campaign's finds, named by their hash; the
+    # shipped seeds are built by the tests already.
+    find "$corpus" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' \
+      -exec cp {} "$validated" \;
+  fi
   rm -rf "$corpus"
 done
 plain=${KIV_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$plain" >/dev/null
-cmake --build "$plain" -j"$(nproc)" --target kivxml_module readcheck
+cmake --build "$plain" -j"$(nproc)" --target kivxml_module readcheck dorvik
+echo "== dorvik_validate_fuzz: of its $(ls "$validated" | wc -l) kept designs, those dorvik accepts build and run"
+python3 "$here/tests/fuzz/corpus_builds.py" "$plain/dorvik/dorvik" "$here/db" \
+  "${BUILD_SAMPLE:-8}" "$validated"
 echo "== design API random walk: seeds ${WALK_SEEDS:-1:40}, ${WALK_STEPS:-120} steps each"
 (cd "$plain" && KIV_WALK_SEEDS=${WALK_SEEDS:-1:40} KIV_WALK_STEPS=${WALK_STEPS:-120} \
    ctest -R '^kivxml_test_random_walk$' --output-on-failure)
