@@ -57,6 +57,17 @@ def plain_path(name):
     return name and not name.startswith("/") and all(p not in ("", ".", "..") for p in parts)
 
 
+def write_file(path, text):
+    """Writes what a name allows: a name too long for the file system, or
+    one whose folder is a file or one holding a NUL, gets no stub (dorvik
+    then says so)."""
+    try:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
+    except (OSError, ValueError):
+        pass
+
+
 def write_stubs(folder, text):
     # The sources lie below "<design name>_srcs".
     design = next((dict(ATTRIBUTE.findall(t.group(3))) for t in TAG.finditer(text)
@@ -72,16 +83,13 @@ def write_stubs(folder, text):
         for index, name in enumerate(cfiles):
             if not plain_path(name):
                 continue
-            path = base / "c_files" / name
-            path.parent.mkdir(parents=True, exist_ok=True)
             # C++ too: a design may have its C compiled as C++.
-            path.write_text(f'#ifdef __cplusplus\nextern "C"\n#endif\nint {leaf}(void) {{ return 0; }}\n'
-                            if index == 0 else "typedef int stub_unit;\n")
+            write_file(base / "c_files" / name,
+                       f'#ifdef __cplusplus\nextern "C"\n#endif\nint {leaf}(void) {{ return 0; }}\n'
+                       if index == 0 else "typedef int stub_unit;\n")
         for name in hfiles:
             if plain_path(name):
-                path = base / "h_files" / name
-                path.parent.mkdir(parents=True, exist_ok=True)
-                path.write_text("")
+                write_file(base / "h_files" / name, "")
 
 
 def run(argv, cwd, env, timeout):
