@@ -33,13 +33,13 @@ class EndStatistics {
   void emit() {
     emit_helpers();
     p_.emit(R"(
-// The computation still to pass of the processes that wait it lazily: on
-// hardware each process's own, on a processor what its RTOS owes its tasks
-// (the rest of a computation in progress, and what round robin owes short
-// of a time slice), one task after the other.
+// The computation still to pass: of a hardware process that waits its
+// computation lazily its own, of one that waits at once the rest of it, on
+// a processor what its RTOS owes its tasks (the rest of a computation in
+// progress, and what round robin owes short of a time slice).
 static unsigned long long int pending_delay(void)
 {
-	unsigned long long int pending = 0;
+	unsigned long long int pending = hardware_busy_beyond_now();
 )");
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
       if (generator::is_processor(pe)) {
@@ -53,11 +53,11 @@ static unsigned long long int pending_delay(void)
     p_.emit(R"(	return pending;
 }
 
-// How far the computation the processors have taken on reaches beyond now:
-// their tasks go on while the end waits for the pending computation.
+// How far the computation taken on reaches beyond now, once the end has
+// waited for the pending computation.
 static unsigned long long int busy_beyond_now(void)
 {
-	unsigned long long int beyond = 0;
+	unsigned long long int beyond = hardware_busy_beyond_now();
 )");
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i)
       if (generator::is_processor(pe))
@@ -99,6 +99,28 @@ static void end_on_interrupt(void)
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+// Never notified: once the run is ending, a process that would take on
+// more computation waits on it until the run stops, so that the end counts
+// what every PE owed at the instant it was called.
+static sc_event run_has_ended;
+
+// The end of the latest computation a hardware process waits for at once,
+// ns.
+static unsigned long long int hardware_busy_until = 0;
+
+static void hardware_computes(unsigned long long int delay)
+{
+	unsigned long long int end = (unsigned long long int) sc_time_stamp().to_default_time_units() + delay;
+	if (end > hardware_busy_until)
+		hardware_busy_until = end;
+}
+
+static unsigned long long int hardware_busy_beyond_now(void)
+{
+	unsigned long long int now = (unsigned long long int) sc_time_stamp().to_default_time_units();
+	return hardware_busy_until > now ? hardware_busy_until - now : 0;
+}
 
 static void open_statistics_file(std::ofstream& file, const char* path)
 {

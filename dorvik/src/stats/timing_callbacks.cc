@@ -54,8 +54,10 @@ class TimingCallbacks {
   }
 
   // Computation: the timing arrays, the process's pending delay, and the
-  // wait of a process that no channel function will make wait later. Ids
-  // outside the arrays mean the estimator and the model disagree.
+  // wait of a process that no channel function will make wait later (whose
+  // end the end of the run looks at). Ids outside the arrays mean the
+  // estimator and the model disagree; once the run is ending the caller
+  // stays in waitfor until it stops.
   void emit_waitfor() {
     p_.emit(R"cc(extern "C" void waitfor(int pid, int fid, int delay)
 {
@@ -65,6 +67,9 @@ class TimingCallbacks {
 		          << MAX_FUNCTIONS << " functions)" << std::endl;
 		std::exit(1);
 	}
+	// After the end of the run was called nothing takes on computation.
+	if (statistics_written)
+		wait(run_has_ended);
 	pid_timing_delay[pid]+=delay;
 	loc_pid_fid_timing_delay[pid][fid]+=delay;
 )cc");
@@ -73,7 +78,8 @@ class TimingCallbacks {
       const bool waits_now =
           !(pe != nullptr && generator::is_processor(pe)) && !gen_.connectedProc(proc.c_str());
       p_.emit("\tif(pid==P_ID_$proc$){\n\t\tdelay_$proc$+=delay;\n$wait$\t}\n",
-              {{"proc", proc}, {"wait", waits_now ? "\t\twait(delay,SC_NS);\n" : ""}});
+              {{"proc", proc},
+               {"wait", waits_now ? "\t\thardware_computes(delay);\n\t\twait(delay,SC_NS);\n" : ""}});
     }
     p_.emit("}\n\n");
   }

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Generates the timed model of DIR/endinstant.vyt, builds it with its own
+# Makefile and runs it once per row of the table below: ENDER picks the PE
+# that ends the run at 12500 ns (a round-robin processor, a priority
+# processor, a hardware PE), OTHER the PE that computes beside it (the
+# same three kinds, the hardware one inside a long block). Every figure is
+# derived by hand in the design. Per row, END TIME and "Total Cycles" must
+# be what the other PE owed at the end, whichever PE ended the run, and no
+# PE's computation may exceed END TIME. Each run prints one line
+# "ENDER OTHER: END TIME e, ender computation c, other computation o".
+#   end_instant.sh DORVIK DB_ROOT DIR RTOS_BUILD
+# SANITIZE_FLAGS=F builds the model with F as well.
+set -euo pipefail
+dorvik=$1 db=$2 dir=$3 rtos_build=$4
+name=endinstant
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "end_instant: $*" >&2; exit 1; }
+
+# ENDER OTHER END_TIME OTHER_COMPUTATION; the ender computes 12500.
+table='rr rr 21000 21000
+pr rr 21000 21000
+hw rr 21000 21000
+rr pr 13500 13500
+pr pr 13500 13500
+hw pr 13500 13500
+rr hw 50000 50000
+pr hw 50000 50000
+hw hw 50000 50000'
+ender_computation=12500
+
+cp "$dir/$name.vyt" "$dir/${name}_param.xml" "$work"
+cp -r "$dir/${name}_timed_srcs" "$work/${name}_timed_TLM"
+cd "$work"
+cmake --install "$rtos_build" --prefix "$work/root" --component kiv_rtos >/dev/null ||
+  fail "cannot install the RTOS library from $rtos_build"
+export KIV_PROJECT_ROOT=$work/root
+KIV_DB_ROOT=$db KIV_SYSTEMC=/usr "$dorvik" "$name.vyt" ta -pp "${name}_param.xml" >generate.log ||
+  { cat generate.log; fail "dorvik failed"; }
+model=$work/${name}_timed_TLM
+make_flags=()
+if [ -n "${SANITIZE_FLAGS:-}" ]; then
+  make_flags=(CC="gcc $SANITIZE_FLAGS" CXX="g++ $SANITIZE_FLAGS")
+fi
+(cd "$model" && make "${make_flags[@]}" >make.log 2>&1) || { cat "$model/make.log"; fail "make failed"; }
+(cd "$model" && make install >/dev/null) || fail "make install failed"
+
+# The "Computation time:" line printed under "**Processing Element: PE**".
+computation_of() {
+  awk -v head="**Processing Element: $2**" '
+    $0 == head { inside = 1; next }
+    inside && sub(/^Computation time:/, "") { print; exit }' <<<"$1"
+}
+
+declare -A ender_pe=([rr]=cpuEndRR [pr]=cpuEndPR [hw]=hwEnd)
+declare -A other_pe=([rr]=cpuOtherRR [pr]=cpuOtherPR [hw]=hwOther)
+pes=(cpuEndRR cpuEndPR hwEnd cpuOtherRR cpuOtherPR hwOther)
+failures=0
+while read -r ender other end_time other_computation; do
+  rm -f "$model/$name.cyc"
+  status=0
+  out=$(cd "$model" && ENDER=$ender OTHER=$other SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 \
+    env -u LD_LIBRARY_PATH timeout 60 ./bin/tlm 2>"$work/stderr") || status=$?
+  [ "$status" -eq 0 ] || fail "$ender $other: the simulator ended with $status: $out $(cat "$work/stderr")"
+  printed_end=$(sed -n 's/^\*\*\*\*END TIME:\([0-9]*\) cycles$/\1/p' <<<"$out")
+  cycles=$(sed -n 's/^Total Cycles = //p' "$model/$name.cyc")
+  got_ender=$(computation_of "$out" "${ender_pe[$ender]}")
+  got_other=$(computation_of "$out" "${other_pe[$other]}")
+  echo "$ender $other: END TIME $printed_end, ender computation $got_ender, other computation $got_other"
+  wrong() { echo "end_instant: $ender $other: $*" >&2; failures=$((failures + 1)); }
+  [ "$printed_end" = "$end_time" ] || wrong "END TIME $printed_end, not $end_time"
+  [ "$cycles" = "$printed_end" ] || wrong "Total Cycles $cycles, END TIME $printed_end"
+  [ "$got_ender" = "$ender_computation" ] || wrong "the ender computed $got_ender, not $ender_computation"
+  [ "$got_other" = "$other_computation" ] || wrong "the other PE computed $got_other, not $other_computation"
+  for pe in "${pes[@]}"; do
+    computation=$(computation_of "$out" "$pe")
+    [ -n "$computation" ] || wrong "no computation time printed for $pe"
+    [ "${computation:-0}" -le "${printed_end:-0}" ] ||
+      wrong "$pe computed $computation, more than END TIME $printed_end"
+  done
+done <<<"$table"
+[ "$failures" -eq 0 ] || fail "$failures figures differ"
+echo "$name: every PE ending the run gives the same figures"
