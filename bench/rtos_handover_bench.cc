@@ -4,20 +4,25 @@
 // SystemC threads ping-ponging on sc_events, and prints the figures and
 // their ratios.
 //
-// usage: rtos_handover_bench [ROUND_TRIPS [POLICY]]
+// usage: rtos_handover_bench [ROUND_TRIPS [POLICY [BLOCKED_TASKS]]]
 //   ROUND_TRIPS default 100000; POLICY PRIORITY (default) or ROUND_ROBIN, the
-//   scheduling policy of both RTOS ping-pongs.
+//   scheduling policy of both RTOS ping-pongs; BLOCKED_TASKS (default 0)
+//   further tasks on each of the two processors, blocked in task_wait
+//   while the ping-pong runs, so that the cost of a hand-over can be seen
+//   against the number of tasks a processor holds.
 #include <time.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ipc.h"
 #include "rtos.h"
 
 using kiv_rtos::KIV_CH_DH;
 using kiv_rtos::KIV_RTOS;
+using kiv_rtos::MAX_NUM_OF_THREAD;
 using kiv_rtos::RT_Event;
 using kiv_rtos::RTOS_Conf;
 
@@ -33,6 +38,7 @@ double cpu_ns() {
 
 unsigned long round_trips = 100000;
 std::string policy = "PRIORITY";
+unsigned long blocked_tasks = 0;
 
 // Channels and events of the two RTOS ping-pongs.
 KIV_RTOS* dh_rtos;
@@ -42,12 +48,40 @@ KIV_RTOS* event_rtos;
 RT_Event ping_event;
 RT_Event pong_event;
 
+// The blocked tasks of both processors, created ahead of the ping-pong
+// tasks so that they block before it starts; the ping task of each
+// processor wakes them once it is done, and they return.
+std::vector<unsigned int> dh_blocked;
+std::vector<unsigned int> event_blocked;
+
+extern "C" int blocked_on_dh(void) {
+  dh_rtos->task_wait();
+  return 0;
+}
+
+extern "C" int blocked_on_event(void) {
+  event_rtos->task_wait();
+  return 0;
+}
+
+void wake_all(KIV_RTOS* rtos, const std::vector<unsigned int>& pids) {
+  for (unsigned int pid : pids) rtos->task_activate(pid);
+}
+
+std::vector<unsigned int> create_blocked(KIV_RTOS* rtos, int (*body)(void)) {
+  std::vector<unsigned int> pids;
+  for (unsigned long i = 0; i < blocked_tasks; ++i)
+    pids.push_back(rtos->task_create(("blocked" + std::to_string(i)).c_str(), 1, body, nullptr));
+  return pids;
+}
+
 extern "C" int dh_ping(void) {
   int token = 0;
   for (unsigned long i = 0; i < round_trips; ++i) {
     ping_channel->send(&token, sizeof token);
     pong_channel->recv(&token, sizeof token);
   }
+  wake_all(dh_rtos, dh_blocked);
   return 0;
 }
 
@@ -76,6 +110,7 @@ extern "C" int event_ping(void) {
     event_rtos->event_notify(ping_event);
     event_rtos->event_wait(pong_event);
   }
+  wake_all(event_rtos, event_blocked);
   return 0;
 }
 
@@ -161,6 +196,7 @@ class Driver : public sc_core::sc_module {
     const double event_ns = ns_per(cpu_ns() - start, event_hand_overs);
 
     std::cout << "\nround trips: " << round_trips << ", policy " << policy
+              << ", blocked tasks per processor: " << blocked_tasks
               << ", host CPU time per hand-over\n"
               << "bare SystemC threads: " << bare_->handOvers
               << " hand-overs, " << bare_ns << " ns each\n"
@@ -177,11 +213,23 @@ class Driver : public sc_core::sc_module {
 }  // namespace
 
 int sc_main(int argc, char* argv[]) {
-  if (argc > 3) {
-    std::cerr << "usage: rtos_handover_bench [ROUND_TRIPS [POLICY]]" << std::endl;
+  if (argc > 4) {
+    std::cerr << "usage: rtos_handover_bench [ROUND_TRIPS [POLICY [BLOCKED_TASKS]]]"
+              << std::endl;
     return 2;
   }
-  if (argc == 3) {
+  if (argc == 4) {
+    char* end = nullptr;
+    blocked_tasks = std::strtoul(argv[3], &end, 10);
+    // The two ping-pong tasks come on top of the blocked ones.
+    if (*argv[3] == '\0' || *argv[3] == '-' || *end != '\0' ||
+        blocked_tasks > MAX_NUM_OF_THREAD - 2) {
+      std::cerr << "rtos_handover_bench: BLOCKED_TASKS must be a number from 0 to "
+                << MAX_NUM_OF_THREAD - 2 << ", not " << argv[3] << std::endl;
+      return 2;
+    }
+  }
+  if (argc >= 3) {
     policy = argv[2];
     if (policy != "PRIORITY" && policy != "ROUND_ROBIN") {
       std::cerr << "rtos_handover_bench: POLICY must be PRIORITY or ROUND_ROBIN, not "
@@ -200,6 +248,7 @@ int sc_main(int argc, char* argv[]) {
     }
   }
   dh_rtos = new KIV_RTOS("DH_PE", RTOS_Conf{"TINYKERNEL", policy, 10000});
+  dh_blocked = create_blocked(dh_rtos, blocked_on_dh);
   const unsigned int ping = dh_rtos->task_create("ping", 1, dh_ping, nullptr);
   const unsigned int pong = dh_rtos->task_create("pong", 1, dh_pong, nullptr);
   ping_channel = KIV_CH_DH::create(dh_rtos, "ping", ping, pong);
@@ -207,6 +256,7 @@ int sc_main(int argc, char* argv[]) {
 
   event_rtos =
       new KIV_RTOS("EVENT_PE", RTOS_Conf{"TINYKERNEL", policy, 10000});
+  event_blocked = create_blocked(event_rtos, blocked_on_event);
   event_rtos->task_create("pong", 1, event_pong, nullptr);
   event_rtos->task_create("ping", 1, event_ping, nullptr);
 

@@ -3,16 +3,20 @@
 # hardware processes on a shared bus (prod computes and sends 64 bytes in
 # packets of 16 to cons, cons computes on them and writes 4 bytes into a
 # memory, ROUNDS times), generated both ways, built with the models' own
-# Makefiles and run; prints the host CPU time (user and system) of each
-# simulator run, their ratio (timed / functional) and the figure of
-# dorvik_bench. Run it by hand:
-#   bench/timed_vs_functional.sh DORVIK DORVIK_BENCH DB_ROOT [ROUNDS]
+# Makefiles and run PAIRS times each, the two one after the other; prints
+# the host CPU time (user and system) of each simulator run, the ratio
+# (timed / functional) of each pair, the median of those ratios and the
+# figure of dorvik_bench. Run it by hand:
+#   bench/timed_vs_functional.sh DORVIK DORVIK_BENCH DB_ROOT [ROUNDS [PAIRS]]
+# ROUNDS defaults to 200000, PAIRS to 5.
 set -euo pipefail
-dorvik=$(realpath "$1") dorvik_bench=$(realpath "$2") db=$(realpath "$3") rounds=${4:-200000}
+dorvik=$(realpath "$1") dorvik_bench=$(realpath "$2") db=$(realpath "$3")
+rounds=${4:-200000} pairs=${5:-5}
+fail() { echo "timed_vs_functional: $*" >&2; exit 1; }
+[[ $pairs =~ ^[1-9][0-9]*$ ]] || fail "PAIRS must be a positive number, not $pairs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-fail() { echo "timed_vs_functional: $*" >&2; exit 1; }
 
 cat >bench.vyt <<VYT
 <DESIGN name = "bench" tlm_compile_options = "NONE" tlm_link_options = "NONE">
@@ -119,22 +123,32 @@ export KIV_DB_ROOT=$db KIV_SYSTEMC=/usr SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1
 "$dorvik" bench.vyt >functional.log || { cat functional.log; fail "dorvik failed (functional)"; }
 "$dorvik" bench.vyt ta -pp bench_param.xml >timed.log || { cat timed.log; fail "dorvik failed (timed)"; }
 
+build_model() {
+  (cd "$1" && make >make.log 2>&1 && make install >/dev/null) ||
+    { cat "$1/make.log"; fail "$1 does not build"; }
+}
+
 # CPU seconds (user and system) of one simulator run of MODEL, so that
 # other load on the machine does not count; its output goes to MODEL/run.out.
 run_model() {
   local model=$1 status=0
-  (cd "$model" && make >make.log 2>&1 && make install >/dev/null) ||
-    { cat "$model/make.log"; fail "$model does not build"; }
   TIMEFORMAT='%3U %3S'
   { time (cd "$model" && ./bin/tlm >run.out); } 2>"$model/cpu.txt" || status=$?
   [ "$status" -eq 0 ] || fail "$model ended with status $status"
+  grep -q "^sum " "$model/run.out" || fail "$model did not finish"
   awk '{ print $1 + $2 }' "$model/cpu.txt"
 }
-functional=$(run_model bench_functional_TLM)
-timed=$(run_model bench_timed_TLM)
-grep -q "^sum " bench_functional_TLM/run.out || fail "the functional model did not finish"
-grep -q "^sum " bench_timed_TLM/run.out || fail "the timed model did not finish"
-printf 'functional model: %d rounds: %.3f s CPU\n' "$rounds" "$functional"
-printf 'timed model:      %d rounds: %.3f s CPU\n' "$rounds" "$timed"
-awk -v t="$timed" -v f="$functional" 'BEGIN { printf "timed / functional: %.2f\n", t / f }'
+build_model bench_functional_TLM
+build_model bench_timed_TLM
+: >ratios
+for ((pair = 1; pair <= pairs; ++pair)); do
+  functional=$(run_model bench_functional_TLM)
+  timed=$(run_model bench_timed_TLM)
+  printf '%d rounds: functional model %.3f s CPU, timed model %.3f s CPU, timed / functional %.2f\n' \
+    "$rounds" "$functional" "$timed" "$(awk -v t="$timed" -v f="$functional" 'BEGIN { print t / f }')"
+  awk -v t="$timed" -v f="$functional" 'BEGIN { print t / f }' >>ratios
+done
+sort -g ratios | awk '{ r[NR] = $1 }
+  END { printf "median of %d pairs, timed / functional: %.2f\n", NR,
+        NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }'
 "$dorvik_bench" "$dorvik" "$db"

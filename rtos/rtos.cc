@@ -34,6 +34,7 @@ KIV_RTOS::KIV_RTOS(sc_core::sc_module_name name, const RTOS_Conf& conf)
       isRoundRobin(conf.schedPolicy != "PRIORITY"),
       needResched(false),
       busyUntil(0),
+      unwaitedCycles(0),
       numInitialized(0),
       allInitializedEvt(),
       lockHolder(NO_LOCK_HOLDER) {
@@ -191,6 +192,7 @@ void KIV_RTOS::task_terminate() {
             << "Task " << task->task_name << " is going to be terminated"
             << std::endl;
   task->state = STATE_TERMINATED;
+  unwaitedCycles -= task->cycles;
   adv_sys_clock(task->cycles);
   ++numTerminated;
   termEvt.notify();
@@ -264,12 +266,19 @@ void KIV_RTOS::time_wait(unsigned int ns) {
   unsigned long long pending = static_cast<unsigned long long>(task->cycles) + ns;
   while (pending >= timeSlice) {
     pending -= timeSlice;
-    task->cycles = pending > ~0u ? ~0u : static_cast<unsigned int>(pending);
+    set_cycles(task, pending);
     adv_sys_clock(timeSlice);
     run_sched();
     task = current_task("time_wait");
   }
-  task->cycles = static_cast<unsigned int>(pending);
+  set_cycles(task, pending);
+}
+
+void KIV_RTOS::set_cycles(KIV_Thread* task, unsigned long long ns) {
+  const unsigned int cycles = ns > ~0u ? ~0u : static_cast<unsigned int>(ns);
+  unwaitedCycles -= task->cycles;
+  unwaitedCycles += cycles;
+  task->cycles = cycles;
 }
 
 void KIV_RTOS::task_sleep(unsigned int ns) {
@@ -385,12 +394,7 @@ unsigned long long KIV_RTOS::get_rtos_overhead() {
   return rtosStats.get_overhead();
 }
 
-unsigned long long KIV_RTOS::get_unwaited_time() {
-  unsigned long long unwaited = 0;
-  for (unsigned int pid = 0; pid < tcbTabSize; ++pid)
-    if (tcbTable[pid]->state != STATE_TERMINATED) unwaited += tcbTable[pid]->cycles;
-  return unwaited;
-}
+unsigned long long KIV_RTOS::get_unwaited_time() { return unwaitedCycles; }
 
 unsigned long long KIV_RTOS::get_busy_beyond_now() {
   const unsigned long long now = now_ns();

@@ -120,6 +120,12 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // does nothing else: moved on by every time_wait.
   unsigned long long busyUntil;
 
+  // The `cycles` of the tasks that have not terminated, summed: kept up to
+  // date by set_cycles and task_terminate, so that no call walks the tasks.
+  unsigned long long unwaitedCycles;
+  // Sets a live task's round-robin time not yet waited.
+  void set_cycles(KIV_Thread* task, unsigned long long ns);
+
   // Start barrier: task threads that have reached their wait in task_init.
   unsigned int numInitialized;
   sc_core::sc_event allInitializedEvt;
