@@ -56,6 +56,8 @@ declare -A ender_pe=([rr]=cpuEndRR [pr]=cpuEndPR [hw]=hwEnd)
 declare -A other_pe=([rr]=cpuOtherRR [pr]=cpuOtherPR [hw]=hwOther)
 pes=(cpuEndRR cpuEndPR hwEnd cpuOtherRR cpuOtherPR hwOther)
 failures=0
+# A figure that differs from the table: counted, all are reported.
+wrong() { echo "end_instant: $ender $other: $*" >&2; failures=$((failures + 1)); }
 while read -r ender other end_time other_computation; do
   rm -f "$model/$name.cyc"
   status=0
@@ -67,7 +69,6 @@ while read -r ender other end_time other_computation; do
   got_ender=$(computation_of "$out" "${ender_pe[$ender]}")
   got_other=$(computation_of "$out" "${other_pe[$other]}")
   echo "$ender $other: END TIME $printed_end, ender computation $got_ender, other computation $got_other"
-  wrong() { echo "end_instant: $ender $other: $*" >&2; failures=$((failures + 1)); }
   [ "$printed_end" = "$end_time" ] || wrong "END TIME $printed_end, not $end_time"
   [ "$cycles" = "$printed_end" ] || wrong "Total Cycles $cycles, END TIME $printed_end"
   [ "$got_ender" = "$ender_computation" ] || wrong "the ender computed $got_ender, not $ender_computation"
