@@ -401,6 +401,14 @@ unsigned long long KIV_RTOS::get_busy_beyond_now() {
   return busyUntil > now ? busyUntil - now : 0;
 }
 
+void KIV_RTOS::pass_caller_unwaited() {
+  KIV_Thread* task = calling_task();
+  if (task == nullptr || task != curTask || task->cycles == 0) return;
+  const unsigned int unwaited = task->cycles;
+  set_cycles(task, 0);
+  adv_sys_clock(unwaited);
+}
+
 unsigned long long KIV_RTOS::get_owed_time() {
   const unsigned long long beyond = get_busy_beyond_now();
   const unsigned long long unwaited = get_unwaited_time();

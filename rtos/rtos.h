@@ -101,6 +101,10 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // The part of get_owed_time() that follows from computation taken on: how
   // far the end of the accounted computation lies beyond now, ns.
   unsigned long long get_busy_beyond_now();
+  // When the calling thread is this kernel's current task, the round-robin
+  // time it has accounted but not yet waited (less than a slice) passes now,
+  // as its termination would let it pass; otherwise nothing happens.
+  void pass_caller_unwaited();
 
   // Reports on standard output: the kernel's tasks, current task and ready
   // queue; the calling SystemC process and the current task; the statistics

@@ -8,6 +8,7 @@
 // statistics file that cannot be opened is reported on stderr, everything
 // else is still written, and sc_main then returns 1.
 #include <string>
+#include <vector>
 
 #include "generator.h"
 #include "perf_stats.h"
@@ -64,13 +65,17 @@ static unsigned long long int busy_beyond_now(void)
         latest("beyond", "KIV_ptr_" + std::string(pe->get_name()) + "->get_busy_beyond_now()");
     p_.emit(R"(	return beyond;
 }
-
+)");
+    emit_caller_computation();
+    p_.emit(R"(
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
 {
 	if (statistics_written)
 		return;
 	statistics_written = true;
+	caller_computation_passes();
+	run_ending = true;
 	unsigned long long int pending = pending_delay();
 	if (pending != 0)
 		wait(pending, SC_NS);
@@ -91,6 +96,44 @@ static void end_on_interrupt(void)
   }
 
  private:
+  // The run ends when the computation the caller of exit_simulation still
+  // owes has passed: on hardware what it accumulated for its next channel
+  // call, on a processor what round robin accounted it short of a slice.
+  // Every other process goes on meanwhile.
+  void emit_caller_computation() {
+    p_.emit(R"(
+// What the caller of exit_simulation still owes of its own computation
+// passes first, as it would before the caller went on; every other process
+// goes on meanwhile. The run ends at the end of it.
+static void caller_computation_passes(void)
+{
+)");
+    std::vector<std::string> lazy;  // hardware processes that wait lazily
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
+      if (generator::is_processor(pe)) {
+        p_.emit("\tKIV_ptr_$pe$->pass_caller_unwaited();\n", {{"pe", pe->get_name()}});
+        continue;
+      }
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+        if (gen_.connectedProc(leaf->get_name())) lazy.push_back(leaf->get_name());
+    }
+    if (!lazy.empty())
+      p_.emit(R"(	sc_process_handle process = sc_get_current_process_handle();
+	sc_object* caller = process.valid() ? process.get_parent_object() : NULL;
+)");
+    for (const std::string& proc : lazy)
+      p_.emit(R"(	if (caller == (sc_object*) (P_proc_$proc$*) ptr_$proc$ && delay_$proc$ != 0) {
+		unsigned long long int owed = delay_$proc$;
+		computation_$proc$ += owed;
+		delay_$proc$ = 0;
+		hardware_computes(owed);
+		wait(owed, SC_NS);
+	}
+)",
+              {{"proc", proc}});
+    p_.emit("}\n");
+  }
+
   // The flag and status that sc_main reads, and write_statistics, which
   // adds `unwaited` ns not yet passed to the current time.
   void emit_helpers() {
@@ -100,9 +143,10 @@ static void end_on_interrupt(void)
 #include <cstring>
 #include <fstream>
 
-// Never notified: once the run is ending, a process that would take on
-// more computation waits on it until the run stops, so that the end counts
-// what every PE owed at the instant it was called.
+// Set at the instant the run ends; never notified: from then on a process
+// that would take on more computation waits on it until the run stops, so
+// that the end counts what every PE owed at that instant.
+static bool run_ending = false;
 static sc_event run_has_ended;
 
 // The end of the latest computation a hardware process waits for at once,

@@ -67,8 +67,8 @@ class TimingCallbacks {
 		          << MAX_FUNCTIONS << " functions)" << std::endl;
 		std::exit(1);
 	}
-	// After the end of the run was called nothing takes on computation.
-	if (statistics_written)
+	// Once the run is ending nothing takes on computation.
+	if (run_ending)
 		wait(run_has_ended);
 	pid_timing_delay[pid]+=delay;
 	loc_pid_fid_timing_delay[pid][fid]+=delay;
