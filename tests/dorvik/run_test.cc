@@ -893,8 +893,8 @@ const RefusedChange kRefused[] = {
      "argument"},
     {"process options that make would expand", "demo/demo.vyt", "cfiles = \"producer.c\">",
      "cfiles = \"producer.c\" copts = \"-O2 -D$(shell\">",
-     "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $, which make or "
-     "the shell would interpret"},
+     "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $ outside quotes, "
+     "which make or the shell would interpret (quote it, or write \\$)"},
     {"process link options holding a file the linker does not take", "demo/demo.vyt",
      "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm libm.txt\">",
      "ERROR: LEAF \"producer\", attribute lopts: the word libm.txt is no option (options begin "
@@ -1097,21 +1097,24 @@ TEST_F(DorvikRun, HexadecimalMemorySize) {
 // A header in a process's h_files that its hfiles does not name: the
 // estimator would build with it, the functional Makefile without; both
 // runs refuse it.
-TEST_F(DorvikRun, HeadersTheDesignDoesNotNameAreRefusedBothWays) {
-  fs::create_directories(dir_ / "soc_srcs/cpuA/p0/h_files");
-  std::ofstream(dir_ / "soc_srcs/cpuA/p0/h_files/extra.h") << "#define EXTRA 1\n";
-  const std::string line =
-      "\nERROR: LEAF \"p0\", attribute hfiles: does not name the header "
-      "soc_srcs/cpuA/p0/h_files/extra.h\n";
+// Files in a process's h_files that its hfiles does not name (a header,
+// an editor's backup) are the user's: both kinds of model are generated, and
+// the files stay.
+TEST_F(DorvikRun, HeadersTheDesignDoesNotNameAreAccepted) {
+  const fs::path headers = dir_ / "soc_srcs/cpuA/p0/h_files";
+  fs::create_directories(headers);
+  std::ofstream(headers / "extra.h") << "#define EXTRA 1\n";
+  std::ofstream(headers / "filter.h~") << "an editor's backup\n";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"soc.vyt"},
         std::vector<std::string>{"soc.vyt", "ta", "-pp", "soc_param.xml"}}) {
     const Outcome outcome = run(args);
-    EXPECT_EQ(outcome.status, 1) << outcome.out;
-    EXPECT_NE(outcome.out.find(line), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
   }
-  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
-  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "soc_functional_TLM/srcs"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "soc_timed_TLM/srcs"));
+  EXPECT_EQ(read_file(headers / "filter.h~"), "an editor's backup\n");
 }
 
 TEST_F(DorvikRun, DatabaseRoot) {
