@@ -25,7 +25,6 @@ using dorvik::Printer;
 
 namespace {
 
-
 // `path` as one word make and the shell take as it is: unchanged when it
 // holds nothing either reads, else in single quotes, with make's "$" and
 // "#" escaped (a "#" after n backslashes needs n + 1 more).
