@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   kiv::install_crash_trace(kCrashSignals, sizeof kCrashSignals / sizeof kCrashSignals[0],
                            "Segmentation fault detected.\nSaving 'dump.log\nStack trace:\n",
                            dorvik::remove_fresh_model_on_crash);
+  dorvik::end_by_stop_signals_cleanly();
   // Every line reaches the terminal or file at once: nothing printed before
   // a crash is lost.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

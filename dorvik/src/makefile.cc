@@ -17,17 +17,13 @@
 
 #include "diagnostics.h"
 #include "generator.h"
+#include "option_lists.h"
 #include "utils.h"
 #include "validate/validate.h"
 
 using dorvik::Printer;
 
 namespace {
-
-// The design's own options, empty when absent or "NONE".
-std::string design_option(const char* value) {
-  return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : value;
-}
 
 // `path` as one word make and the shell take as it is: unchanged when it
 // holds nothing either reads, else in single quotes, with make's "$" and
@@ -49,6 +45,21 @@ std::string literal_path(const std::string& path) {
   return word + "'";
 }
 
+// An option list (validation has read it) as words make and the shell
+// take as the list's words: each as it is, or quoted.
+std::string literal_options(const char* value) {
+  std::vector<std::string> words;
+  option_words(value, words);
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + literal_path(word);
+  return text;
+}
+
+// The design's own options for the Makefile, empty when absent or "NONE".
+std::string design_option(const char* value) {
+  return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : literal_options(value);
+}
+
 // The environment variable's path for the Makefile, or `fallback` (make
 // text) when it is unset or empty.
 std::string env_path_or(const char* name, const std::string& fallback) {
@@ -62,6 +73,11 @@ std::string base_name(const std::string& file) {
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The object the C file `file` of process `leaf` compiles to.
+std::string object_name(const std::string& leaf, const std::string& file) {
+  return leaf + "." + base_name(file) + ".o";
 }
 
 }  // namespace
@@ -90,20 +106,22 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
   }
   one_line(des->get_tlm_compile_options(), design, "tlm_compile_options");
   one_line(des->get_tlm_link_options(), design, "tlm_link_options");
-  // Every C file becomes <base name>.o in the model directory.
-  std::map<std::string, std::string> object_of;  // base name -> label of its leaf
+  // Every C file becomes <process>.<base name>.o in the model directory:
+  // two files of one process must not share a base name.
   for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       const std::string label = element_label("LEAF", leaf->get_name());
       one_line(leaf->get_copts(), label, "copts");
       one_line(leaf->get_lopts(), label, "lopts");
       if (generator::equal(leaf->get_category(), "FM")) continue;
+      std::map<std::string, std::string> file_of;  // base name -> the file giving it
       for (const std::string& file : names_of(leaf->get_cfiles())) {
-        auto [first, fresh] = object_of.emplace(base_name(file), label);
+        auto [first, fresh] = file_of.emplace(base_name(file), file);
         if (!fresh)
           lines.push_back(problem_line(label, "cfiles",
-                                       "the file " + file + " compiles to " + base_name(file) +
-                                           ".o like a file of " + first->second));
+                                       "the files " + first->second + " and " + file +
+                                           " have the same base name " + base_name(file) +
+                                           ", so they would compile to one object"));
       }
     }
   }
@@ -113,12 +131,8 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
 
 void generator::managefiles(vyt::design* des, dorvik::NameList& cfiles,
                             const char* /*systemc_path*/, bool annotate) {
-  // The C files in the order the PE pass met them.
-  dorvik::NameList files;
-  while (!cfiles.empty()) {
-    files.push_front(cfiles.front());
-    cfiles.pop_front();
-  }
+  // The rules below name each process's files from the design itself.
+  cfiles.clear();
   const std::string name = des->get_name();
   bool rtos = false;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
@@ -180,12 +194,12 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
       p.emit("COPTS_$leaf$ = -DSC $design$$own$\n",
              {{"leaf", leaf->get_name()},
               {"design", user_flags.empty() ? "" : user_flags + " "},
-              {"own", leaf->get_copts() != nullptr ? leaf->get_copts() : ""}});
+              {"own", literal_options(leaf->get_copts())}});
   // The link takes the design's options once and every process's own.
   std::string all_link_flags = link_flags;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
-      const std::string own = leaf->get_lopts() != nullptr ? leaf->get_lopts() : "";
+      const std::string own = literal_options(leaf->get_lopts());
       p.emit("LOPTS_$leaf$ = $design$$own$\n",
              {{"leaf", leaf->get_name()},
               {"design", link_flags.empty() ? "" : link_flags + " "},
@@ -204,20 +218,26 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
       p.emit("\n");
     }
   }
+  // Each process's objects are its own: <process>.<base name>.o (a
+  // process name holds no ".", so no two processes' objects meet, nor
+  // the model's tlm.o).
   p.emit("\nOBJS = tlm.o \\\n");
-  for (const std::string& file : files) p.emit("\t$base$.o \\\n", {{"base", base_name(file)}});
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      if (!equal(leaf->get_category(), "FM"))
+        for (const std::string& file : dorvik::names_of(leaf->get_cfiles()))
+          p.emit("\t$object$ \\\n", {{"object", object_name(leaf->get_name(), file)}});
   p.emit("\n");
-  // Each leaf with header files: its own -I, which its C files take
-  // first, and one in HEADERS, later leaves first.
+  // Each leaf's own header folder, which its C files take first (the whole
+  // folder, as the estimator compiles them), and in HEADERS the folder of
+  // every leaf with header files, later leaves first.
   std::vector<std::string> headers;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
-      const bool has_headers = !dorvik::names_of(leaf->get_hfiles()).empty();
       const std::string dir =
           std::string("$(KIV_SRCS_PATH)/") + pe->get_name() + "/" + leaf->get_name() + "/h_files";
-      p.emit("HEADERS_$leaf$ = $own$\n",
-             {{"leaf", leaf->get_name()}, {"own", has_headers ? "-I" + dir : ""}});
-      if (has_headers) headers.insert(headers.begin(), dir);
+      p.emit("HEADERS_$leaf$ = -I$dir$\n", {{"leaf", leaf->get_name()}, {"dir", dir}});
+      if (!dorvik::names_of(leaf->get_hfiles()).empty()) headers.insert(headers.begin(), dir);
     }
   std::string header_flags;
   for (const std::string& dir : headers) header_flags += "-I" + dir + " ";
@@ -226,8 +246,13 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
-        p.emit("\t$$(CC) -g $$(COPTS_$leaf$) -c $$(CFILES_$leaf$) $$(HEADERS_$leaf$) $$(HEADERS)\n",
-               {{"leaf", leaf->get_name()}});
+        for (const std::string& file : dorvik::names_of(leaf->get_cfiles()))
+          p.emit("\t$$(CC) -g $$(COPTS_$leaf$) -c $$(KIV_SRCS_PATH)/$pe$/$leaf$/c_files/$file$ "
+                 "-o $object$ $$(HEADERS_$leaf$) $$(HEADERS)\n",
+                 {{"leaf", leaf->get_name()},
+                  {"pe", pe->get_name()},
+                  {"file", file},
+                  {"object", object_name(leaf->get_name(), file)}});
   if (rtos)
     p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(USERFLAGS) $$(INCS) -c $$(SRCS) $$(INCLUDES)
 	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LOPTS) $$(LIBS) 

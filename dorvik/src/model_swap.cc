@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +12,9 @@
 #include <system_error>
 
 #include "diagnostics.h"
+#include "crash_trace.h"
 #include "pending_dir.h"
+#include "signal_safe_remove.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +34,9 @@ struct ModelPlace {
 // The run's model, its pending directory and the set-aside place there,
 // as heap copies the crash handler reads without allocating; NULL when the
 // run has no pending directory (none made yet, or committed).
-char* g_model = nullptr;
-char* g_pending = nullptr;
-char* g_aside = nullptr;
+char* volatile g_model = nullptr;
+char* volatile g_pending = nullptr;
+char* volatile g_aside = nullptr;
 // The name the messages give the model (as the design names it).
 std::string g_name;
 
@@ -100,8 +101,16 @@ ModelPlace locate(const std::string& name, bool follow_link) {
     }
     place.dir = target.parent_path().string();
   }
-  if (fs::is_directory(fs::symlink_status(place.path(), error)) &&
-      is_mount_point(place.path(), place.dir))
+  const fs::file_status entry = fs::symlink_status(place.path(), error);
+  // A file of the user's under the model's name is no earlier model: the
+  // swap would put it into the pending directory and remove it.
+  if (fs::exists(entry) && !fs::is_directory(entry) && !fs::is_symlink(entry)) {
+    place.problem = "Error: cannot put the model in place as " + name +
+                    ": a file of that name is there, which is no model directory; it is kept "
+                    "(rename it to generate the model)";
+    return place;
+  }
+  if (fs::is_directory(entry) && is_mount_point(place.path(), place.dir))
     place.problem = "Error: cannot put a new model in the place of " + name +
                     ": it is a mount point, and a run writes the model beside it and renames "
                     "it into its place";
@@ -231,15 +240,11 @@ void commit_model_directory(bool keep_old_entries, const std::string& annotated_
 void remove_fresh_model_on_crash() {
   const char* pending = g_pending;
   if (pending == nullptr || !put_back_set_aside(g_aside, g_model)) return;
-  const pid_t child = fork();
-  if (child == 0) {
-    char* const argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
-                          const_cast<char*>("--"), const_cast<char*>(pending), nullptr};
-    char* const envp[] = {nullptr};
-    execve("/bin/rm", argv, envp);
-    _exit(127);
-  }
-  if (child > 0) waitpid(child, nullptr, 0);
+  kiv::remove_tree_signal_safe(pending);
+}
+
+void end_by_stop_signals_cleanly() {
+  kiv::install_stop_signal_handlers([](int) { remove_fresh_model_on_crash(); });
 }
 
 }  // namespace dorvik

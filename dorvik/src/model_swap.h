@@ -40,10 +40,15 @@ std::string fresh_model_directory(const std::string& name, bool follow_link);
 // old model is then untouched.
 void commit_model_directory(bool keep_old_entries, const std::string& annotated_c);
 
-// For the crash handler: puts back a set-aside old model and removes the
-// pending directory of a run that has not committed (only
-// async-signal-safe calls).
+// For the handlers of a crash and of SIGTERM, SIGINT and SIGHUP: puts back
+// a set-aside old model and removes the pending directory of a run that has
+// not committed (only async-signal-safe calls).
 void remove_fresh_model_on_crash();
+
+// Has SIGTERM, SIGINT and SIGHUP end the program as a crash does: the old
+// model back in place and the pending directory removed (see
+// remove_fresh_model_on_crash), then the signal's own end.
+void end_by_stop_signals_cleanly();
 
 }  // namespace dorvik
 

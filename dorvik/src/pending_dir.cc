@@ -44,7 +44,12 @@ bool has_pending_form(const std::string& entry, const std::string& base) {
 // program made and its run has ended; -1 otherwise.
 int lock_of_stopped_run(const fs::path& pending) {
   const std::string lock = (pending / kLockName).string();
-  const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Only a regular file can be this program's lock: a named pipe or a
+  // device of the user's is not opened (opening one may wait for a writer
+  // or act on the device), and nothing is waited for.
+  struct stat entry;
+  if (lstat(lock.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
+  const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   char text[sizeof kMark] = {};
   struct stat info;

@@ -84,7 +84,39 @@ void crash_handler(int sig) {
   raise(sig);
 }
 
+void (*g_stop_last_words)(int) = nullptr;
+
+void stop_handler(int sig) {
+  g_stop_last_words(sig);
+  // Ended by the signal itself, as without this handler.
+  struct sigaction standard;
+  memset(&standard, 0, sizeof standard);
+  standard.sa_handler = SIG_DFL;
+  sigaction(sig, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
 }  // namespace
+
+void install_stop_signal_handlers(void (*last_words)(int signal)) {
+  constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
+  g_stop_last_words = last_words;
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = stop_handler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kStopSignals) {
+    struct sigaction current;
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
+}
 
 void install_crash_trace(const int *signals, std::size_t count,
                          const char *banner, void (*last_words)()) {

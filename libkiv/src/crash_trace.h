@@ -27,6 +27,12 @@ namespace kiv {
 void install_crash_trace(const int *signals, std::size_t count,
                          const char *banner, void (*last_words)());
 
+// Has SIGHUP, SIGINT and SIGTERM end the process after `last_words(signal)`
+// (which must be async-signal-safe): the signal's default action then ends
+// it, so its status is the signal's own. One handler runs at a time; a
+// signal ignored when this is called (nohup) stays ignored.
+void install_stop_signal_handlers(void (*last_words)(int signal));
+
 // Number of dump.log lines the handler copies to standard output.
 constexpr int kCrashTraceShownLines = 15;
 

@@ -1,9 +1,9 @@
 // Compiler and linker option lists (see option_lists.h).
 #include "option_lists.h"
 
+#include <cctype>
 #include <cstring>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -15,35 +15,113 @@ const std::set<std::string> kOptionsWithArgument = {
     "-B",       "-e",         "--entry",   "--param", "-iprefix", "-iwithprefix",
     "-iwithprefixbefore",     "-isysroot", "--sysroot", "-imultilib", "-aux-info"};
 
-// True for a file the linker takes as an input: an archive, a shared
-// library or an object.
-bool is_link_input(const std::string& word) {
-  for (const char* suffix : {".a", ".so", ".o"}) {
-    const std::size_t length = std::strlen(suffix);
-    if (word.size() > length && word.compare(word.size() - length, length, suffix) == 0 &&
-        word[word.size() - length - 1] != '/')
-      return true;
-  }
-  return false;
+bool ends_with(const std::string& word, const std::string& suffix) {
+  return word.size() > suffix.size() &&
+         word.compare(word.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Characters make or the shell reads as more than part of a word.
-const char kSpecial[] = "$#;&|<>()`\\'\"*?[]{}~!";
+// True for a shared library with a version after ".so": "libx.so.1",
+// "libx.so.1.2".
+bool is_versioned_shared_library(const std::string& word) {
+  const std::size_t so = word.rfind(".so.");
+  if (so == std::string::npos || so == 0 || word[so - 1] == '/') return false;
+  bool digit_due = true;
+  for (std::size_t i = so + 4; i < word.size(); ++i) {
+    if (word[i] == '.' && !digit_due) digit_due = true;
+    else if (std::isdigit(static_cast<unsigned char>(word[i]))) digit_due = false;
+    else return false;
+  }
+  return !digit_due;
+}
+
+// True for a file the linker takes as an input: an archive, a shared
+// library (also a versioned one) or an object.
+bool is_link_input(const std::string& word) {
+  for (const char* suffix : {".a", ".so", ".o"})
+    if (ends_with(word, suffix) && word[word.size() - std::strlen(suffix) - 1] != '/') return true;
+  return is_versioned_shared_library(word);
+}
+
+// Characters the shell expands or acts on where they stand unquoted.
+const char kUnquotedSpecial[] = "$`;&|<>()*?[]{}~!#";
+
+// What a backslash escapes within double quotes.
+const char kEscapedInDoubleQuotes[] = "\"\\$`";
+
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-std::string option_list_problem(const char* value, bool link) {
+std::string option_words(const char* value, std::vector<std::string>& words) {
+  words.clear();
   if (value == nullptr) return "";
-  std::istringstream words(value);
-  std::string word;
+  const std::string text = value;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (is_blank(text[i])) {
+      ++i;
+      continue;
+    }
+    // One word: up to the next blank outside quotes.
+    const std::size_t start = i;
+    std::string word;
+    while (i < text.size() && !is_blank(text[i])) {
+      const char c = text[i];
+      if (c == '\'') {
+        const std::size_t close = text.find('\'', i + 1);
+        if (close == std::string::npos)
+          return "the word starting " + text.substr(start) + " leaves a single quote open";
+        word += text.substr(i + 1, close - i - 1);
+        i = close + 1;
+      } else if (c == '"') {
+        for (++i;; ++i) {
+          if (i == text.size())
+            return "the word starting " + text.substr(start) + " leaves a double quote open";
+          if (text[i] == '"') break;
+          if (text[i] == '\\' && i + 1 < text.size() &&
+              std::strchr(kEscapedInDoubleQuotes, text[i + 1]) != nullptr) {
+            word += text[++i];
+          } else if (text[i] == '$' || text[i] == '`') {
+            return "the word " + text.substr(start, i + 1 - start) + "... holds " + text[i] +
+                   " within double quotes, which the shell would expand (write \\" + text[i] +
+                   " or use single quotes)";
+          } else {
+            word += text[i];
+          }
+        }
+        ++i;
+      } else if (c == '\\') {
+        // The shell drops a backslash before a line break with the break.
+        if (i + 1 == text.size() || text[i + 1] == '\n' || text[i + 1] == '\r')
+          return "the word " + text.substr(start, i + 1 - start) +
+                 " ends in a backslash that escapes no character";
+        word += text[i + 1];
+        i += 2;
+      } else if (std::strchr(kUnquotedSpecial, c) != nullptr) {
+        std::size_t end = start;
+        while (end < text.size() && !is_blank(text[end])) ++end;
+        return "the word " + text.substr(start, end - start) + " holds " + c +
+               " outside quotes, which make or the shell would interpret (quote it, or write \\" +
+               c + ")";
+      } else {
+        word += c;
+        ++i;
+      }
+    }
+    words.push_back(word);
+  }
+  return "";
+}
+
+std::string option_list_problem(const char* value, bool link) {
+  std::vector<std::string> words;
+  const std::string unreadable = option_words(value, words);
+  if (!unreadable.empty()) return unreadable;
   bool argument_due = false;
-  while (words >> word) {
-    const std::size_t special = word.find_first_of(kSpecial);
-    if (special != std::string::npos)
-      return "the word " + word + " holds " + word[special] +
-             ", which make or the shell would interpret";
+  for (const std::string& word : words) {
     // gcc reads a lone "-" as standard input, as a file or an argument.
     if (word == "-") return "the word - is no option; gcc would read standard input";
+    if (word.empty()) return "an empty word is no option; gcc would take it as an input file";
     if (argument_due) {
       argument_due = false;
       continue;
@@ -54,7 +132,6 @@ std::string option_list_problem(const char* value, bool link) {
              " is no option (options begin with '-'); gcc would take it as an input file";
     argument_due = kOptionsWithArgument.count(word) != 0;
   }
-  if (argument_due) return "the last option " + word + " lacks its argument";
+  if (argument_due) return "the last option " + words.back() + " lacks its argument";
   return "";
 }
-

@@ -1,20 +1,33 @@
 // The rule for compiler and linker option lists of a design and its
-// processes (tlm_compile_options, tlm_link_options, copts, lopts): they are
-// written into the model's Makefile and handed to gcc through make and the
-// shell, so each must be a list of options: every word an option beginning
-// with '-', or the argument of an option that takes its argument as the
-// next word (-I dir, -D name, -include file, -B dir, --param name=value,
+// processes (tlm_compile_options, tlm_link_options, copts, lopts). A list is
+// written as on a shell command line: blanks separate words, single quotes
+// take what they hold as it is, double quotes too but for \" \\ \$ and \`,
+// and a backslash outside quotes takes the next character as it is; a
+// character the shell would expand or act on ($ ` ; & | < > ( ) * ? [ ] { }
+// ~ ! #) must stand in quotes or after a backslash, and within double quotes
+// $ and ` must be escaped. Each word then must be an option beginning with
+// '-', or the argument of an option that takes its argument as the next
+// word (-I dir, -D name, -include file, -B dir, --param name=value,
 // -e symbol, ...), or, in a link option list, a file the linker takes (a
-// path ending in .a, .so or .o); no lone "-", and no character make or the
-// shell would read as anything but part of a word. The design API's setters
-// and the generator's validation hold values to this one rule.
+// path ending in .a, .so, .so.<version> or .o); no lone "-" and no empty
+// word. The generator writes every word so that make and the shell take it
+// as it is, and the estimator hands the same words to the compiler. The
+// design API's setters and the generator's validation hold values to this
+// one rule.
 #ifndef KIV_OPTION_LISTS_H
 #define KIV_OPTION_LISTS_H
 
 #include <string>
+#include <vector>
 
 // Why `value` is no sound option list (`link`: a link option list), or ""
 // when it is one; "" for NULL.
 std::string option_list_problem(const char* value, bool link);
+
+// The words of the option list `value` as the shell would pass them to the
+// compiler (quotes and escaping backslashes removed). Returns "" and fills
+// `words`, or why the list cannot be read that way (`words` then holds the
+// words read so far). NULL gives no words.
+std::string option_words(const char* value, std::vector<std::string>& words);
 
 #endif  // KIV_OPTION_LISTS_H

@@ -186,7 +186,52 @@ TEST_F(MakefileTest, LinkOptionsReachTheLink) {
       dir_, {});
   EXPECT_EQ(check.status, 0) << read_file(dir_ / "stderr.txt");
   EXPECT_EQ(build_and_run(), "p: alpha 11\nq: beta 22 gamma 33\n");
-  EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/p-v1.2+x_y.o"));
+  EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/p.p-v1.2+x_y.o"));
+}
+
+// What users write builds: two processes each with a main.c (each
+// process's objects are its own), a header folder holding files hfiles does
+// not name (a header the C includes, an editor's backup), and option words
+// written as on a shell command line: an include folder with a blank, a
+// quoted "*", a quoted $ORIGIN in the linker's -rpath, a versioned shared
+// library. make and the shell take every word literally.
+TEST_F(MakefileTest, WhatUsersWriteBuilds) {
+  const fs::path libs = dir_ / "libs";
+  const fs::path folder = dir_ / "my headers";
+  fs::create_directories(libs);
+  fs::create_directories(folder);
+  std::ofstream(folder / "answer.h") << "#define ANSWER_NAME \"answer\"\n";
+  std::ofstream(libs / "x.c") << "int x_value(void) { return 5; }\n";
+  ASSERT_EQ(run_program("gcc", {"-shared", "-fPIC", "-Wl,-soname,libx.so.1", "-o",
+                                (libs / "libx.so.1").string(), (libs / "x.c").string()},
+                        dir_, {})
+                .status,
+            0);
+  source("p/c_files/main.c",
+         "#include <stdio.h>\n#include <answer.h>\n#include \"extra.h\"\n"
+         "static int helper(void) { return VALUE; }\n"
+         "int p(void) { printf(\"p: %s %d %d\\n\", ANSWER_NAME, helper(), EXTRA); fflush(stdout);"
+         " return 0; }\n");
+  source("p/h_files/extra.h", "#define EXTRA 3\n");
+  source("p/h_files/extra.h~", "an editor's backup\n");
+  source("q/c_files/main.c",
+         "#include <stdio.h>\nint x_value(void);\nvoid exit_simulation(void);\n"
+         "static int helper(void) { return x_value(); }\n"
+         "int q(void) { printf(\"q: %d\\n\", helper()); fflush(stdout); exit_simulation();"
+         " return 0; }\n");
+  const std::string leaves =
+      leaf("p", "cfiles = \"main.c\" copts = \"-I'" + folder.string() + "' -DVALUE='6*7'\"") +
+      leaf("q", "cfiles = \"main.c\" lopts = \"-Wl,-rpath,'$ORIGIN/../libs' " +
+                    (libs / "libx.so.1").string() + "\"");
+  const Outcome outcome = dorvik(design_text(leaves));
+  ASSERT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(build_and_run(), "p: answer 42 3\nq: 5\n");
+  EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/p.main.o"));
+  EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/q.main.o"));
+  EXPECT_EQ(read_file(dir_ / "m_srcs/A/p/h_files/extra.h~"), "an editor's backup\n");
+  const Outcome dynamic = run_program("readelf", {"-d", "m_functional_TLM/tlm"}, dir_, {});
+  EXPECT_NE(dynamic.out.find("$ORIGIN/../libs]"), std::string::npos) << dynamic.out;
+  EXPECT_NE(dynamic.out.find("[libx.so.1]"), std::string::npos) << dynamic.out;
 }
 
 // Paths from the environment go into the Makefile: one that make and the

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -523,6 +524,12 @@ const StopCase kStops[] = {
     {"a kill of a functional run without rename-exchange", SIGKILL, false, false},
     {"a crash of a timed run without rename-exchange", SIGSEGV, true, false},
     {"a kill of a timed run without rename-exchange", SIGKILL, true, false},
+    // The stop signals a user or timeout sends, and velmar passes on, end
+    // a run as a crash does.
+    {"SIGTERM to a timed run without rename-exchange", SIGTERM, true, false},
+    {"SIGINT to a functional run without rename-exchange", SIGINT, false, false},
+    {"SIGHUP to a timed run without rename-exchange", SIGHUP, true, false},
+    {"SIGTERM to a functional run", SIGTERM, false, true},
 };
 
 TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
@@ -558,8 +565,8 @@ TEST_F(DorvikRun, StoppedRunLeavesTheEarlierModelAsItWas) {
 }
 
 // Without rename-exchange the old model steps aside before the new one
-// takes its name. A run stopped between the two renames: a crash puts the
-// old model back at once; after a kill the next run puts it back before it
+// takes its name. A run stopped between the two renames: a crash or a stop
+// signal (SIGTERM, SIGINT, SIGHUP) puts the old model back at once; after a kill the next run puts it back before it
 // checks the design (so also a run that refuses the design), and never
 // removes it.
 TEST_F(DorvikRun, OldModelSetAsideByAStoppedRunIsPutBack) {
@@ -604,7 +611,8 @@ TEST_F(DorvikRun, OldModelSetAsideByAStoppedRunIsPutBack) {
 struct BesideCase {
   const char* entry;
   const char* what;  // "left" for what a killed run left, "user" for a user's folder,
-                     // "live" for a run's directory locked elsewhere, "file", "link"
+                     // "live" for a run's directory locked elsewhere, "file", "link",
+                     // "fifo" for a user's folder whose "lock" is a named pipe
   bool removed;
 };
 
@@ -619,6 +627,9 @@ const BesideCase kBeside[] = {
     // A run in another pid namespace: its number is no process here.
     {".soc_functional_TLM.4194999.Zz09aB", "live", false},
     {".soc_functional_TLM.4194998.Zz09aB", "left", true},
+    // Opening a named pipe for reading would wait for a writer.
+    {".soc_functional_TLM.5.abcdef", "fifo", false},
+    {".soc_timed_TLM.6.abcdef", "fifo", false},
 };
 
 TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
@@ -637,6 +648,9 @@ TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
       std::ofstream(entry) << "mine\n";
     } else if (what == "link") {
       fs::create_directory_symlink("left", entry);
+    } else if (what == "fifo") {
+      fs::create_directories(entry);
+      ASSERT_EQ(mkfifo((entry / "lock").c_str(), 0600), 0);
     } else {
       fs::copy(left, entry, fs::copy_options::recursive);
     }
@@ -647,7 +661,10 @@ TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
       locks.push_back(fd);
     }
   }
+  // Both kinds of run finish; the timed one looks for a model set aside
+  // before it checks the design.
   EXPECT_EQ(run({"soc.vyt"}).status, 0);
+  EXPECT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
   for (const BesideCase& c : kBeside)
     EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / c.entry)), !c.removed) << c.entry;
   EXPECT_TRUE(fs::exists(left / "model/srcs/tlm.cc"));
@@ -776,6 +793,28 @@ TEST_F(DorvikRun, ModelDirectoryThatIsAMountPointIsRefusedBeforeAnythingIsWritte
   EXPECT_EQ(read_file(dir_ / "soc_functional_TLM/keep.txt"), "keep\n");
 }
 
+// A file of the user's under the model directory's name (notes, a pipe) is
+// no model: the run refuses to put the model there with one line, writes
+// nothing and keeps the file.
+TEST_F(DorvikRun, FileUnderTheModelsNameIsRefusedAndKept) {
+  std::ofstream(dir_ / "soc_functional_TLM") << "my notes\n";
+  Outcome outcome = run({"soc.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("\nError: cannot put the model in place as soc_functional_TLM: a "
+                             "file of that name is there, which is no model directory; it is kept "
+                             "(rename it to generate the model)\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(read_file(dir_ / "soc_functional_TLM"), "my notes\n");
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+  fs::remove(dir_ / "soc_functional_TLM");
+  ASSERT_EQ(mkfifo((dir_ / "soc_functional_TLM").c_str(), 0600), 0);
+  outcome = run({"soc.vyt"});
+  EXPECT_EQ(outcome.status, 1) << outcome.out;
+  EXPECT_TRUE(fs::is_fifo(dir_ / "soc_functional_TLM"));
+  EXPECT_EQ(beside_models(), std::vector<std::string>{});
+}
+
 // One change of a shipped design that the validation pass refuses: the
 // program names element and attribute, ends with status 1 and writes
 // nothing.
@@ -893,8 +932,8 @@ const RefusedChange kRefused[] = {
      "argument"},
     {"process options that make would expand", "demo/demo.vyt", "cfiles = \"producer.c\">",
      "cfiles = \"producer.c\" copts = \"-O2 -D$(shell\">",
-     "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $, which make or "
-     "the shell would interpret"},
+     "ERROR: LEAF \"producer\", attribute copts: the word -D$(shell holds $ outside quotes, "
+     "which make or the shell would interpret (quote it, or write \\$)"},
     {"process link options holding a file the linker does not take", "demo/demo.vyt",
      "cfiles = \"producer.c\">", "cfiles = \"producer.c\" lopts = \"-lm libm.txt\">",
      "ERROR: LEAF \"producer\", attribute lopts: the word libm.txt is no option (options begin "
@@ -1097,21 +1136,24 @@ TEST_F(DorvikRun, HexadecimalMemorySize) {
 // A header in a process's h_files that its hfiles does not name: the
 // estimator would build with it, the functional Makefile without; both
 // runs refuse it.
-TEST_F(DorvikRun, HeadersTheDesignDoesNotNameAreRefusedBothWays) {
-  fs::create_directories(dir_ / "soc_srcs/cpuA/p0/h_files");
-  std::ofstream(dir_ / "soc_srcs/cpuA/p0/h_files/extra.h") << "#define EXTRA 1\n";
-  const std::string line =
-      "\nERROR: LEAF \"p0\", attribute hfiles: does not name the header "
-      "soc_srcs/cpuA/p0/h_files/extra.h\n";
+// Files in a process's h_files that its hfiles does not name (a header,
+// an editor's backup) are the user's: both kinds of model are generated, and
+// the files stay.
+TEST_F(DorvikRun, HeadersTheDesignDoesNotNameAreAccepted) {
+  const fs::path headers = dir_ / "soc_srcs/cpuA/p0/h_files";
+  fs::create_directories(headers);
+  std::ofstream(headers / "extra.h") << "#define EXTRA 1\n";
+  std::ofstream(headers / "filter.h~") << "an editor's backup\n";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"soc.vyt"},
         std::vector<std::string>{"soc.vyt", "ta", "-pp", "soc_param.xml"}}) {
     const Outcome outcome = run(args);
-    EXPECT_EQ(outcome.status, 1) << outcome.out;
-    EXPECT_NE(outcome.out.find(line), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
   }
-  EXPECT_FALSE(fs::exists(dir_ / "soc_functional_TLM"));
-  EXPECT_FALSE(fs::exists(dir_ / "soc_timed_TLM/srcs"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "soc_functional_TLM/srcs"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "soc_timed_TLM/srcs"));
+  EXPECT_EQ(read_file(headers / "filter.h~"), "an editor's backup\n");
 }
 
 TEST_F(DorvikRun, DatabaseRoot) {

@@ -52,6 +52,14 @@ CASES = [
     ("copts lone minus", "k.proc_set_copts(proc, '-include -')", "k.proc_get_copts(proc)", 14),
     ("copts argument missing", "k.proc_set_copts(proc, '-O2 -I')", "k.proc_get_copts(proc)", 14),
     ("copts sound", "k.proc_set_copts(proc, '-O2 -I inc -DX=1')", "k.proc_get_copts(proc)", 0),
+    # Words written as on a shell command line: quoted or escaped, they
+    # are taken as they are; an open quote is no list.
+    ("copts quoted folder and star", "k.proc_set_copts(proc, \"-I'my dir' -Imy\\\\ dir -DV='6*7'\")",
+     "k.proc_get_copts(proc)", 0),
+    ("copts open quote", "k.proc_set_copts(proc, \"-I'my dir\")", "k.proc_get_copts(proc)", 14),
+    ("lopts quoted ORIGIN", "k.proc_set_lopts(proc, \"-Wl,-rpath,'$ORIGIN'\")",
+     "k.proc_get_lopts(proc)", 0),
+    ("lopts versioned library", "k.proc_set_lopts(proc, '-lm lib/libx.so.1')", "k.proc_get_lopts(proc)", 0),
     ("lopts with a semicolon", "k.proc_set_lopts(proc, '-lm;id')", "k.proc_get_lopts(proc)", 14),
     ("lopts archive", "k.proc_set_lopts(proc, '-lm libcrc.a')", "k.proc_get_lopts(proc)", 0),
     ("compile options with a file", "k.design_set_tlm_compile_options(d, '-O2 x.c')",

@@ -567,10 +567,6 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
        {{"c_files/big.c", block}},
        "process q, file big.c: segment of more than 100000 instructions in function block, block "
        "entry: not supported\n"},
-      {"a header that hfiles does not name",
-       "<LEAF name = \"q\" cfiles = \"a.c\" hfiles = \"a.h\"></LEAF>",
-       {{"c_files/a.c", functions(0, 1)}, {"h_files/a.h", ""}, {"h_files/b.h", ""}},
-       "process q of PE cpu0: header d_srcs/cpu0/q/h_files/b.h is not named in hfiles\n"},
       {"a header in hfiles that is missing",
        "<LEAF name = \"q\" cfiles = \"a.c\" hfiles = \"a.h c.h\"></LEAF>",
        {{"c_files/a.c", functions(0, 1)}, {"h_files/a.h", ""}},

@@ -2,7 +2,6 @@
 // anything.
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "ArgumentList.h"
 #include "RunExit.h"
@@ -48,26 +47,16 @@ void check_leaf(vyt::leaf* leaf, const std::string& peName) {
   }
 }
 
-// The generated model compiles a process with the headers its hfiles names,
-// the estimate with its whole h_files directory: both must take the same
-// files, and the generator refuses the design otherwise. A FIFO manager
-// ("FM") has no sources of its own.
+// The estimate compiles a process with its whole h_files directory, and so
+// does the generated model: every header hfiles names must be a file there;
+// other files in the folder (an editor's backup) are left alone. A FIFO
+// manager ("FM") has no sources of its own.
 void check_headers(vyt::leaf* leaf, const std::string& peName) {
   if (leaf->get_category() != nullptr && std::string(leaf->get_category()) == "FM") return;
   const std::string name = leaf->get_name();
   const std::string dir = argList->get_prj_name() + "_srcs/" + peName + "/" + name + "/h_files";
   const std::vector<std::string> listed =
       blank_words(leaf->get_hfiles() == nullptr ? "" : leaf->get_hfiles());
-  const std::set<std::string> named(listed.begin(), listed.end());
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string file = it->path().filename().string();
-    std::error_code kind;
-    if (file[0] != '.' && named.count(file) == 0 && !std::filesystem::is_directory(it->path(), kind))
-      end_run("process " + name + " of PE " + peName + ": header " + dir + "/" + file +
-              " is not named in hfiles");
-  }
   for (const std::string& file : listed) {
     std::error_code kind;
     if (!std::filesystem::is_regular_file(dir + "/" + file, kind))

@@ -19,6 +19,7 @@
 #include "llvm/IR/Function.h"
 #include "llvm/IR/InstrTypes.h"
 #include "llvm/IR/Instructions.h"
+#include "option_lists.h"
 #include "utils.h"
 
 namespace {
@@ -60,7 +61,12 @@ void ProcSrcs::add_cfiles(const std::string& cfiles) {
     const std::string base = files.get_name(i);
     const std::string assembly = scratch_dir() + "/" + base + ".s";
     std::vector<std::string> compile = {"llvm-gcc", "-S", "-w", "-DSC"};
-    for (const std::string& word : blank_words(_copts)) compile.push_back(word);
+    // The words the model's Makefile hands the compiler too.
+    std::vector<std::string> words;
+    const std::string unreadable = option_words(_copts.c_str(), words);
+    if (!unreadable.empty())
+      end_run("process " + *get_name() + " of PE " + parentPeName + ": copts: " + unreadable);
+    compile.insert(compile.end(), words.begin(), words.end());
     compile.push_back("-I" + fm.get_inc_path());
     compile.push_back(fm.get_src_fpath(files.get_full_name(i)));
     compile.push_back("-o");

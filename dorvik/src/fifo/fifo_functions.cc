@@ -251,10 +251,23 @@ void FifoFunctions::emit_manager_exchange(Printer& p, vyt::chfifo* fifo, const E
       "int),$role$,&src,&dest);\n",
       vars);
   if (blocking) {
-    // A functional exchange takes no simulated time: a refused request is
-    // repeated after the polling period, so the other processes run on.
-    p.emit(timed_ ? "\t\twait(0,SC_NS);\n" : "\t\tif (response==0) wait(10,SC_NS);\n");
-    p.emit("\t}\n");
+    // A refused request is asked again once the FIFO in the manager's PE has
+    // room or data for it: until then the end waits for the FIFO's own
+    // event (looking at its level directly, so that no event is missed), as
+    // an end in the FIFO's PE does (fifo_level_<ch> and fifo_change_<ch>,
+    // which the manager defines). A run whose processes all wait so has
+    // no activity left and ends, as with a LOCAL FIFO.
+    // The manager's PE may come later in the model: its level functions
+    // are declared here.
+    p.emit(R"(		if (response==0){
+			unsigned int fifo_level_$ch$(void);
+			const sc_event& fifo_change_$ch$(void);
+			while (fifo_level_$ch$()<(unsigned int) size)
+				wait(fifo_change_$ch$());
+		}
+	}
+)",
+           {{"ch", fifo->get_name()}});
   } else {
     p.emit("\tif (!response)\n\t\treturn false;\n");
   }

@@ -3,7 +3,9 @@
 // process of the FIFO's PE. Its body loops for ever: it receives a request
 // word (the bytes the remote end wants or offers), answers 1 when that many
 // bytes are available (0 otherwise) and then moves exactly those bytes
-// between the FIFO and the bus. Also the level functions of FIFOs held in
+// between the FIFO and the bus. A remote end refused in a blocking call
+// waits for the FIFO's level to change (fifo_level_<FIFO>,
+// fifo_change_<FIFO>) before it asks again. Also the level functions of FIFOs held in
 // transducers, which read the used and free bytes from their registers.
 #include <iostream>
 
@@ -119,6 +121,31 @@ void data_transfer_$ch$(unsigned int size){
 	free(buffer);
 	wait(0,SC_NS);
 }
+)",
+         vars);
+  // For the remote end's blocking call: what the FIFO has for it (room for
+  // a writer, data for a reader) and the event that changes that.
+  p.emit(writer_pe ? R"(unsigned int fifo_level_$ch$(void){
+	P_proc_$fm$ *p=(P_proc_$fm$*) ptr_$fm$;
+	return p->$ch$_in->num_available();
+}
+
+const sc_event& fifo_change_$ch$(void){
+	P_proc_$fm$ *p=(P_proc_$fm$*) ptr_$fm$;
+	return p->$ch$_in->data_written_event();
+}
+
+)"
+                   : R"(unsigned int fifo_level_$ch$(void){
+	P_proc_$fm$ *p=(P_proc_$fm$*) ptr_$fm$;
+	return p->$ch$_out->num_free();
+}
+
+const sc_event& fifo_change_$ch$(void){
+	P_proc_$fm$ *p=(P_proc_$fm$*) ptr_$fm$;
+	return p->$ch$_out->data_read_event();
+}
+
 )",
          vars);
   p.emit(R"(extern "C" int $fm$(){

@@ -70,12 +70,11 @@ class SettingsReader {
     return element_label("LEAF", leaf->get_name(), index + 1, pe_label_);
   }
 
+  // A processor without processes is sound: its RTOS model runs no task.
   void read_tasks() {
-    int count = 0;
-    for (int l = 0; vyt::leaf* leaf = pe_->get_leaf_idx(l); ++l, ++count) {
+    for (int l = 0; vyt::leaf* leaf = pe_->get_leaf_idx(l); ++l) {
       if (leaf->get_name() != nullptr) settings_.tasks.push_back({leaf->get_name(), "0"});
     }
-    if (count == 0) problem(pe_label_, "category", "a PROCESSOR must hold a process");
   }
 
   void read_configuration(vyt::rtos* rtos) {

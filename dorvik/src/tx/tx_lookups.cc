@@ -105,6 +105,27 @@ std::string transfer_capacity(generator& gen, vyt::design* des, vyt::txfifo* fif
   return "0";
 }
 
+namespace {
+
+// The bus on which the request's destination process is reached: the
+// route's last bus, where its PE connects to that bus (a PE on several
+// buses is reached over the one the route names, whatever the order of its
+// connections), else its PE's first bus. NULL for an unknown process.
+const char* destination_bus(generator& gen, vyt::design* des, vyt::route* route,
+                            const char* process) {
+  vyt::pe* pe = process != nullptr ? gen.getPE(process) : nullptr;
+  if (pe == nullptr) return nullptr;
+  const std::vector<std::string> buses = names_of(route != nullptr ? route->get_busses() : nullptr);
+  if (!buses.empty())
+    for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
+      if (generator::equal(conn->get_pe(), pe->get_name()) &&
+          generator::equal(conn->get_bus(), buses.back().c_str()))
+        return conn->get_bus();
+  return gen.getbusname(process);
+}
+
+}  // namespace
+
 RequestFacts request_facts(generator& gen, vyt::design* des, const RouteIdMap& ids, vyt::tx* tx,
                            vyt::txif* txif, vyt::txreq* req) {
   RequestFacts f;
@@ -117,7 +138,7 @@ RequestFacts request_facts(generator& gen, vyt::design* des, const RouteIdMap& i
   const char* my_bus = generator::get_ids(nullptr, txif->get_name(), false, ids, true);
   f.my_bus = my_bus != nullptr ? my_bus : "";
   const char* dst = req->get_destprocs();
-  const char* dest_bus = dst != nullptr && gen.getPE(dst) != nullptr ? gen.getbusname(dst) : nullptr;
+  const char* dest_bus = destination_bus(gen, des, route, dst);
   f.destination_bus = dest_bus != nullptr ? dest_bus : "";
   f.local_destination = my_bus != nullptr && dest_bus != nullptr && f.my_bus == f.destination_bus;
   const char* next = generator::get_ids(routename, txif->get_name(), true, ids, false);

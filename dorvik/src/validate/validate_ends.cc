@@ -292,7 +292,7 @@ class MadeNames {
       // A FIFO held in a PE: its FIFO manager's own functions.
       if (generator::equal(ch->get_implementation(), "WRITER_PE") ||
           generator::equal(ch->get_implementation(), "READER_PE"))
-        make(label, name, {"send_", "recv_", "respond_"}, {});
+        make(label, name, {"send_", "recv_", "respond_", "fifo_level_", "fifo_change_"}, {});
     }
     check_against_given();
   }

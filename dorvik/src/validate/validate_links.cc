@@ -337,23 +337,13 @@ void check_process_files(vyt::design* des, bool timed, std::vector<std::string>&
         if (!ends_with(file, ".c") || file.size() == 2)
           lines.push_back(problem_line(label, "cfiles", "the file " + file + " is no .c file"));
       }
-      // The estimator compiles with the whole h_files directory, the
-      // functional Makefile only with the headers hfiles names: both must
-      // take the same files.
+      // A header the timed road compiles with must be there; other files in
+      // the folder (an editor's backup, a header hfiles does not name) are
+      // the user's, and the model compiles with the whole folder anyway.
       if (pe->get_name() == nullptr || leaf->get_name() == nullptr) continue;
       const std::string dir = std::string(des->get_name()) + "_srcs/" + pe->get_name() + "/" +
                               leaf->get_name() + "/h_files";
       const std::vector<std::string> listed = names_of(leaf->get_hfiles());
-      const std::set<std::string> named_files(listed.begin(), listed.end());
-      std::error_code error;
-      for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-           it.increment(error)) {
-        const std::string file = it->path().filename().string();
-        if (file[0] == '.' || named_files.count(file) != 0) continue;
-        std::error_code kind;
-        if (!std::filesystem::is_directory(it->path(), kind))
-          lines.push_back(problem_line(label, "hfiles", "does not name the header " + dir + "/" + file));
-      }
       for (const std::string& file : listed) {
         std::error_code kind;
         if (timed && !std::filesystem::is_regular_file(dir + "/" + file, kind))

@@ -219,8 +219,7 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
       // The design's requirements.
       {"processor without process", design(kRtos),
        "ERROR: CHFIFO \"f\", attribute writer_proc: names no process directly under a PE: a\n"
-       "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under a PE: b\n"
-       "ERROR: PE \"cpu\", attribute category: a PROCESSOR must hold a process\n"},
+       "ERROR: CHFIFO \"f\", attribute reader_proc: names no process directly under a PE: b\n"},
       {"two processes without RTOS element", design(kLeafA + kLeafB),
        "ERROR: CHP2P \"dh\", attribute routes: missing (only two tasks of one RTOS in a timed "
        "model need none)\n"

@@ -320,9 +320,9 @@ const Case kCases[] = {
       "ERROR: CHMEM \"m2\", attribute type: not RW, RD or WR",
       "ERROR: CHMEM \"m2\", attribute memory: names no memory",
       "ERROR: CHMEM \"m3\", attribute proc1: names no process directly under a PE"}},
-    {"a memory window holding a pair's address, two C files of one object",
+    {"a memory window holding a pair's address, two C files of one process with one base name",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"src/main.c\">\n"
-     "</LEAF>\n<LEAF name = \"z\" cfiles = \"z.c main.c\">\n</LEAF>\n</PE>\n"
+     "</LEAF>\n<LEAF name = \"z\" cfiles = \"z.c src/z.c\">\n</LEAF>\n</PE>\n"
      "<BUS name = \"b\" category = \"BUS\" type = \"W32\">\n<ADDRTABLE>\n"
      "<CHP2PENTRY pair = \"a z\"/>\n<MEMENTRY name = \"m\" lowaddr = \"0x0\" highaddr = "
      "\"0xffff\"/>\n"
@@ -330,8 +330,8 @@ const Case kCases[] = {
      "</ADDRTABLE>\n</BUS>\n</DESIGN>\n",
      {"ERROR: MEMENTRY \"m\", attribute lowaddr: the window 0x0..0xffff on bus b holds the address "
       "10 of the pair a z",
-      "ERROR: LEAF \"z\", attribute cfiles: the file main.c compiles to main.o like a file of "
-      "LEAF \"a\""}},
+      "ERROR: LEAF \"z\", attribute cfiles: the files z.c and src/z.c have the same base name z, "
+      "so they would compile to one object"}},
     {"a timed model with a process inside a HIER",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<HIER name = \"h\">\n<LEAF name = "
      "\"deep\">\n</LEAF>\n"
