@@ -115,6 +115,8 @@ const NameCase kNames[] = {
     {"a\tPWNED.c", "cfiles", "holds 0x09"},
     {"caf\xc3\xa9PWNED.c", "cfiles", "holds 0xc3"},
     {"-PWNED.c", "cfiles", "starts with -"},
+    {"src/-PWNED.c", "cfiles", "compiles to -PWNED.o, which the link would take as an option"},
+    {"tlm.c", "cfiles", "compiles to tlm.o, the object of the model's own code"},
     {"../outside.c", "cfiles", "is no path below the process's c_files or h_files folder"},
     {"lib//twice.c", "cfiles", "is no path below the process's c_files or h_files folder"},
     {"$(date>PWNED).h", "hfiles", "holds '$'"},

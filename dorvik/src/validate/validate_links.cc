@@ -317,6 +317,21 @@ std::string plain_name_problem(const char* list) {
   return "";
 }
 
+// Why the object the model's Makefile makes of the C file `file` (its last
+// name with .o for .c, in the model directory) cannot go on the link line;
+// "" when it can. A name starting with - would be taken as an option, and
+// tlm.o is the model's own object.
+std::string model_object_problem(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  const std::string last = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string object = last.substr(0, last.size() - 2) + ".o";
+  if (object[0] == '-')
+    return "the file " + file + " compiles to " + object + ", which the link would take as an option";
+  if (object == "tlm.o")
+    return "the file " + file + " compiles to tlm.o, the object of the model's own code";
+  return "";
+}
+
 }  // namespace
 
 void check_process_files(vyt::design* des, bool timed, std::vector<std::string>& lines) {
@@ -334,8 +349,12 @@ void check_process_files(vyt::design* des, bool timed, std::vector<std::string>&
       // Each name goes on the compiler's command line and gives an object.
       for (const std::string& file : names_of(leaf->get_cfiles())) {
         if (!is_plain_file_name(file)) continue;
-        if (!ends_with(file, ".c") || file.size() == 2)
+        if (!ends_with(file, ".c") || file.size() == 2) {
           lines.push_back(problem_line(label, "cfiles", "the file " + file + " is no .c file"));
+          continue;
+        }
+        const std::string object_problem = model_object_problem(file);
+        if (!object_problem.empty()) lines.push_back(problem_line(label, "cfiles", object_problem));
       }
       // The estimator compiles with the whole h_files directory, the
       // functional Makefile only with the headers hfiles names: both must
