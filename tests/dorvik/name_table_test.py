@@ -101,6 +101,20 @@ class Run:
             return self.fail(dir, "the functional and timed models printed other process lines")
         return lines[0]
 
+    def check_probe_includes(self, model):
+        """Every header the model includes from outside itself is one the
+        build asks the compiler about (libkiv/src/model_headers_probe.cc)."""
+        probe = (HERE.parent.parent / "libkiv" / "src" / "model_headers_probe.cc").read_text()
+        wanted = set(re.findall(r'^#include ([<"][^>"]+[>"])', probe, re.M))
+        for path in list(model.glob("srcs/*")) + list(model.glob("incs/*")):
+            for header in re.findall(r'^#include ([<"][^>"]+[>"])',
+                                     path.read_text(errors="replace"), re.M):
+                own = (model / "incs" / header[1:-1]).exists() or \
+                    (model / "srcs" / header[1:-1]).exists()
+                if not own and header not in wanted:
+                    self.fail(model, f"{path.name} includes {header}, which the probe of the "
+                                     "model's headers does not")
+
     def fail(self, dir, why):
         self.failures.append(f"{dir.name}: {why}")
         return None
@@ -113,6 +127,7 @@ class Run:
         identifiers = set()
         for model in base.glob("*_TLM"):
             identifiers |= name_table.model_identifiers(model)
+            self.check_probe_includes(model)
         names = sorted(set(name_table.table(self.build, identifiers, size=16, seed=3)) |
                        set(KNOWN_BREAKERS))
         text = (self.example / f"{self.name}.vyt").read_text()

@@ -257,8 +257,7 @@ class MadeNames {
       // What the RTOS header of a processor declares in the timed model: a
       // timed run checks it with the RTOS settings, a functional run here,
       // so that a design that builds functionally builds timed too.
-      if (!timed_ && generator::is_processor(pe) && pe->get_rtos_idx(0) != nullptr &&
-          pe->get_name() != nullptr)
+      if (!timed_ && generator::is_processor(pe) && pe->get_rtos_idx(0) != nullptr)
         make_rtos(pe, label);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) make_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
