@@ -87,6 +87,25 @@ class DorvikRun : public ::testing::Test {
     return work;
   }
 
+  // A folder with the sources of the shipped design `design` (below
+  // examples/ or the test data) and the design with `from` replaced by `to`,
+  // as <name>.vyt; `name` gets the design's name. Fails the test when the
+  // design has no `from`.
+  fs::path changed_copy(const std::string& design, const char* from, const char* to,
+                        std::string& name) {
+    const fs::path source = fs::path(design).has_parent_path()
+                                ? fs::path(DORVIK_EXAMPLES) / design
+                                : fs::path(kData) / design;
+    name = source.stem().string();
+    const fs::path work = folder_with_sources_of(source);
+    std::string text = read_file(source);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+    std::ofstream(work / (name + ".vyt")) << text;
+    return work;
+  }
+
   // dorvik with the test database and SystemC path unless `env` changes them.
   Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
     env.emplace("KIV_DB_ROOT", kDb);
@@ -991,16 +1010,8 @@ const RefusedChange kRefused[] = {
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
   for (const RefusedChange& c : kRefused) {
     SCOPED_TRACE(c.what);
-    const fs::path source = fs::path(c.design).has_parent_path()
-                                ? fs::path(DORVIK_EXAMPLES) / c.design
-                                : fs::path(kData) / c.design;
-    const std::string name = source.stem().string();
-    const fs::path work = folder_with_sources_of(source);
-    std::string design = read_file(source);
-    const std::size_t at = design.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    design.replace(at, std::strlen(c.from), c.to);
-    std::ofstream(work / (name + ".vyt")) << design;
+    std::string name;
+    const fs::path work = changed_copy(c.design, c.from, c.to, name);
     const Outcome outcome = run({name + ".vyt"}, {}, work);
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_NE(outcome.out.find(std::string("\n") + c.line + "\n"), std::string::npos)
@@ -1031,14 +1042,8 @@ const RefusedChange kOneLine[] = {
 TEST_F(DorvikRun, RefusalsAreOneLineEach) {
   for (const RefusedChange& c : kOneLine) {
     SCOPED_TRACE(c.what);
-    const fs::path source = fs::path(DORVIK_EXAMPLES) / c.design;
-    const std::string name = source.stem().string();
-    const fs::path work = folder_with_sources_of(source);
-    std::string design = read_file(source);
-    const std::size_t at = design.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    design.replace(at, std::strlen(c.from), c.to);
-    std::ofstream(work / (name + ".vyt")) << design;
+    std::string name;
+    const fs::path work = changed_copy(c.design, c.from, c.to, name);
     const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out,
