@@ -16,8 +16,11 @@ seed SEED+i, until ACCEPTED designs are accepted or ATTEMPTS tried.
 With --semantic the mutants are edits a user makes instead
 (semantic_mutations.py: a process moved to another PE, a channel end
 pointed elsewhere, a PE's type or RTOS policy or a channel's kind changed,
-a second bus and a transducer on a route, an odd legal name, two designs
-merged), one or two per mutant, with the process sources moved along.
+a second bus and a transducer on a route, an odd legal name, a name the
+model or its headers use already (name_table.py: the compiler's names of
+the model's headers, the identifiers of the bases' functional and timed
+models), the elements of a list in another order, two designs merged), one
+or two per mutant, with the process sources moved along.
 Every accepted functional model is built and run: it must end with status 0
 within RUN_TIMEOUT seconds. Then velmar takes the same design and sources
 the timed road (estimate, annotate, dorvik, make); its simulator must end
@@ -29,7 +32,7 @@ the timed road with an "ERROR:" line is counted apart, with its line. The
 figures are given per class of edit.
 
   design_mutants_bench.py --build BUILD_DIR [-n ACCEPTED] [-j JOBS] [--seed SEED]
-                          [--attempts ATTEMPTS] [--out DIR] [--semantic]
+                          [--attempts ATTEMPTS] [--out DIR] [--semantic [--names-and-order]]
 """
 import argparse
 import concurrent.futures
@@ -47,6 +50,7 @@ DORVIK_TIMEOUT = 60
 MAKE_TIMEOUT = 900
 RUN_TIMEOUT = 30
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import name_table  # noqa: E402
 import semantic_mutations  # noqa: E402
 
 # The lines of a model's run that are not its processes': SystemC's, the
@@ -191,7 +195,8 @@ class Bench:
         for _ in range(1 + attempt % 2):
             other = rng.choice(others) if others else None
             edit = semantic_mutations.mutate(
-                text, sources, rng, (other.design.read_text(), other.srcs) if other else None)
+                text, sources, rng, (other.design.read_text(), other.srcs) if other else None,
+                semantic_mutations.NAMES_AND_ORDER if self.args.names_and_order else None)
             if edit is None:
                 break
             text, what = edit
@@ -276,6 +281,9 @@ class Bench:
                 name = tag[len("base_"):-len(mode) - 1]
                 if status == 0 and reason is None and self.args.semantic:
                     reason = self.run_model(dir, mode) or self.timed_road(dir)
+                    # The identifiers of both models go into the name table.
+                    for model in dir.glob("*_TLM"):
+                        self.identifiers |= name_table.model_identifiers(model)
                 if status == 0 and reason is None:
                     good.add((name, mode))
                 else:
@@ -298,7 +306,11 @@ class Bench:
         if any(self.out.iterdir()):
             sys.exit(f"design_mutants_bench: output directory {self.out} is not empty")
         self.install_rtos_library()
+        self.identifiers = set()
         self.check_bases(pool_size=self.args.jobs)
+        if self.args.semantic:
+            semantic_mutations.TAKEN_NAMES = name_table.table(self.build, self.identifiers)
+            print(f"name table: {len(semantic_mutations.TAKEN_NAMES)} names", flush=True)
         accepted, refused, dorvik_faults = [], 0, 0
         attempt = 0
         with concurrent.futures.ThreadPoolExecutor(self.args.jobs) as pool:
@@ -388,6 +400,8 @@ def main():
     parser.add_argument("--out", default="design_mutants", help="where failing designs are kept")
     parser.add_argument("--semantic", action="store_true",
                         help="edits a user makes instead of structural mutations; also runs each model")
+    parser.add_argument("--names-and-order", action="store_true",
+                        help="with --semantic: only renames and element reordering")
     sys.exit(Bench(parser.parse_args()).main())
 
 

@@ -4,7 +4,9 @@ Each edit works on the design text and on a copy of its process sources
 (the tree <name>_srcs/<PE>/<process>/c_files): move a process to another PE,
 point a channel end at another process or interface, change a PE's type or
 RTOS policy, change a channel's kind, put a second bus and a transducer on a
-route, rename an element to an odd but legal name, merge two designs.
+route, rename an element to an odd but legal name or to a name the model
+or its headers use already, put the elements of a list in another order,
+merge two designs.
 `mutate(text, sources, rng, other)` applies one edit in place of `sources`
 and returns the new text and the edit's class, or None when the edit does
 not apply to this design.
@@ -190,14 +192,52 @@ def rename(text, sources, rng, other):
     if not fresh:
         return None
     new = rng.choice(fresh)
-    # Every attribute value word that is the name.
+    return rename_to(text, sources, kind, old, new)
+
+
+# Names a user may pick that the model or its headers already use: set by
+# the bench from the names the compiler reports for the model's headers and
+# the identifiers of the models it generated (name_table.py).
+TAKEN_NAMES = []
+FUNCTION_ATTRIBUTES = ["send", "receive", "write", "read", "blocking_write", "nonblocking_write",
+                       "blocking_read", "nonblocking_read"]
+
+
+def rename_taken(text, sources, rng, other):
+    """An element or channel function renamed to a name the model or its
+    headers use already: refused with one ERROR line, or built and run."""
+    if not TAKEN_NAMES:
+        return None
+    kinds = ["PE", "BUS", "CHP2P", "CHFIFO", "CHMEM", "MEMORY", "TX", "LEAF"]
+    names = [(k, m.group(1)) for k in kinds for m in re.finditer(r'<%s name = "([^"]*)"' % k, text)]
+    functions = sorted(set(m.group(2) for m in re.finditer(
+        r'\b(%s) = "([A-Za-z_]\w*)"' % "|".join(FUNCTION_ATTRIBUTES), text)))
+    names += [("function", f) for f in functions]
+    if not names:
+        return None
+    kind, old = rng.choice(names)
+    taken = set(re.findall(r'"([A-Za-z_]\w*)"', text))
+    new = rng.choice(TAKEN_NAMES)
+    # A name the sources use for something else would break them, not the model.
+    if new in taken or any(re.search(r"\b%s\b" % re.escape(new), f.read_text(errors="replace"))
+                           for f in sources.rglob("*") if f.is_file()):
+        return None
+    return rename_to(text, sources, kind, old, new)
+
+
+def rename_to(text, sources, kind, old, new):
+    """`text` with the element `old` of `kind` named `new` everywhere, its
+    sources moved and its C names changed along."""
     text = re.sub(r'"([^"]*)"', lambda m: '"' + re.sub(r"(?<![\w.])%s(?![\w.])" % re.escape(old),
                                                        new, m.group(1)) + '"', text)
-    if kind == "CHMEM":
-        # A process watching a memory channel calls <channel>_modified.
-        for c_file in sources.rglob("*.c"):
-            c_file.write_text(re.sub(r"\b%s_modified\b" % re.escape(old), new + "_modified",
-                                     c_file.read_text()))
+    if kind in ("CHMEM", "function"):
+        # A channel function is called by its name; a process watching a
+        # memory channel calls <channel>_modified.
+        pattern = r"\b%s\b" % re.escape(old) if kind == "function" else \
+            r"\b%s_modified\b" % re.escape(old)
+        replacement = new if kind == "function" else new + "_modified"
+        for c_file in list(sources.rglob("*.c")) + list(sources.rglob("*.h")):
+            c_file.write_text(re.sub(pattern, replacement, c_file.read_text()))
     if kind == "PE" and (sources / old).is_dir():
         shutil.move(str(sources / old), str(sources / new))
     if kind == "LEAF":
@@ -205,12 +245,42 @@ def rename(text, sources, rng, other):
             leaf_dir = pe_dir / old
             if not leaf_dir.is_dir():
                 continue
-            # The process's C entry is a function named after it.
             for c_file in (leaf_dir / "c_files").glob("*.c"):
                 c_file.write_text(re.sub(r"\b%s(\s*\()" % re.escape(old), new + r"\1",
                                          c_file.read_text()))
             shutil.move(str(leaf_dir), str(pe_dir / new))
     return text
+
+
+REORDERED = ["CONN", "CHP2P", "CHMEM", "CHFIFO", "ROUTE", "PKTENTRY", "SYNCENTRY", "MEMENTRY",
+             "CHP2PENTRY", "TXENTRY", "PRIOENTRY", "INTERFACE", "PE", "BUS", "LEAF", "TX", "TXIF",
+             "MEMORY"]
+
+
+def sibling_runs(text, kind):
+    """Runs of elements `kind` that follow each other directly (siblings of
+    one parent): lists of (start, end)."""
+    runs = []
+    for start, end, _ in blocks(text, kind):
+        if runs and runs[-1][-1][1] == start:
+            runs[-1].append((start, end))
+        else:
+            runs.append([(start, end)])
+    return [run for run in runs if len(run) > 1]
+
+
+def reorder(text, sources, rng, other):
+    """The elements of one list (a PE's connections, the channels, a table's
+    entries, a PE's processes, ...) in another order."""
+    kinds = [k for k in REORDERED if sibling_runs(text, k)]
+    if not kinds:
+        return None
+    run = rng.choice(sibling_runs(text, rng.choice(kinds)))
+    pieces = [text[start:end] for start, end in run]
+    shuffled = pieces[:]
+    while shuffled == pieces:
+        rng.shuffle(shuffled)
+    return text[:run[0][0]] + "".join(shuffled) + text[run[-1][1]:]
 
 
 def ends_the_run(sources):
@@ -252,12 +322,18 @@ EDITS = {
     "second bus and transducer": second_bus,
     "odd legal name": rename,
     "merge two designs": merge,
+    "name the model or its headers use": rename_taken,
+    "element order": reorder,
 }
 
 
-def mutate(text, sources, rng, other=None):
-    """One edit drawn from `rng`: (new text, edit class), or None."""
-    order = list(EDITS)
+NAMES_AND_ORDER = ["odd legal name", "name the model or its headers use", "element order"]
+
+
+def mutate(text, sources, rng, other=None, classes=None):
+    """One edit drawn from `rng` (among `classes`, default all): (new text,
+    edit class), or None."""
+    order = list(classes or EDITS)
     rng.shuffle(order)
     for what in order:
         result = EDITS[what](text, sources, rng, other)

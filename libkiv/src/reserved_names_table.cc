@@ -121,6 +121,9 @@ constexpr const char* kModelNames[] = {
     "i_channel", "Dh_channel", "terminate", "exit_simulation", "get_sc_time", "go_wait",
     "pid_timing_delay", "loc_pid_fid_timing_delay", "MAX_PROCESSES", "MAX_FUNCTIONS", "PerfStats",
     "pie", "bus", "transducer", "std", "kiv_rtos", "KIV_RTOS", "UBC",
+    // end-of-run state of the timed model
+    "pending_delay", "statistics_written", "run_ending", "run_has_ended", "hardware_busy_until",
+    "hardware_computes", "hardware_busy_beyond_now", "caller_computation_passes",
     // timing callbacks
     "waitfor", "startidle", "endidle", "startcomm", "endcomm", "countsync", "startarb", "endarb",
     "wait_ubc_data_transfer", "wait_arb", "wait_fifo_check", "wait_fifo_rw", "update_bus_access",
@@ -129,25 +132,31 @@ constexpr const char* kModelNames[] = {
     "UBC_RESETTER", "UBC_EITHER", "UBC_READ", "UBC_WRITE", "UBC_REMOTE_SEND", "UBC_REMOTE_RECV",
     "UBC_REMOTE_WRITE", "UBC_REMOTE_READ", "UBC_BURST_SEND", "UBC_BURST_RECV", "UBC_BURST_READ",
     "UBC_BURST_WRITE", "TEST_AND_SET", "RESET",
-    // the C preprocessor's own, and the null pointer macro
-    "defined", "SC", "NULL",
-    // what the RTOS library's headers declare: a timed model with a
-    // processor includes them and uses the namespace kiv_rtos
-    "KIV_Thread", "KIV_Init_Thread", "RTOS_Conf", "RT_Event", "KIV_CH_DH", "KIV_CH_FIFO",
-    "i_KIV_RTOS", "i_KIV_CH_FIFO_IN", "i_KIV_CH_FIFO_OUT", "i_KIV_CH_DH_IN", "i_KIV_CH_DH_OUT",
-    "DEFINE_RTOS_IPC_DH", "DEFINE_RTOS_IPC_FIFO", "TaskState", "STATE_READY", "STATE_RUNNING",
-    "STATE_SLEEPING", "STATE_WAITING", "STATE_PENDING", "STATE_INT_HANDLING", "STATE_TERMINATED",
-    "PtrToTCB", "TaskQueue", "PriorQueue", "RRQueue", "prior_queue", "RTOS_Lat", "EmptyRTOS",
-    "TinykernelLat", "RTOS_Stats", "MAX_NUM_OF_THREAD", "memcpy_overhead", "dump_rtos_status",
-    "KIV_RTOS_H", "KIV_RTOS_IF_H", "KIV_RTOS_IPC_H", "KIV_RTOS_LAT_H", "KIV_RTOS_QUEUE_H",
-    "KIV_RTOS_STATS_H", "KIV_RTOS_THREAD_H", "KIV_RTOS_TYPES_H"};
+    // the C preprocessor's own, and the macro every process is compiled with
+    "defined", "SC"};
 
 constexpr const char* kLibrarySymbols[] = {
 #include "libc_symbols.inc"
 };
 
+// Asked of the compiler at build time (model_header_names.py), both sorted:
+// the macros of the headers a generated model includes, and the other names
+// those headers make visible at the model's file scope.
+constexpr const char* kHeaderMacros[] = {
+#include "model_header_macros.inc"
+};
+constexpr const char* kHeaderNames[] = {
+#include "model_header_names.inc"
+};
+
 bool in(const char* const* begin, const char* const* end, const std::string& name) {
   return std::any_of(begin, end, [&](const char* entry) { return name == entry; });
+}
+
+bool in_sorted(const char* const* begin, const char* const* end, const std::string& name) {
+  return std::binary_search(begin, end, name.c_str(), [](const char* a, const char* b) {
+    return std::strcmp(a, b) < 0;
+  });
 }
 
 }  // namespace
@@ -168,10 +177,15 @@ std::string reserved_reason(const std::string& name) {
   if (name.rfind("__", 0) == 0 ||
       (name.size() > 1 && name[0] == '_' && std::isupper(static_cast<unsigned char>(name[1]))))
     return "reserved for the compiler";
+  if (name[0] == '_') return "a leading underscore, which C reserves at file scope";
   if (in(std::begin(kModelNames), std::end(kModelNames), name))
     return "a name of the generated model";
   if (in(std::begin(kLibrarySymbols), std::end(kLibrarySymbols), name))
     return "a symbol of the C or math library";
+  if (in_sorted(std::begin(kHeaderMacros), std::end(kHeaderMacros), name))
+    return "a macro of the headers the model includes";
+  if (in_sorted(std::begin(kHeaderNames), std::end(kHeaderNames), name))
+    return "declared by the headers the model includes";
   return "";
 }
 

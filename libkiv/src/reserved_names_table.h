@@ -1,8 +1,10 @@
 // Names a design may not give its elements and channel functions: they
 // become identifiers of the generated C++ model, so they must not collide
-// with the language, SystemC, the model's own globals or the C and math
-// libraries the model links. The generator refuses them and the design
-// API's platform check reports them from this one table.
+// with the language, names C reserves (a leading underscore), the model's
+// own globals, what the headers the model includes declare (asked of the
+// compiler at build time) or the C and math libraries the model links. The
+// generator refuses them and the design API's platform check reports them
+// from this one table.
 #ifndef KIV_RESERVED_NAMES_H
 #define KIV_RESERVED_NAMES_H
 

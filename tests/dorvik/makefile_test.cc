@@ -209,23 +209,28 @@ TEST_F(MakefileTest, WhatUsersWriteBuilds) {
             0);
   source("p/c_files/main.c",
          "#include <stdio.h>\n#include <answer.h>\n#include \"extra.h\"\n"
+         "int from_tlm_c(void);\n"
          "static int helper(void) { return VALUE; }\n"
-         "int p(void) { printf(\"p: %s %d %d\\n\", ANSWER_NAME, helper(), EXTRA); fflush(stdout);"
-         " return 0; }\n");
+         "int p(void) { printf(\"p: %s %d %d %d\\n\", ANSWER_NAME, helper(), EXTRA, from_tlm_c());"
+         " fflush(stdout); return 0; }\n");
+  // A file named like the model's own source, and one whose name starts
+  // with "-" below a folder: both are compiled and linked as the process's.
+  source("p/c_files/tlm.c", "int from_tlm_c(void) { return 7; }\n");
+  source("q/c_files/src/-x.c", "int from_dash_c(void) { return 9; }\n");
   source("p/h_files/extra.h", "#define EXTRA 3\n");
   source("p/h_files/extra.h~", "an editor's backup\n");
   source("q/c_files/main.c",
-         "#include <stdio.h>\nint x_value(void);\nvoid exit_simulation(void);\n"
+         "#include <stdio.h>\nint x_value(void);\nint from_dash_c(void);\nvoid exit_simulation(void);\n"
          "static int helper(void) { return x_value(); }\n"
-         "int q(void) { printf(\"q: %d\\n\", helper()); fflush(stdout); exit_simulation();"
+         "int q(void) { printf(\"q: %d %d\\n\", helper(), from_dash_c()); fflush(stdout); exit_simulation();"
          " return 0; }\n");
   const std::string leaves =
-      leaf("p", "cfiles = \"main.c\" copts = \"-I'" + folder.string() + "' -DVALUE='6*7'\"") +
-      leaf("q", "cfiles = \"main.c\" lopts = \"-Wl,-rpath,'$ORIGIN/../libs' " +
+      leaf("p", "cfiles = \"main.c tlm.c\" copts = \"-I'" + folder.string() + "' -DVALUE='6*7'\"") +
+      leaf("q", "cfiles = \"main.c src/-x.c\" lopts = \"-Wl,-rpath,'$ORIGIN/../libs' " +
                     (libs / "libx.so.1").string() + "\"");
   const Outcome outcome = dorvik(design_text(leaves));
   ASSERT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_EQ(build_and_run(), "p: answer 42 3\nq: 5\n");
+  EXPECT_EQ(build_and_run(), "p: answer 42 3 7\nq: 5 9\n");
   EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/p.main.o"));
   EXPECT_TRUE(fs::exists(dir_ / "m_functional_TLM/q.main.o"));
   EXPECT_EQ(read_file(dir_ / "m_srcs/A/p/h_files/extra.h~"), "an editor's backup\n");

@@ -88,6 +88,25 @@ class DorvikRun : public ::testing::Test {
     return work;
   }
 
+  // A folder with the sources of the shipped design `design` (below
+  // examples/ or the test data) and the design with `from` replaced by `to`,
+  // as <name>.vyt; `name` gets the design's name. Fails the test when the
+  // design has no `from`.
+  fs::path changed_copy(const std::string& design, const char* from, const char* to,
+                        std::string& name) {
+    const fs::path source = fs::path(design).has_parent_path()
+                                ? fs::path(DORVIK_EXAMPLES) / design
+                                : fs::path(kData) / design;
+    name = source.stem().string();
+    const fs::path work = folder_with_sources_of(source);
+    std::string text = read_file(source);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+    std::ofstream(work / (name + ".vyt")) << text;
+    return work;
+  }
+
   // dorvik with the test database and SystemC path unless `env` changes them.
   Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
     env.emplace("KIV_DB_ROOT", kDb);
@@ -955,10 +974,10 @@ const RefusedChange kRefused[] = {
      "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "
      "(options begin with '-'); gcc would take it as an input file"},
     // Joined identifiers of the model that collide or are reserved.
-    {"a memory whose thread would be a keyword", "demo/demo.vyt", "<MEMORY name = \"main_mem\"",
+    {"a memory named with a leading underscore", "demo/demo.vyt", "<MEMORY name = \"main_mem\"",
      "<MEMORY name = \"_\"",
-     "ERROR: MEMORY \"_\", attribute name: makes the model's identifier __thread, reserved "
-     "(reserved for the compiler)"},
+     "ERROR: MEMORY \"_\", attribute name: reserved (a leading underscore, which C reserves at "
+     "file scope)"},
     {"a PE named like the class of its process", "demo/demo.vyt", "<PE name = \"cpu0\"",
      "<PE name = \"proc_producer\"",
      "ERROR: LEAF \"producer\", attribute name: makes the model's identifier P_proc_producer, as "
@@ -1030,21 +1049,45 @@ const RefusedChange kRefused[] = {
 TEST_F(DorvikRun, ChangedShippedDesignsAreRefusedBeforeAnythingIsWritten) {
   for (const RefusedChange& c : kRefused) {
     SCOPED_TRACE(c.what);
-    const fs::path source = fs::path(c.design).has_parent_path()
-                                ? fs::path(DORVIK_EXAMPLES) / c.design
-                                : fs::path(kData) / c.design;
-    const std::string name = source.stem().string();
-    const fs::path work = folder_with_sources_of(source);
-    std::string design = read_file(source);
-    const std::size_t at = design.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    design.replace(at, std::strlen(c.from), c.to);
-    std::ofstream(work / (name + ".vyt")) << design;
+    std::string name;
+    const fs::path work = changed_copy(c.design, c.from, c.to, name);
     const Outcome outcome = run({name + ".vyt"}, {}, work);
     EXPECT_EQ(outcome.status, 1) << outcome.out;
     EXPECT_NE(outcome.out.find(std::string("\n") + c.line + "\n"), std::string::npos)
         << outcome.out;
     EXPECT_FALSE(fs::exists(work / (name + "_functional_TLM")));
+    fs::remove_all(work);
+  }
+}
+
+// A refusal says what and where in one line: none of the generator's
+// internal lines (an assertion block, "Error:no synchronization options"
+// once per channel end, "db error:invalid filename") comes before or after
+// it, and the whole output is the head and that line.
+const RefusedChange kOneLine[] = {
+    {"a synchronisation type that is neither INTERRUPT nor POLLING", "demo/demo.vyt",
+     "type = \"POLLING\"", "type = \"BUSY\"",
+     "ERROR: CHP2P \"frames\", attribute routes: its synchronisation entry on bus amba has type "
+     "BUSY, not INTERRUPT or POLLING"},
+    {"an interface without the function its channel needs", "demo/demo.vyt",
+     " send = \"send_frame\"", "",
+     "ERROR: INTERFACE \"out\", attribute send: missing (needed by CHP2P \"frames\")"},
+    {"a bus type the component database lacks", "demo/demo.vyt", "type = \"SHARED32\"",
+     "type = \"NOSUCHBUS\"",
+     "ERROR: BUS \"amba\", attribute type: the component database has no bus model of category "
+     "BUS and type NOSUCHBUS"},
+};
+
+TEST_F(DorvikRun, RefusalsAreOneLineEach) {
+  for (const RefusedChange& c : kOneLine) {
+    SCOPED_TRACE(c.what);
+    std::string name;
+    const fs::path work = changed_copy(c.design, c.from, c.to, name);
+    const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              "Initializing\nGenerating functional TLM with no timing annotation\n"
+              "Path to SystemC libraries = /usr\n" + std::string(c.line) + "\n");
     fs::remove_all(work);
   }
 }

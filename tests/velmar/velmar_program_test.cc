@@ -588,4 +588,28 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
   }
 }
 
+// The number of processes is known from the design: more than the
+// parameter file holds is refused before any process is compiled, so the
+// processes need no sources at all.
+TEST_F(VelmarRun, ProcessCountBeforeCompiling) {
+  // Two PEs of 101 processes each (a PE holds at most 200).
+  auto leaves = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i)
+      text += "<LEAF name = \"p" + std::to_string(i) + "\" cfiles = \"p.c\"></LEAF>\n";
+    return text;
+  };
+  write_file(work_ / "d.vyt",
+             design_of(kPe + leaves(0, 101) + "</PE>\n<PE name = \"cpu1\" category = "
+                       "\"PROCESSOR\" type = \"SOFTCPU\">" + leaves(101, 202) + "</PE>\n"));
+  const Outcome outcome = velmar({"d.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  const std::string line = "the design has 202 processes; the parameter file holds at most 200\n";
+  EXPECT_TRUE(outcome.out.size() >= line.size() &&
+              outcome.out.compare(outcome.out.size() - line.size(), line.size(), line) == 0)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("llvm-gcc"), std::string::npos) << outcome.out;
+  EXPECT_TRUE(fs::is_empty(tmp_));
+}
+
 }  // namespace

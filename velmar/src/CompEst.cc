@@ -22,6 +22,7 @@ CompEst::CompEst(vyt::design* design)
                  "It should be standalone mode!!\n";
     return;
   }
+  check_design_counts(*design);
   _design = std::make_unique<vyt::design>(design);
   for (int i = 0; vyt::pe* pe = design->get_pe_idx(i); ++i) {
     _procUnits.push_back(std::make_unique<ProcUnit>(pe));

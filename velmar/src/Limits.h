@@ -13,8 +13,17 @@ class Module;
 
 class ProcUnitModel;
 
+namespace vyt {
+class design;
+}  // namespace vyt
+
 // The parameter file holds at most this many functions per process.
 constexpr std::size_t kMaxFunctionsPerProcess = 200;
+
+// Ends the run when the design has more PEs or more processes than the
+// parameter file holds: both are counted in the design, before any process
+// is compiled.
+void check_design_counts(vyt::design& design);
 
 // Ends the run when `function`, defined in the file that `where` names
 // ("process <p>, file <f>"), is the process's function number `count` (from

@@ -33,7 +33,6 @@ int BusModels::read_all(vyt::design* des, bool timed, std::vector<std::string>& 
     if (bus->get_category() == nullptr || bus->get_type() == nullptr) continue;
     const std::string file = db_.get_bus_model(bus->get_category(), bus->get_type());
     if (file.empty()) {
-      lines.push_back("db error:invalid filename");
       lines.push_back(problem_line(element_label("BUS", bus->get_name(), i + 1, "DESIGN"), "type",
                                    std::string("the component database has no bus model of "
                                                "category ") +

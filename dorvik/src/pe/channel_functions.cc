@@ -57,6 +57,21 @@ bool has_packet_size(vyt::bus* bus, const char* channel) {
   return false;
 }
 
+std::string sync_type_problem(generator& gen, vyt::bus* bus, const char* channel) {
+  if (gen.interrupt_channel(bus->get_name(), channel) || gen.polling_channel(bus->get_name(), channel))
+    return "";
+  vyt::synctable* table = bus->get_synctable_idx(0);
+  for (int e = 0; table != nullptr && table->get_syncentry_idx(e) != nullptr; ++e) {
+    vyt::syncentry* entry = table->get_syncentry_idx(e);
+    if (generator::equal(entry->get_chname(), channel))
+      return std::string("its synchronisation entry on bus ") + bus->get_name() + " has type " +
+             (entry->get_type() != nullptr ? entry->get_type() : "(none)") +
+             ", not INTERRUPT or POLLING";
+  }
+  return std::string("no synchronisation entry of type INTERRUPT or POLLING names it on bus ") +
+         bus->get_name();
+}
+
 namespace {
 
 // The function name an end gets: the attribute of the leaf's interface
@@ -69,15 +84,10 @@ const char* function_name(vyt::leaf* leaf, const char* interface_name,
   return interface_name;
 }
 
-// The assertion block of a missing function name, as validation lines,
-// then the line that names the interface, its attribute and the channel.
-void missing_function(std::vector<std::string>& lines, int line, const char* kind,
-                      const char* interface_name, const char* attribute,
-                      const std::string& channel) {
-  lines.push_back("ERROR: Assertion funcname!=NULL failed");
-  lines.push_back(" on line " + std::to_string(line));
-  lines.push_back(" in file channel_functions");
-  lines.push_back(std::string(" MSG: \"Function name(") + kind + ") is not defined in vyt\"");
+// The line of a missing function name: the interface, its attribute and
+// the channel that needs it.
+void missing_function(std::vector<std::string>& lines, const char* interface_name,
+                      const char* attribute, const std::string& channel) {
   lines.push_back(problem_line(element_label("INTERFACE", interface_name), attribute,
                                "missing (needed by " + channel + ")"));
 }
@@ -508,12 +518,6 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
     }
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
       if (leaf->get_cfiles() == nullptr && !generator::equal(leaf->get_category(), "FM")) {
-        const std::string stars(54, '*');
-        lines.push_back(stars);
-        lines.push_back(std::string("Error: ") + (leaf->get_name() ? leaf->get_name() : "") +
-                        " does not have C files assigned to it");
-        lines.push_back(stars);
-        lines.push_back("Exiting");
         lines.push_back(problem_line(element_label("LEAF", leaf->get_name(), l + 1,
                                                    element_label("PE", pe->get_name())),
                                      "cfiles", "missing (a process needs its C files)"));
@@ -526,6 +530,7 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
     vyt::route* route = ch->get_routes() != nullptr ? route_named(des, ch->get_routes()) : nullptr;
     if (route == nullptr || ch->get_proc1() == nullptr || ch->get_proc2() == nullptr) continue;
     const std::vector<std::string> buses = dorvik::names_of(route->get_busses());
+    std::set<std::string> sync_reported;
     for (bool sending : {true, false}) {
       const char* self = sending ? ch->get_proc1() : ch->get_proc2();
       vyt::pe* pe = gen.getPE(self);
@@ -537,8 +542,7 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
       if (function_name(leaf, interface_name,
                         sending ? &vyt::interface::get_send : &vyt::interface::get_receive) ==
           nullptr)
-        missing_function(lines, __LINE__, sending ? "send" : "recv", interface_name,
-                         sending ? "send" : "receive",
+        missing_function(lines, interface_name, sending ? "send" : "receive",
                          element_label("CHP2P", ch->get_name(), i + 1, design));
       if (buses.empty()) continue;
       const std::string bus_name = sending ? buses.front() : buses.back();
@@ -558,10 +562,10 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
         lines.push_back(problem_line(label, "routes",
                                      "no synchronisation entry of " + std::string(self) + " and " +
                                          peer + " on bus " + bus_name));
-      if (!gen.interrupt_channel(bus_name.c_str(), ch->get_name()) &&
-          !gen.polling_channel(bus_name.c_str(), ch->get_name()))
-        lines.push_back(std::string("Error:no synchronization options for channel ") +
-                        ch->get_name() + " on bus " + bus_name);
+      // Both ends of a bus synchronise through the same entry: one line.
+      const std::string sync = sync_type_problem(gen, bus, ch->get_name());
+      if (!sync.empty() && sync_reported.insert(bus_name).second)
+        lines.push_back(problem_line(label, "routes", sync));
     }
   }
   // Memory channels: function names, the memory, its window and packets.
@@ -587,9 +591,9 @@ void check_channel_functions(vyt::design* des, bool timed, std::vector<std::stri
       continue;
     }
     if (writes && function_name(leaf, ch->get_interface1(), &vyt::interface::get_write) == nullptr)
-      missing_function(lines, __LINE__, "write", ch->get_interface1(), "write", label);
+      missing_function(lines, ch->get_interface1(), "write", label);
     if (reads && function_name(leaf, ch->get_interface1(), &vyt::interface::get_read) == nullptr)
-      missing_function(lines, __LINE__, "read", ch->get_interface1(), "read", label);
+      missing_function(lines, ch->get_interface1(), "read", label);
     vyt::memory* memory = memory_named(des, ch->get_memory());
     if (memory == nullptr) {
       lines.push_back(problem_line(label, "memory", "names no memory"));

@@ -28,6 +28,10 @@ std::string role_of(vyt::bus* bus, const std::string& self, const std::string& p
 // True when the first packet table of `bus` has an entry for `channel`.
 bool has_packet_size(vyt::bus* bus, const char* channel);
 
+// Why the channel cannot synchronise on the bus: no synchronisation entry
+// of type INTERRUPT or POLLING names it there. "" when one does.
+std::string sync_type_problem(generator& gen, vyt::bus* bus, const char* channel);
+
 // The validation rules of the channel functions (see validate.h).
 void check_channel_functions(vyt::design* des, bool timed, std::vector<std::string>& lines);
 

@@ -100,7 +100,7 @@ class DesignRules {
     check_fifo_channels(des_, timed_, lines_);
     check_transducers(des_, lines_);
     check_channel_ends(des_, timed_, lines_);
-    check_made_names(des_, lines_);
+    check_made_names(des_, timed_, lines_);
     check_makefile(des_, lines_);
     check_options(des_, lines_);
     return lines_;

@@ -243,14 +243,22 @@ struct Given {
 
 class MadeNames {
  public:
-  MadeNames(vyt::design* des, std::vector<std::string>& lines) : des_(des), lines_(lines) {}
+  MadeNames(vyt::design* des, bool timed, std::vector<std::string>& lines)
+      : des_(des), timed_(timed), lines_(lines) {}
 
   void run() {
     collect_given();
     for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p) {
       const std::string label = element_label("PE", pe->get_name());
-      make(label, pe->get_name(), {"P_", "ptr_"}, {"_instance"});
+      // The timed model's statistics of a PE too.
+      make(label, pe->get_name(), {"P_", "ptr_", "delay_", "computation_", "idle_"},
+           {"_instance"});
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) make_leaf(leaf);
+      // What the RTOS header of a processor declares in the timed model: a
+      // timed run checks it with the RTOS settings, a functional run here,
+      // so that a design that builds functionally builds timed too.
+      if (!timed_ && generator::is_processor(pe) && pe->get_rtos_idx(0) != nullptr)
+        make_rtos(pe, label);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) make_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
         make(element_label("MEMORY", mem->get_name()), mem->get_name(), {},
@@ -258,17 +266,27 @@ class MadeNames {
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b) {
       const std::string label = element_label("BUS", bus->get_name());
-      make(label, bus->get_name(), {"stores_", "loads_", "instructions_", "data_transfer_"},
-           {"busport", "_instance"});
+      make(label, bus->get_name(),
+           {"stores_", "loads_", "instructions_", "data_transfer_", "pd_access_"},
+           {"busport", "_instance", "graph", "graphPlot"});
+      // The bus model's macros, one set per bus type.
+      make(label, bus->get_type(),
+           {"BUS_WIDTH_", "MAX_BW_", "TRANSACTION1_DELAY_", "TRANSACTION2_DELAY_",
+            "SET_FLAG_DELAY_", "RESET_FLAG_DELAY_", "READ_FLAG_DELAY_", "BUS_CYCLE_DELAY_",
+            "ARB_REQ_DELAY_", "ARB_RELS_DELAY_"},
+           {});
       vyt::pkttable* table = bus->get_pkttable_idx(0);
       for (int e = 0; table != nullptr && table->get_pktentry_idx(e) != nullptr; ++e) {
         const char* channel = table->get_pktentry_idx(e)->get_chname();
-        if (bus->get_name() != nullptr && channel != nullptr)
+        if (usable(bus->get_name()) && usable(channel)) {
           make(label, std::string(bus->get_name()) + "_" + channel, {}, {"_PKTSIZE"});
+          make(label, std::string(channel) + "_dt_" + bus->get_name(), {}, {""});
+        }
       }
     }
     for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
-      make(element_label("TX", tx->get_name()), tx->get_name(), {}, {"_instance"});
+      make(element_label("TX", tx->get_name()), tx->get_name(), {"fifo_rw_", "fifo_check_"},
+           {"_instance"});
       for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
         make(element_label("TXIF", txif->get_name()), txif->get_name(), {"P_ID_"},
              {"_port", "_request", "_MEM_LOW", "_MEM_HIGH"});
@@ -283,8 +301,8 @@ class MadeNames {
     for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i) {
       const std::string label = element_label("CHFIFO", ch->get_name());
       make(label, ch->get_name(), {"fifo_"},
-           {"_in", "_out", "_FIFO_LOW", "_FIFO_HIGH"});
-      if (ch->get_name() == nullptr) continue;
+           {"_in", "_out", "_FIFO_LOW", "_FIFO_HIGH", "_read_event", "_write_event"});
+      if (!usable(ch->get_name())) continue;
       const std::string name = ch->get_name();
       for (const char* made : {"SIZE_", "ADDR_"})
         make(label, made + name, {}, {"_fifo"});
@@ -298,6 +316,35 @@ class MadeNames {
   }
 
  private:
+  // A name that is no identifier, reserved or given twice is reported by
+  // the names rules, once: nothing is made of it.
+  static bool usable(const char* name) {
+    return name != nullptr && is_c_identifier(name) && reserved_reason(name).empty();
+  }
+
+  void make_rtos(vyt::pe* pe, const std::string& label) {
+    if (!usable(pe->get_name())) return;
+    const std::string name = pe->get_name();
+    make(label, name, {"KIV_ptr_", "KIV_RTOS_TOP_"}, {});
+    make(label, "rtos_" + name, {}, {"_H"});
+    for (const std::string& channel : channel_names()) make(label, name + "_" + channel, {}, {""});
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) {
+      if (!usable(leaf->get_name())) continue;
+      const std::string leaf_label = element_label("LEAF", leaf->get_name());
+      make(leaf_label, name + "_" + leaf->get_name(), {"KIV_ptr_", "waitfor_"}, {});
+      make(leaf_label, std::string(leaf->get_name()), {"pid_"}, {});
+    }
+  }
+
+  std::vector<std::string> channel_names() const {
+    std::vector<std::string> names;
+    for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
+      if (usable(ch->get_name())) names.push_back(ch->get_name());
+    for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
+      if (usable(ch->get_name())) names.push_back(ch->get_name());
+    return names;
+  }
+
   void give(const std::string& label, const char* attribute, const char* name) {
     if (name != nullptr) given_.emplace(name, Given{label, attribute});
   }
@@ -356,7 +403,7 @@ class MadeNames {
     make(element_label("LEAF", leaf->get_name()), leaf->get_name(),
          {"P_proc_", "ptr_", "P_ID_", "delay_", "computation_", "communication_", "idle_",
           "start_idle_", "main_", "proc_"},
-         {"_datatransfer"});
+         {"_datatransfer", "_arbitration", "_synchronization"});
   }
 
   void make_hier(vyt::hier* hier) {
@@ -368,9 +415,7 @@ class MadeNames {
   // joined with `name`.
   void make(const std::string& maker, const char* name, std::initializer_list<const char*> before,
             std::initializer_list<const char*> after) {
-    // A name that is no identifier, reserved or given twice is reported by
-    // the names rules.
-    if (name == nullptr || !is_c_identifier(name) || !reserved_reason(name).empty()) return;
+    if (!usable(name)) return;
     auto [first, fresh] = bases_.emplace(name, maker);
     if (!fresh && first->second != maker) return;
     make(maker, std::string(name), before, after);
@@ -408,6 +453,7 @@ class MadeNames {
   }
 
   vyt::design* des_;
+  bool timed_;
   std::vector<std::string>& lines_;
   std::multimap<std::string, Given> given_;
   std::map<std::string, std::string> made_;  // identifier -> the element that makes it
@@ -420,8 +466,8 @@ void check_channel_ends(vyt::design* des, bool timed, std::vector<std::string>& 
   EndRules(des, timed, lines).run();
 }
 
-void check_made_names(vyt::design* des, std::vector<std::string>& lines) {
-  MadeNames(des, lines).run();
+void check_made_names(vyt::design* des, bool timed, std::vector<std::string>& lines) {
+  MadeNames(des, timed, lines).run();
 }
 
 }  // namespace dorvik

@@ -19,9 +19,10 @@ namespace dorvik {
 // model is a timed one, whose RTOS joins its tasks without routes).
 void check_channel_ends(vyt::design* des, bool timed, std::vector<std::string>& lines);
 
-// The identifiers the model makes from design names: each made once, none
-// a design name, none reserved.
-void check_made_names(vyt::design* des, std::vector<std::string>& lines);
+// The identifiers the functional and the timed model make from design
+// names: each made once, none a design name, none reserved. A timed run
+// (`timed`) leaves the RTOS headers' names to the RTOS settings' check.
+void check_made_names(vyt::design* des, bool timed, std::vector<std::string>& lines);
 
 }  // namespace dorvik
 

@@ -178,10 +178,10 @@ class FifoRules {
                                   remote + " in a synchronisation entry of bus " + buses.front());
     check_connected(holder, other, buses.front());
     // A timed exchange synchronises every word and packet.
-    if (timed_ && !gen_.interrupt_channel(buses.front().c_str(), fifo->get_name()) &&
-        !gen_.polling_channel(buses.front().c_str(), fifo->get_name()))
-      lines_.push_back(std::string("Error:no synchronization options for channel ") +
-                       fifo->get_name() + " on bus " + buses.front());
+    if (timed_) {
+      const std::string sync = sync_type_problem(gen_, bus, fifo->get_name());
+      if (!sync.empty()) problem("route", sync);
+    }
   }
 
   // The request and response words travel as one packet.

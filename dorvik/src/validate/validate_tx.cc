@@ -307,9 +307,6 @@ class TransducerRules {
       return false;
     }
     if (facts.kind == RequestKind::None) {
-      std::string text = rb_type_facts(facts);
-      text.replace(text.find('\n'), 1, ", ");
-      lines_.push_back("ERROR:rb_type " + label + " of " + txif_label + ": " + text);
       problem(label, "type",
               std::string("no way to serve this ") + (facts.send ? "SEND" : "RECV") +
                   " request on bus " + facts.my_bus + " towards bus " + facts.destination_bus);

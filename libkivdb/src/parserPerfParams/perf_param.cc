@@ -10,8 +10,7 @@
 
 namespace {
 
-// Every list of the parameter-file classes holds at most this many children.
-const std::size_t kMaxEntries = 200;
+const std::size_t kMaxEntries = kPerfParamMaxEntries;
 
 const char* const kCannotWrite =
     "cannot open output file for the XML on the performance paramters";

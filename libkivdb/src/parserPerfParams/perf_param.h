@@ -7,10 +7,15 @@
 #ifndef KIV_PERF_PARAM_H
 #define KIV_PERF_PARAM_H
 
+#include <cstddef>
 #include <string>
 
 #include "idtab.h"
 #include "perfparam_elements.h"
+
+// Every list of the file (PEs, processes, a process's functions) holds at
+// most this many entries.
+constexpr std::size_t kPerfParamMaxEntries = 200;
 
 class PerfParam {
  public:

@@ -111,7 +111,8 @@ const Case kCases[] = {
     {"a timed manager exchange without a way to synchronise",
      {{"chname = \"f_wpe\" initiator = \"fm1\" resettor = \"dst\" type = \"INTERRUPT\"",
        "chname = \"f_wpe\" initiator = \"fm1\" resettor = \"dst\" type = \"NONE\""}},
-     {"Error:no synchronization options for channel f_wpe on bus sys"},
+     {"ERROR: CHFIFO \"f_wpe\", attribute route: its synchronisation entry on bus sys has type "
+      "NONE, not INTERRUPT or POLLING"},
      true},
     {"a memory for a LOCAL FIFO",
      {{"implementation = \"LOCAL\"", "implementation = \"LOCAL\" memory_id = \"shm\""}},

@@ -256,8 +256,7 @@ const Case kCases[] = {
      "<LEAF name = \"fm\" category = \"FM\">\n</LEAF>\n</PE>\n" BUS_B
      "<CONN pe = \"p\" bus = \"b\"/>\n<CONN pe = \"p\" bus = \"b\"/>\n</DESIGN>\n",
      {"ERROR: CONN 2 in DESIGN \"d\", attribute bus: connects PE p to bus b a second time",
-      std::string(54, '*'), "Error: a does not have C files assigned to it", std::string(54, '*'),
-      "Exiting", "ERROR: LEAF \"a\", attribute cfiles: missing (a process needs its C files)",
+      "ERROR: LEAF \"a\", attribute cfiles: missing (a process needs its C files)",
       "ERROR: LEAF \"fm\", attribute category: a FIFO manager that manages no WRITER_PE or "
       "READER_PE FIFO"}},
     {"point-to-point ends across a bus",
@@ -284,14 +283,14 @@ const Case kCases[] = {
       "connection",
       "ERROR: CHP2P \"c2\", attribute routes: its route r2 uses bus b, to which PE p of a has no "
       "connection",
-      "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
-      " MSG: \"Function name(send) is not defined in vyt\"",
       "ERROR: INTERFACE \"out\", attribute send: missing (needed by CHP2P \"c1\")",
       "ERROR: CHP2P \"c1\", attribute name: no packet size entry on bus b",
-      "Error:no synchronization options for channel c1 on bus b",
+      "ERROR: CHP2P \"c1\", attribute routes: no synchronisation entry of type INTERRUPT or "
+      "POLLING names it on bus b",
       "ERROR: CHP2P \"c2\", attribute name: no packet size entry on bus b",
       "ERROR: CHP2P \"c2\", attribute routes: no synchronisation entry of y and a on bus b",
-      "Error:no synchronization options for channel c2 on bus b",
+      "ERROR: CHP2P \"c2\", attribute routes: its synchronisation entry on bus b has type BUSY, "
+      "not INTERRUPT or POLLING",
       "ERROR: CHP2P \"c1\", attribute interface2: missing (it names the interface of the receive "
       "function)",
       "ERROR: CHP2P \"c2\", attribute interface2: missing (it names the interface of the receive "
@@ -312,8 +311,6 @@ const Case kCases[] = {
       "connection",
       "ERROR: CHMEM \"m2\", attribute routes: its route r uses bus b, to which PE p of a has no "
       "connection",
-      "ERROR: Assertion funcname!=NULL failed", " on line @LINE@", " in file channel_functions",
-      " MSG: \"Function name(write) is not defined in vyt\"",
       "ERROR: INTERFACE \"mem\", attribute write: missing (needed by CHMEM \"m1\")",
       "ERROR: CHMEM \"m1\", attribute memory: no memory entry on bus b",
       "ERROR: CHMEM \"m1\", attribute name: no packet size entry on bus b",
@@ -414,7 +411,6 @@ TEST(Validation, BusModelsAreFoundReadOnceAndChecked) {
     Lines expected = {"ERROR: bus model file \"" + db +
                           "/comm/bus/nowidth/estimation.qob\" of BUS \"b2\", attribute "
                           "data_bus_width: missing",
-                      "db error:invalid filename",
                       "ERROR: BUS \"b4\", attribute type: the component database has no bus "
                       "model of category BUS and type ABSENT"};
     if (timed)
@@ -422,8 +418,8 @@ TEST(Validation, BusModelsAreFoundReadOnceAndChecked) {
                       "ERROR: bus model file \"" + db +
                           "/comm/bus/nodefault/estimation.qob\" of BUS \"b3\", attribute "
                           "default_master: missing");
-    // One problem per bus; the database's line is followed by the one that names the bus.
-    EXPECT_EQ(models.read_all(design.get(), timed, lines), static_cast<int>(expected.size()) - 1);
+    // One problem per bus, one line each.
+    EXPECT_EQ(models.read_all(design.get(), timed, lines), static_cast<int>(expected.size()));
     EXPECT_EQ(lines, expected);
     vyt::bus* b1 = design->get_bus_idx(0);
     vyt::bus* b5 = design->get_bus_idx(4);

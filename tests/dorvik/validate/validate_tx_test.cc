@@ -131,9 +131,7 @@ TEST(TransducerValidation, EachRuleGivesItsLines) {
        "txp2p.vyt",
        "type = \"RECV\" srcprocs = \"pb\" destprocs = \"pa\" routes = \"r_ba\"",
        "type = \"RECV\" srcprocs = \"pa\" destprocs = \"pb\" routes = \"r_ab\"",
-       {"ERROR:rb_type TXREQ \"qa_out\" of TXIF \"ia\": type=0, txs=0, localdestination=0, "
-        "lastleg=1, mybus=a, destbus=b, nexttxif=ib, prevtxif=pa",
-        "ERROR: TXREQ \"qa_out\", attribute type: no way to serve this RECV request on bus a "
+       {"ERROR: TXREQ \"qa_out\", attribute type: no way to serve this RECV request on bus a "
         "towards bus b"}},
       {"a request of an unknown process and route",
        "txp2p.vyt",

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Names a generated model already uses, given to each kind of element.
+
+The table (bench/name_table.py) holds a sample of the names the compiler
+reports for the headers a generated model includes, of the identifiers of
+the example's functional and timed models, the names C and the linker keep,
+and the names that broke models before (a bus "hex", a function "cout", a
+memory "EOF", a process "_end", one named like a bus model macro, like
+another process's statistics counter or like a timed-only counter). Each
+name becomes the name of a PE, a process, a bus, a memory, a channel of each
+kind and a channel function of the example demo (two processors with an
+RTOS, a memory, a bus, a FIFO). dorvik must either refuse the design with
+exactly one line, "ERROR: <KIND> "<name>", attribute <attr>: <reason>", and
+no other error line, or accept it; a few accepted designs are then built
+and run, functional and timed (through velmar), and must print the same
+process lines as the unchanged example. The bench runs the whole table.
+
+  name_table_test.py DORVIK VELMAR STANDIN_DIR RTOS_INC RTOS_LIB DB BUILD EXAMPLE_DIR
+"""
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent.parent / "bench"))
+import name_table  # noqa: E402
+import semantic_mutations  # noqa: E402
+
+ERROR_LINE = re.compile(r'^ERROR: [A-Z_0-9]+ "[^"]*"(?: in .*)?, attribute \w+: .+$')
+# Any line that reports a failure, whatever its form.
+FAILURE_LINE = re.compile(r"error|assert", re.I)
+KNOWN_BREAKERS = ["hex", "cout", "EOF", "_end", "BUS_WIDTH_SHARED32", "consumer_arbitration",
+                  "pd_access_amba", "list", "stdout", "end"]
+BUILT_AT_MOST = 3
+RUN_TIMEOUT = 120
+
+
+class Run:
+    def __init__(self, argv):
+        (self.dorvik, self.velmar, self.standins, rtos_inc, rtos_lib, self.db, self.build,
+         example) = argv
+        self.dorvik, self.velmar = os.path.abspath(self.dorvik), os.path.abspath(self.velmar)
+        self.db, self.build = os.path.abspath(self.db), os.path.abspath(self.build)
+        self.example = pathlib.Path(example).resolve()
+        self.name = self.example.name
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix="name_table."))
+        self.tmp = self.work / "tmp"
+        self.tmp.mkdir()
+        root = self.work / "root"
+        root.mkdir()
+        (root / "inc").symlink_to(os.path.abspath(rtos_inc))
+        (root / "lib").symlink_to(os.path.abspath(rtos_lib))
+        multiarch = subprocess.run(["gcc", "-print-multiarch"], capture_output=True, text=True,
+                                   check=True).stdout.strip()
+        self.env = dict(os.environ, KIV_DB_ROOT=self.db, KIV_SYSTEMC="/usr",
+                        KIV_SYSTEMC_INCS="/usr/include", KIV_SYSTEMC_LIBS=f"/usr/lib/{multiarch}",
+                        KIV_PROJECT_ROOT=str(root), SYSTEMC_DISABLE_COPYRIGHT_MESSAGE="1",
+                        PATH=f"{os.path.abspath(self.standins)}:{pathlib.Path(self.dorvik).parent}:"
+                             f"{os.environ['PATH']}")
+        self.failures = []
+
+    def case_dir(self, tag, text=None, sources=None):
+        dir = self.work / tag
+        dir.mkdir()
+        shutil.copytree(sources or self.example / f"{self.name}_srcs", dir / f"{self.name}_srcs")
+        (dir / f"{self.name}.vyt").write_text(text or (self.example / f"{self.name}.vyt").read_text())
+        return dir
+
+    def run(self, argv, cwd, timeout=600):
+        try:
+            done = subprocess.run(argv, cwd=cwd, env=dict(self.env, TMPDIR=str(self.tmp)),
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=timeout, check=False)
+            return done.returncode, done.stdout.decode(errors="replace")
+        except subprocess.TimeoutExpired:
+            return None, "timed out"
+
+    def both_models(self, dir):
+        """The process lines of the functional and the timed model, or None
+        with a failure noted."""
+        lines = []
+        for argv, mode in (([self.dorvik, f"{self.name}.vyt"], "functional"),
+                           ([self.velmar, f"{self.name}.vyt"], "timed")):
+            status, out = self.run(argv, dir)
+            if status != 0:
+                return self.fail(dir, f"{argv[0]} ({mode}) ended with {status}:\n{out[-3000:]}")
+            model = dir / f"{self.name}_{mode}_TLM"
+            if mode == "functional":
+                status, out = self.run(["make"], model)
+                if status != 0:
+                    return self.fail(dir, f"make ({mode}) ended with {status}:\n{out[-3000:]}")
+            status, out = self.run(["./tlm"], model, RUN_TIMEOUT)
+            if status != 0:
+                return self.fail(dir, f"the {mode} model ended with {status}:\n{out[-3000:]}")
+            lines.append(name_table_lines(out))
+        if lines[0] != lines[1]:
+            return self.fail(dir, "the functional and timed models printed other process lines")
+        return lines[0]
+
+    def check_probe_includes(self, model):
+        """Every header the model includes from outside itself is one the
+        build asks the compiler about (libkiv/src/model_headers_probe.cc)."""
+        probe = (HERE.parent.parent / "libkiv" / "src" / "model_headers_probe.cc").read_text()
+        wanted = set(re.findall(r'^#include ([<"][^>"]+[>"])', probe, re.M))
+        for path in list(model.glob("srcs/*")) + list(model.glob("incs/*")):
+            for header in re.findall(r'^#include ([<"][^>"]+[>"])',
+                                     path.read_text(errors="replace"), re.M):
+                own = (model / "incs" / header[1:-1]).exists() or \
+                    (model / "srcs" / header[1:-1]).exists()
+                if not own and header not in wanted:
+                    self.fail(model, f"{path.name} includes {header}, which the probe of the "
+                                     "model's headers does not")
+
+    def fail(self, dir, why):
+        self.failures.append(f"{dir.name}: {why}")
+        return None
+
+    def main(self):
+        base = self.case_dir("base")
+        expected = self.both_models(base)
+        if expected is None:
+            return self.report()
+        identifiers = set()
+        for model in base.glob("*_TLM"):
+            identifiers |= name_table.model_identifiers(model)
+            self.check_probe_includes(model)
+        names = sorted(set(name_table.table(self.build, identifiers, size=16, seed=3)) |
+                       set(KNOWN_BREAKERS))
+        text = (self.example / f"{self.name}.vyt").read_text()
+        elements = element_of_each_kind(text)
+        accepted = []
+        for name in names:
+            for kind, old in elements:
+                if re.search(r'"%s"' % re.escape(name), text):
+                    continue
+                tag = f"{kind}_{old}_to_{name}"
+                sources = self.work / "sources"
+                shutil.rmtree(sources, ignore_errors=True)
+                shutil.copytree(self.example / f"{self.name}_srcs", sources)
+                renamed = semantic_mutations.rename_to(text, sources, kind, old, name)
+                dir = self.case_dir(tag, renamed, sources)
+                status, out = self.run([self.dorvik, f"{self.name}.vyt"], dir)
+                if status == 0:
+                    accepted.append(dir)
+                    continue
+                failures = [line for line in out.splitlines() if FAILURE_LINE.search(line)]
+                if status != 1 or len(failures) != 1 or not ERROR_LINE.match(failures[0]):
+                    self.fail(dir, f"dorvik status {status}, its error lines:\n" +
+                              "\n".join(failures or ["(none)"]))
+                shutil.rmtree(dir)
+        print(f"{len(names)} names x {len(elements)} elements: {len(accepted)} accepted")
+        # The accepted ones the bench builds in full; here the first few.
+        for dir in accepted[:BUILT_AT_MOST]:
+            shutil.rmtree(dir / f"{self.name}_functional_TLM")
+            lines = self.both_models(dir)
+            if lines is not None and lines != expected:
+                self.fail(dir, "printed other process lines than the example")
+        return self.report()
+
+    def report(self):
+        for failure in self.failures:
+            print("FAIL " + failure)
+        if not self.failures:
+            shutil.rmtree(self.work)
+        return 1 if self.failures else 0
+
+
+def name_table_lines(out):
+    """The sorted lines the processes printed (each starts with a name and a
+    colon, as the example's processes write them), without the renamed
+    element's name."""
+    return sorted(line.split(":", 1)[1] for line in out.splitlines()
+                  if re.match(r"^\w+: ", line) and not line.startswith(("Info:", "Warning:")))
+
+
+def element_of_each_kind(text):
+    """(kind, name) of the first element of each kind the table renames."""
+    found = []
+    for kind in ("PE", "LEAF", "BUS", "MEMORY", "CHP2P", "CHMEM", "CHFIFO"):
+        m = re.search(r'<%s name = "([^"]*)"' % kind, text)
+        if m:
+            found.append((kind, m.group(1)))
+    m = re.search(r'\b(?:send|receive|write|read|blocking_write|blocking_read) = "(\w+)"', text)
+    if m:
+        found.append(("function", m.group(1)))
+    return found
+
+
+if __name__ == "__main__":
+    sys.exit(Run(sys.argv[1:]).main())
