@@ -101,6 +101,7 @@ class bus {
   char* getSensitivity(char* chname);
   // 0 without change for a memory channel; 34 when no entry matches.
   // Type and frequency go to every matching entry, sensitivity to the first.
+  // A type other than "INTERRUPT" or "POLLING" is refused with 14.
   int setSyncType(char* chname, char* type);
   int setPollFreq(char* chname, char* freq);
   int setSensitivity(char* chname, char* level);
