@@ -44,7 +44,7 @@ std::string without_word(const char* text, const char* word) {
 }  // namespace
 
 bus::bus() : parent(nullptr), _kiv_bus(nullptr), _addr_space(new addr_space) {
-  _addr_space->allocate(256);
+  _addr_space->reserve(256);
 }
 
 bus::~bus() {
