@@ -178,9 +178,11 @@ static bool kivxml_give_up_ownership(const void* object) {
 }
 
 // A list the script owns holds its elements: a deleted element stays
-// allocated, detached, while such a list holds it.
+// allocated, detached, while such a list holds it. (The walks over a
+// list's elements stay functions of their own, never inlined, so that a
+// profiler counts what handing a list over costs.)
 template <class T>
-static void kivxml_pin_elements(kivList<T>* list, int delta) {
+static __attribute__((noinline)) void kivxml_pin_elements(kivList<T>* list, int delta) {
   list->for_each([delta](T* element) { kivxml_pin(element, delta); });
 }
 
@@ -257,7 +259,7 @@ static kivxml_pinner kivxml_pinner_of(swig_type_info* type);
 
 // Every element of a caller's list is the caller's too.
 template <class T>
-static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
+static __attribute__((noinline)) kivList<T>* kivxml_owned_elements(kivList<T>* list) {
   if (list != NULL) list->for_each([](T* element) { kivxml_take_ownership(element); });
   return list;
 }
