@@ -88,13 +88,16 @@ assert k.design_delChp2p(d, "ch") == 0
                                                  "fill-free-list", "error-messages", "channel-routes",
                                                  "route-sync-unroute"])
 def test_loops_stay_within_half_a_megabyte(run_py, body, loops):
-    out = run_py(MEASURE + f"""
+    # Tens of thousands of loops: a generous limit on a busy machine.
+    result = run_py.start(MEASURE + f"""
 def body():
     global e, x, pes, names, found
 {chr(10).join("    " + line for line in body.strip().splitlines())}
 print(growth({loops}, body))
-""", helpers=PLATFORM)
-    assert int(out.splitlines()[-1]) < 512 << 10, out
+""", helpers=PLATFORM, timeout=600)
+    out = result.stdout
+    assert result.returncode == 0, out
+    assert int(out.splitlines()[-2]) < 512 << 10, out
 
 
 def test_channels_with_routes_take_flat_time(run_py):
