@@ -1,9 +1,11 @@
 """How many designs built only through _kivxml, passing its platform check,
 the generator refuses. Builds every combination of platform, channel kind
 and route the route searches offer (tests/kivxml/module_designs.py builds
-each), runs checkPlatform, saves, runs dorvik; with --make also builds and
-runs every model. Prints one line per design that fails a step and the
-counts.
+each), and the channels between a processor and a hardware PE on one bus
+again with each bus policy, synchronisation type and RTOS policy the
+module's constants offer; runs checkPlatform, saves, runs dorvik; with
+--make also builds and runs every model. Prints one line per design that
+fails a step and the counts.
 
     api_generate_bench.py --dorvik DORVIK --db DB_ROOT [--make] [-j N] [--keep DIR]
 
@@ -41,6 +43,9 @@ PLATFORMS = {
     "tx_readme": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
                   [("P", "M", "b1"), ("M", "S", "b1"), ("t", "MS", "b1"), ("t", "M", "b2"),
                    ("Q", "S", "b2")]),
+    # One bus, both PEs masters.
+    "bus_mm": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1"], [],
+               [("P", "M", "b1"), ("Q", "M", "b1"), ("M", "S", "b1")]),
     # Two buses joined by t, the far PE a slave.
     "tx_far_slave": ([("P", "{p}"), ("Q", "{q}"), ("M", "mem")], ["b1", "b2"], ["t"],
                      [("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "M", "b2"),
@@ -70,7 +75,7 @@ def channels(platform):
             ("fifo_reader", [("fifo", "f", "P.a", "Q.b", 2, 0)]),
             ("fifo_writer_back", [("fifo", "f", "Q.b", "P.a", 1, 0)]),
         ]
-        if platform == "bus_msms":
+        if platform in ("bus_msms", "bus_mm"):
             rows.append(("fifo_sm", [("fifo", "f", "P.a", "Q.b", 3, 0)]))
     else:
         rows += [
@@ -82,14 +87,31 @@ def channels(platform):
     return rows
 
 
-def recipes():
+def settings(k):
+    """Every value the module's constants offer for the bus policy, the
+    synchronisation type and the RTOS policy, one setting at a time:
+    (name, recipe keys)."""
+    for policy in (k.KIV_ARB_FIRST_COME, k.KIV_ARB_ROUND_ROBIN, k.KIV_ARB_PRIORITY):
+        yield "arb_" + policy.replace(" ", "_"), {"policy": policy}
+    for sync in (k.KIV_CH_TYPE_INT, k.KIV_CH_TYPE_POLL):
+        yield "sync_" + sync, {"sync": sync}
+    for policy in (k.KIV_ROUND_ROBIN, k.KIV_PRIORITY):
+        yield "rtos_" + policy, {"rtos_policy": policy}
+
+
+def recipes(k):
     for platform, (pes, buses, txs, conns) in PLATFORMS.items():
         for kinds in (("hw", "hw"), ("cpu", "hw"), ("hw", "cpu")):
             for channel, rows in channels(platform):
                 name = f"{platform}_{kinds[0]}_{kinds[1]}_{channel}"
-                yield {"name": name,
-                       "pes": [(pe, kind.format(p=kinds[0], q=kinds[1])) for pe, kind in pes],
-                       "buses": buses, "txs": txs, "conns": conns, "channels": rows}
+                base = {"pes": [(pe, kind.format(p=kinds[0], q=kinds[1])) for pe, kind in pes],
+                        "buses": buses, "txs": txs, "conns": conns, "channels": rows}
+                yield dict(base, name=name)
+                # The settings on the channels between the two PEs of one bus,
+                # a processor writing.
+                if kinds == ("cpu", "hw") and platform.startswith("bus") and channel.startswith(("p2p", "fifo")):
+                    for setting, keys in settings(k):
+                        yield dict(base, name=f"{name}_{setting}", **keys)
 
 
 def main():
@@ -103,7 +125,8 @@ def main():
     args = parser.parse_args()
     work = args.keep or tempfile.mkdtemp(prefix="kiv_generate_bench_")
     os.makedirs(work, exist_ok=True)
-    todo = [r for r in recipes() if args.only is None or args.only in r["name"]]
+    import _kivxml as k
+    todo = [r for r in recipes(k) if args.only is None or args.only in r["name"]]
     counts = {}
     with concurrent.futures.ThreadPoolExecutor(args.j) as pool:
         runs = {pool.submit(module_designs.generate, r, os.path.join(work, r["name"]),

@@ -107,9 +107,11 @@ const char* generator::getPolicy(vyt::bus* bus) {
   vyt::arbitable* table = bus->get_arbitable_idx(0);
   const char* policy = table == nullptr ? nullptr : table->get_policy();
   if (policy == nullptr) return "0";
+  // The design API's own words for priority and round robin ("PRIORITY",
+  // "ROUND ROBIN") name the same arbitrations as the short forms.
   if (equal(policy, "FCFS")) return "1";
-  if (equal(policy, "PRIO")) return "2";
-  if (equal(policy, "RR")) return "3";
+  if (equal(policy, "PRIO") || equal(policy, "PRIORITY")) return "2";
+  if (equal(policy, "RR") || equal(policy, "ROUND ROBIN")) return "3";
   return nullptr;
 }
 

@@ -67,6 +67,14 @@ const char* kDesign = R"(
 	<ARBITABLE>
 	</ARBITABLE>
 </BUS>
+<BUS name = "apiprio">
+	<ARBITABLE policy = "PRIORITY">
+	</ARBITABLE>
+</BUS>
+<BUS name = "apirr">
+	<ARBITABLE policy = "ROUND ROBIN">
+	</ARBITABLE>
+</BUS>
 <CONN pe = "Lone" bus = "nb"/>
 <CONN pe = "A" bus = "b"/>
 <CONN pe = "A" bus = "second"/>
@@ -106,7 +114,9 @@ TEST_F(Lookups, PolicyCodesAreCaseSensitive) {
   const struct {
     int bus;
     const char* code;
-  } cases[] = {{0, nullptr}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "0"}, {5, "0"}};
+  } cases[] = {{0, nullptr}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "0"}, {5, "0"},
+               // The design API's words for the same policies.
+               {6, "2"}, {7, "3"}};
   for (const auto& c : cases) {
     const char* code = gen_.getPolicy(bus(c.bus));
     if (c.code == nullptr)

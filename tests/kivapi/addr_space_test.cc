@@ -108,6 +108,25 @@ TEST(AddrSpace, KeepsCopiesAndRefusesBadBlocks) {
   EXPECT_EQ(bounds(many.allocate(1)), "[150,150]");
 }
 
+TEST(AddrSpace, ReservedBlocksGoWhenReleased) {
+  addr_space space;
+  range* first = space.reserve(256);
+  range wanted = make(300, 309);
+  range* fixed = space.reserve(&wanted);
+  EXPECT_EQ(bounds(first), "[0,255]");
+  EXPECT_EQ(bounds(fixed), "[300,309]");
+  EXPECT_EQ(space.reserve(&wanted), nullptr);
+  range* handed = space.allocate(4);
+  // Only what reserve recorded is released; the block is free again.
+  space.release(handed);
+  space.release(fixed);
+  space.release(fixed);
+  EXPECT_TRUE(space.is_available(&wanted));
+  EXPECT_EQ(bounds(handed), "[256,259]");
+  range probe = make(257, 257);
+  EXPECT_FALSE(space.is_available(&probe));
+}
+
 TEST(AddrSpace, PrintsAllocatedRanges) {
   addr_space space;
   space.allocate(256);

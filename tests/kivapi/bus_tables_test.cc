@@ -82,6 +82,11 @@ TEST_F(BusTables, SyncEntries) {
   EXPECT_EQ(b_->setSyncType(s("CH"), s("POLLING")), 0);
   EXPECT_EQ(b_->setSensitivity(s("CH"), s("POS_EDGE")), 0);
   EXPECT_EQ(text(sync()->get_syncentry_idx(1)->get_type()), "POLLING");
+  // A channel synchronises by interrupt or by polling only.
+  for (const char* other : {"INTERUPT", "polling", "", "NONE"}) {
+    EXPECT_EQ(b_->setSyncType(s("CH"), s(other)), KIV_ERROR_INVALID_ARG) << other;
+  }
+  EXPECT_EQ(text(b_->getSyncType(s("CH"))), "POLLING");
   EXPECT_EQ(text(sync()->get_syncentry_idx(1)->get_sensitivity()), "null");
   EXPECT_EQ(text(b_->getSensitivity(s("CH"))), "POS_EDGE");
   EXPECT_EQ(b_->setPollFreq(s("NONE_SUCH"), s("5")), KIV_ERROR_NOEXIST_SYNCENTRY);

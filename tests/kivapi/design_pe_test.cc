@@ -209,6 +209,13 @@ TEST_F(DesignPE, ProcessPriorityCountsUnderPriorityScheduling) {
   EXPECT_EQ(cpu->get_procprio(s("q")), 0);
   cpu->setSchedulingPolicy(s("RR"));
   EXPECT_EQ(cpu->get_procprio(s("p")), 0);
+  // The RTOS model knows these two policies only.
+  for (const char* other : {"ROUND_ROBIN", "FIFO", ""}) {
+    EXPECT_EQ(cpu->setSchedulingPolicy(s(other)), KIV_ERROR_INVALID_ARG) << other;
+  }
+  char* policy = cpu->getSchedulingPolicy();
+  EXPECT_STREQ(policy, "RR");
+  delete[] policy;
   EXPECT_EQ(cpu->set_procprio(s("p"), 2), 0);  // written whatever the policy
   EXPECT_STREQ(entry->get_prionumber(), "2");
 }

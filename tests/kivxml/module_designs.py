@@ -74,8 +74,13 @@ class Builder:
             self.call(f"PE {name}", k.design_addPE(d, name, category, pe_type, kind == "mem"))
             if kind == "cpu":
                 self.call(f"RTOS of {name}", k.pe_set_rtos(self.pe(name), True))
+                if self.r.get("rtos_policy"):
+                    self.call(f"RTOS policy of {name}",
+                              k.pe_setSchedulingPolicy(self.pe(name), self.r["rtos_policy"]))
         for bus in self.r["buses"]:
             self.call(f"bus {bus}", k.design_addBus(d, bus, "BUS", "SHARED32"))
+            if self.r.get("policy"):
+                self.call(f"policy of {bus}", k.bus_set_policy(k.design_getBus(d, bus), self.r["policy"]))
         for tx in self.r.get("txs", []):
             self.call(f"transducer {tx}", k.design_addTX(d, tx, 2))
             self.call(f"FIFO size of {tx}", k.tx_set_fifo_size(k.design_getTX(d, tx), 256))
@@ -272,14 +277,15 @@ class Builder:
                       k.bus_setfifoLowAddr(k.design_getBus(d, bus), name, hex(low + 0x40)))
 
     def bus_settings(self, ch, route_names):
-        """Interrupt synchronisation and packets of 8 bytes on every bus the
-        channel's routes cross."""
+        """Synchronisation (the recipe's "sync", else interrupt) and packets
+        of 8 bytes on every bus the channel's routes cross."""
         k, d = self.k, self.d
         for route_name in items(k, route_names) if route_names is not None else []:
             r = k.design_getRoute(d, route_name)
             for bus in items(k, k.route_get_busses(r)):
                 b = k.design_getBus(d, bus)
-                self.call(f"synchronisation of {ch} on {bus}", k.bus_setSyncType(b, ch, k.KIV_CH_TYPE_INT))
+                self.call(f"synchronisation of {ch} on {bus}",
+                          k.bus_setSyncType(b, ch, self.r.get("sync", k.KIV_CH_TYPE_INT)))
                 self.call(f"packets of {ch} on {bus}", k.bus_setPacketization(b, ch, "COMPILE_TIME"))
                 self.call(f"packet size of {ch} on {bus}", k.bus_setPacketSize(b, ch, "8"))
 

@@ -14,7 +14,8 @@ def test_channel_objects_without_channel(run_py):
         k.chmem_set_name(mem, "9x")
         print(k.chp2p_get_name(p2p), k.chp2p_get_routes(p2p), k.chp2p_add_routes(p2p, routes),
               k.chp2p_setInterface(p2p, "p", "i"))
-        k.chmem_setParent(mem, d)
+        # A channel keeps its own design: one made by the script has none.
+        refused(lambda: k.chmem_setParent(mem, d))
         print(k.chmem_getParent(mem) is not None, k.chmem_getTreeDS(mem),
               k.chmem_setInterface(mem, "p", "i"), messages(d))
         print(k.chfifo_set_size(fifo, "4"), k.chfifo_get_size(fifo))
@@ -29,7 +30,8 @@ def test_channel_objects_without_channel(run_py):
     )
     assert out.splitlines() == [
         "None None 14 14",
-        "True None 14 []",
+        "in method 'chmem_setParent', a channel keeps its own design",
+        "False None 14 []",
         "14 None",
         "14 None None None 14",
         "[] []",

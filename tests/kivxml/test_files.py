@@ -2,6 +2,7 @@
 and working copy, and what each failure leaves behind."""
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tarfile
@@ -274,13 +275,77 @@ def test_permissions(nobody_py):
         print(k.design_saveToDisk(e, where + "/locked/w.vyt"), messages(e), state(e) == e_before)
         print(k.design_loadFromDisk(e, where + "/locked/z.vyt"), messages(e), state(e) == e_before)
         print(sorted(os.listdir(where + "/locked")))
+        # An empty working copy, claimed by no design, is there already.
+        os.chmod(where + "/locked", 0o755)
+        v = k.new_design()
+        assert k.design_saveToDisk(v, where + "/locked/v.vyt") == 0
+        k.delete_design(v)
+        os.chmod(where + "/locked", 0o555)
+        e_before = state(e)
+        print(os.listdir(where + "/locked/.tmp_v_srcs"), k.design_loadFromDisk(e, where + "/locked/v.vyt"),
+              messages(e), state(e) == e_before)
         """, helpers=HELPERS)
     assert out.splitlines() == [
         "55 ['Cannot save file'] True",
         "55 ['Cannot save file'] True",
         "61 ['User does not have write permissions in this directory'] True",
         "['.tmp_z_srcs', 'z.vyt', 'z_srcs']",
+        "[] 61 ['User does not have write permissions in this directory'] True",
     ]
+
+
+def test_save_keeps_a_source_placed_in_the_source_tree(run_py, tmp_path):
+    # The user writes a file into the design's own source tree and lists
+    # it: the save copies the link to it over the file itself.
+    where = str(tmp_path)
+    out = run_py(f"""
+        where = {where!r}
+        d = design_with_sources(where)
+        assert k.design_saveToDisk(d, where + "/x.vyt") == 0
+        extra = where + "/x_srcs/cpu/p1/c_files/extra.c"
+        open(extra, "w").write("int extra;\\n")
+        p1 = k.pe_getProc(k.design_getPE(d, "cpu"), "p1")
+        print(k.proc_add_cfiles(p1, chars(extra)))
+        print(k.design_saveToDisk(d, where + "/x.vyt"), os.path.islink(extra), open(extra).read().strip())
+        again = k.new_design()
+        print(k.design_loadFromDisk(again, where + "/x.vyt"), items(k.proc_get_cfiles(
+            k.pe_getProc(k.design_getPE(again, "cpu"), "p1"))))
+        """, helpers=HELPERS)
+    assert api_lines(out) == ["0", "0 False int extra;", "0 ['main.c', 'extra.c']"]
+
+
+def test_next_save_or_load_removes_what_a_killed_save_left(run_py, tmp_path):
+    # A save killed as it puts the design file in place leaves its
+    # temporary; the next save, and the next load, of that file remove such
+    # a temporary and nothing else beside it.
+    where = str(tmp_path)
+    fault = os.environ.get("KIV_RENAME_FAULT")
+    if not fault:
+        pytest.fail("KIV_RENAME_FAULT is not set: run the Python tests through ctest")
+    killing = {"LD_PRELOAD": " ".join(filter(None, [os.environ.get("KIVXML_PRELOAD"), fault])),
+               "DORVIK_FAULT_FILE": "/x.vyt", "DORVIK_FAULT_SIGNAL": "9"}
+    others = ["x.vyt.backup", "x.vyt.saving.", "x.vyt.saving.1234567", "y.vyt.saving.ABC123"]
+    for name in others:
+        (tmp_path / name).write_text("kept")
+    save = f"k.design_saveToDisk(design_with_sources({where!r}), {where!r} + '/x.vyt')"
+
+    def beside():
+        return sorted(n for n in os.listdir(where) if n.startswith(("x.vyt", "y.vyt")))
+
+    def killed_save():
+        before = beside()
+        killed = run_py.start(save, extra_env=killing, helpers=HELPERS)
+        assert killed.returncode == -9, killed.stdout
+        left = [n for n in beside() if n not in before]
+        assert len(left) == 1 and re.fullmatch(r"x\.vyt\.saving\.\w{6}", left[0]), beside()
+
+    killed_save()
+    assert api_lines(run_py(f"print({save})", helpers=HELPERS)) == ["0"]
+    assert beside() == sorted(others + ["x.vyt"])
+    killed_save()
+    load = f"k.design_loadFromDisk(k.new_design(), {where!r} + '/x.vyt')"
+    assert api_lines(run_py(f"print({load})", helpers=HELPERS)) == ["0"]
+    assert beside() == sorted(others + ["x.vyt"])
 
 
 def test_export(run_py, tmp_path):

@@ -1,5 +1,12 @@
 """The list classes through the module: strings kept by identity, None
-items, argument checks, and the edge cases of the list operations."""
+items, argument checks, the edge cases of the list operations, and the
+work of handing a list over."""
+import os
+import re
+import shutil
+import subprocess
+
+import pytest
 
 LIST_CLASSES = [
     "kivPEList", "kivProcList", "kivBusList", "kivConnList", "kivTxList", "kivChp2pList",
@@ -180,3 +187,62 @@ def test_arguments_of_the_wrong_type_raise(run_py):
     assert parts[2].rstrip("\n") == (
         "TypeError: kivCharList_append expected at most 3 arguments, got 4\n"
         "Additional information:\n" + overload[len("TypeError: "):].rstrip("\n"))
+
+
+# Two transducers on each pair of three buses, or one on each pair of four,
+# between the PEs A (on the first bus) and B (on the last): a route search
+# answers 1894 or 213 candidates.
+BRIDGED = """
+import itertools
+
+def bridged(buses, per_pair):
+    d = k.new_design()
+    for pe in ("A", "B"):
+        assert k.design_addPE(d, pe, "ARM") == 0
+        assert k.pe_addProc(k.design_getPE(d, pe), pe.lower()) == 0
+    names = ["b%d" % i for i in range(buses)]
+    for b in names:
+        assert k.design_addBus(d, b, "AMBA", "AHB") == 0
+    for owner, bus in (("A", names[0]), ("B", names[-1])):
+        assert k.pe_addPort(k.design_getPE(d, owner), owner + "_0") == 0
+        assert k.design_addConn(d, owner, owner + "_0", "MS", bus) == 0
+    pairs = [pair for pair in itertools.combinations(names, 2) for _ in range(per_pair)]
+    for n, pair in enumerate(pairs):
+        t = "t%d" % n
+        assert k.design_addTX(d, t, 2) == 0
+        for port, bus in zip((t + "_if1", t + "_if2"), pair):
+            assert k.tx_addPort(k.design_getTX(d, t), port) == 0
+            assert k.design_addConn(d, t, port, "MS", bus) == 0
+    return d
+"""
+
+
+@pytest.mark.skipif(shutil.which("valgrind") is None or shutil.which("callgrind_annotate") is None,
+                    reason="the work is counted by callgrind")
+@pytest.mark.skipif(bool(os.environ.get("KIVXML_PRELOAD")), reason="the sanitizer runtime does not run under valgrind")
+def test_handing_a_list_over_takes_work_linear_in_its_length(run_py, tmp_path):
+    # The module takes ownership of every candidate and pins it when it
+    # hands the search's list over; it walked the list from its head for
+    # each element. The instructions of those two walks are counted.
+    per_element = {}
+    for buses, per_pair in [(4, 1), (3, 2)]:
+        counts = tmp_path / f"callgrind.{buses}.{per_pair}"
+        run_py.prefix = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={counts}"]
+        result = run_py.start(f"""
+d = bridged({buses}, {per_pair})
+print("candidates", k.kivRouteList_kivListSize(k.design_findRoutesp2p(d, "a", "b")))
+""", helpers=BRIDGED, timeout=600)
+        assert result.returncode == 0, result.stdout
+        size = int(re.search(r"^candidates (\d+)$", result.stdout, re.M).group(1))
+        report = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--auto=no", "--threshold=100", str(counts)],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=True).stdout
+        work = 0
+        for walk in ("kivxml_owned_elements<route>", "kivxml_pin_elements<route>"):
+            line = re.search(r"^\s*([\d,]+) .*" + re.escape(walk) + r"\(.*\[[^]]*_kivxml[^]]*\]$", report, re.M)
+            assert line is not None, f"no count for {walk}:\n{report}"
+            work += int(line.group(1).replace(",", ""))
+        per_element[size] = work / size
+    assert sorted(per_element) == [213, 1894], per_element
+    # Linear: the same work per element, whatever the length (quadratic
+    # gave nine times as much per element for the longer list).
+    assert per_element[1894] < 1.5 * per_element[213], per_element

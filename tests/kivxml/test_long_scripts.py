@@ -68,20 +68,36 @@ for i in range(k.kivRouteList_kivListSize(found)):
 k.delete_kivRouteList(found)
 assert k.design_delChp2p(d, "ch") == 0
 """, 10000),
+    # Each routed channel left its address block on the bus (about 50 B).
+    ("""
+assert k.design_addChp2p(d, "ch", "P", "a", "R", "r", k.KIV_UNIDIRECTIONAL) == 0
+found = k.design_findRoutesp2p(d, "ch")
+assert k.design_setChp2pRoute(d, "ch", found) == 0
+assert k.bus_setSyncType(k.design_getBus(d, "b1"), "ch", k.KIV_CH_TYPE_INT) == 0
+assert k.design_unset_chp2p_route(d, "ch") == 0
+for i in range(k.kivRouteList_kivListSize(found)):
+    k.delete_route(k.kivRouteList_get(found, i))
+k.delete_kivRouteList(found)
+assert k.design_delChp2p(d, "ch") == 0
+""", 20000),
 ]
 
 
 @pytest.mark.skipif(bool(os.environ.get("KIVXML_PRELOAD")), reason="the sanitizer build never reuses memory")
 @pytest.mark.parametrize("body,loops", ROWS, ids=["addPE-delPE", "new-delete-design", "load-delete-design",
-                                                 "fill-free-list", "error-messages", "channel-routes"])
+                                                 "fill-free-list", "error-messages", "channel-routes",
+                                                 "route-sync-unroute"])
 def test_loops_stay_within_half_a_megabyte(run_py, body, loops):
-    out = run_py(MEASURE + f"""
+    # Tens of thousands of loops: a generous limit on a busy machine.
+    result = run_py.start(MEASURE + f"""
 def body():
     global e, x, pes, names, found
 {chr(10).join("    " + line for line in body.strip().splitlines())}
 print(growth({loops}, body))
-""", helpers=PLATFORM)
-    assert int(out.splitlines()[-1]) < 512 << 10, out
+""", helpers=PLATFORM, timeout=600)
+    out = result.stdout
+    assert result.returncode == 0, out
+    assert int(out.splitlines()[-2]) < 512 << 10, out
 
 
 def test_channels_with_routes_take_flat_time(run_py):

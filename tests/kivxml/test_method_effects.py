@@ -250,12 +250,15 @@ print(k.interface_getName(k.chfifo_get_writer_interface(cf)),
 k.chfifo_set_reader_interface(cf, "w_if")
 print(k.chfifo_get_reader_interface(cf))
 """, ["None None", "w_if r_if", "None"]),
+    # A channel keeps its own tree element: a second channel object on one
+    # element would outlive it or free it twice.
     ("chmem_setTreeDS", """
 view = k.new_chmem()
-k.chmem_setTreeDS(view, k.chmem_getTreeDS(k.design_getChmem(d, "cm")))
+refused(lambda: k.chmem_setTreeDS(view, k.chmem_getTreeDS(k.design_getChmem(d, "cm"))))
+k.chmem_setTreeDS(view, None)
 k.chmem_set_direction(view, "RD")
 print(k.chmem_get_name(view), k.chmem_get_direction(k.design_getChmem(d, "cm")))
-""", ["cm RD"]),
+""", ["in method 'chmem_setTreeDS', a channel keeps its own tree element", "None WR"]),
     ("range_set_range", """
 r, s = k.new_range(), k.new_range()
 k.range_set_range(r, 16, 31)

@@ -55,8 +55,9 @@ ROWS = [
     ("chfifo", "set_mapping_type", "k.chfifo_set_mapping_type(chf, None)", "0"),
     ("chmem", "add_routes", "k.chmem_add_routes(chm, None)", "0"),
     ("chmem", "del_routes", "k.chmem_del_routes(chm, None)", "14"),
-    ("chmem", "setParent", "k.chmem_setParent(chm, None), k.chmem_get_name(chm)", "(None, 'cm')"),
-    ("chmem", "setTreeDS", "k.chmem_setTreeDS(chm, None), k.chmem_get_name(chm)", "(None, None)"),
+    # A channel keeps its own design and tree element.
+    ("chmem", "setParent", "k.chmem_setParent(chm, None), k.chmem_get_name(chm)", VALUE_ERROR),
+    ("chmem", "setTreeDS", "k.chmem_setTreeDS(chm, None), k.chmem_get_name(chm)", VALUE_ERROR),
     ("chp2p", "add_routes", "k.chp2p_add_routes(ch, None)", "0"),
     ("chp2p", "del_routes", "k.chp2p_del_routes(ch, None)", "14"),
     ("design", "addRoute", "k.design_addRoute(d, 'r1', 'cpu', 'dsp', None, None)", "23"),

@@ -636,7 +636,7 @@ void check_bus_channels(vyt::design* des, std::vector<std::string>& lines) {
     if (vyt::arbitable* arb = bus->get_arbitable_idx(0)) {
       if (generator().getPolicy(bus) == nullptr)
         lines.push_back(problem_line(element_label("ARBITABLE", nullptr, 1, bus_label), "policy",
-                                     "not FCFS, PRIO or RR"));
+                                     "not FCFS, PRIO, PRIORITY, RR or ROUND ROBIN"));
       (void)arb;
     }
     if (const char* parked = bus->get_parked_pe()) {

@@ -34,14 +34,10 @@ int range::gap(range* other) {
 addr_space::addr_space() = default;
 
 addr_space::~addr_space() {
-  for (range* r : owned) delete r;
-}
-
-range* addr_space::keep(int base, int high) {
-  range* made = new range;
-  made->set_range(base, high);
-  owned.push_back(made);
-  return made;
+  for (range* r : allocated_addr) {
+    if (handed_out.count(r) == 0) delete r;
+  }
+  for (range* r : handed_out) delete r;
 }
 
 // The first recorded range that does not end before r begins: the only
@@ -59,11 +55,20 @@ bool addr_space::is_available(range* r) {
   return c != OVERLAP && c != SAME;
 }
 
-int addr_space::allocate(range* r) {
-  if (!is_available(r)) return 27;
-  range* copy = keep(r->base, r->high);
+int addr_space::record(int base, int high, range** made) {
+  range wanted;
+  wanted.set_range(base, high);
+  if (!is_available(&wanted)) return 27;
+  range* copy = new range;
+  copy->set_range(base, high);
   allocated_addr.insert(first_not_lower(allocated_addr, copy), copy);
+  if (made != nullptr) *made = copy;
   return 0;
+}
+
+int addr_space::allocate(range* r) {
+  if (r == nullptr) return 27;
+  return record(r->base, r->high, nullptr);
 }
 
 void addr_space::first_fit(int size, long long* base, long long* high) {
@@ -92,22 +97,45 @@ range* addr_space::get_available(int size) {
   return made;
 }
 
-range* addr_space::allocate(int size) {
+range* addr_space::record_first_fit(int size) {
   if (size < 1) return nullptr;
   long long base = 0, high = 0;
   first_fit(size, &base, &high);
   if (high > INT_MAX) return nullptr;
-  range block;
-  block.set_range(static_cast<int>(base), static_cast<int>(high));
-  if (allocate(&block) != 0) return nullptr;
-  return owned.back();
+  range* made = nullptr;
+  record(static_cast<int>(base), static_cast<int>(high), &made);
+  return made;
+}
+
+range* addr_space::allocate(int size) {
+  range* made = record_first_fit(size);
+  if (made != nullptr) handed_out.insert(made);
+  return made;
+}
+
+range* addr_space::reserve(int size) { return record_first_fit(size); }
+
+range* addr_space::reserve(range* wanted) {
+  range* made = nullptr;
+  if (wanted != nullptr) record(wanted->base, wanted->high, &made);
+  return made;
+}
+
+void addr_space::release(range* recorded) {
+  if (recorded == nullptr || handed_out.count(recorded) != 0) return;
+  const auto at = std::find(allocated_addr.begin(), allocated_addr.end(), recorded);
+  if (at == allocated_addr.end()) return;
+  allocated_addr.erase(at);
+  delete recorded;
 }
 
 int addr_space::deallocate(range* r) {
   if (r == nullptr) return 27;
   const auto at = first_not_lower(allocated_addr, r);
   if (at == allocated_addr.end() || r->compare(*at) != SAME) return 27;
+  range* forgotten = *at;
   allocated_addr.erase(at);
+  if (handed_out.count(forgotten) == 0) delete forgotten;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #ifndef KIV_API_ADDR_SPACE_H
 #define KIV_API_ADDR_SPACE_H
 
+#include <unordered_set>
 #include <vector>
 
 #include "kivList.h"
@@ -46,7 +47,16 @@ class addr_space {
   // the space, also after deallocate). Null, recording nothing, for a size
   // below 1 or a block that would end beyond INT_MAX.
   range* allocate(int size);
-  // Forgets the first allocated range with the bounds of r; 27 for none.
+  // Records the first free block of size addresses like allocate(size),
+  // or a copy of wanted like allocate(wanted), and returns the recorded
+  // range, which stays the space's: valid until release or deallocate
+  // forgets it. Null where allocate gives null or 27.
+  range* reserve(int size);
+  range* reserve(range* wanted);
+  // Forgets and frees a range reserve recorded; nothing for any other.
+  void release(range* recorded);
+  // Forgets the first allocated range with the bounds of r (freed unless
+  // allocate(size) handed it out); 27 for none.
   int deallocate(range* r);
   // A new range (owned by the caller) for the first free block of size
   // addresses, not recorded: [0, size - 1] in an empty space, else right
@@ -58,13 +68,17 @@ class addr_space {
  private:
   // The first free block as 64-bit bounds.
   void first_fit(int size, long long* base, long long* high);
-  range* keep(int base, int high);
+  // Records [base, high] in address order; 27 when it is not available.
+  int record(int base, int high, range** made);
+  range* record_first_fit(int size);
 
   // The ranges recorded, in address order (disjoint): a vector, so that
   // each call costs one pass at most however many ranges a long script
-  // records.
+  // records. A range forgotten goes at once, so a long script that records
+  // and forgets keeps a flat size.
   std::vector<range*> allocated_addr;
-  std::vector<range*> owned;
+  // The ranges allocate(size) handed out: kept until the space goes.
+  std::unordered_set<range*> handed_out;
 };
 
 #endif  // KIV_API_ADDR_SPACE_H

@@ -44,7 +44,7 @@ std::string without_word(const char* text, const char* word) {
 }  // namespace
 
 bus::bus() : parent(nullptr), _kiv_bus(nullptr), _addr_space(new addr_space) {
-  _addr_space->allocate(256);
+  _addr_space->reserve(256);
 }
 
 bus::~bus() {
@@ -347,6 +347,13 @@ char* bus::getPollFreq(char* chname) { return get_sync(chname, &vyt::syncentry::
 char* bus::getSensitivity(char* chname) { return get_sync(chname, &vyt::syncentry::get_sensitivity); }
 
 int bus::setSyncType(char* chname, char* type) {
+  // A channel synchronises by interrupt or by polling: the model has no
+  // other way, and the generator refuses a design that names one.
+  if (_kiv_bus != nullptr && type != nullptr && !same(type, "INTERRUPT") && !same(type, "POLLING") &&
+      !kiv_names::has_double_quote(type) && !is_memory_channel(chname)) {
+    return kiv_names::report_refusal(handler(), std::string("Invalid synchronisation type \"") + type +
+                                                    "\": INTERRUPT or POLLING");
+  }
   return set_sync(chname, type, &vyt::syncentry::set_type, true);
 }
 int bus::setPollFreq(char* chname, char* freq) {

@@ -12,6 +12,8 @@
 #ifndef KIV_API_BUS_H
 #define KIV_API_BUS_H
 
+#include <unordered_map>
+
 #include "kivList.h"
 #include "kiv_api_fwd.h"
 
@@ -101,6 +103,7 @@ class bus {
   char* getSensitivity(char* chname);
   // 0 without change for a memory channel; 34 when no entry matches.
   // Type and frequency go to every matching entry, sensitivity to the first.
+  // A type other than "INTERRUPT" or "POLLING" is refused with 14.
   int setSyncType(char* chname, char* type);
   int setPollFreq(char* chname, char* freq);
   int setSensitivity(char* chname, char* level);
@@ -253,12 +256,18 @@ class bus {
   int add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiator, range* fixed,
               int size);
   // Records a first-fit block (28, with its line, when none comes back) or
-  // the range (27 when not free).
-  int record_block(range* fixed, int size);
+  // the range (27 when not free); the block recorded goes to *block.
+  int record_block(range* fixed, int size, range** block = nullptr);
+  // The block an entry of the address table was given goes with it.
+  void release_block(const void* entry);
 
   design* parent;
   vyt::bus* _kiv_bus;
   addr_space* _addr_space;
+  // The block recorded for each point-to-point and FIFO entry of the
+  // address table, freed when the entry goes: a long script that adds and
+  // removes channels keeps a flat size.
+  std::unordered_map<const void*, range*> entry_blocks;
 };
 
 #endif  // KIV_API_BUS_H

@@ -3,6 +3,7 @@
 // address space behind the allocating operations.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "addr_space.h"
@@ -80,13 +81,19 @@ char* read_address(vyt::addrtable* table, const EntryKind<Entry>& kind, const ch
 }
 
 // Deletes every entry of the name; with a pair, those of that pair only.
+// going(entry), when given, runs before each entry goes.
 template <class Entry>
 void delete_entries(vyt::addrtable* table, const EntryKind<Entry>& kind, const char* name,
-                    const char* pair) {
+                    const char* pair, const std::function<void(const void*)>& going = nullptr) {
   for (int i = 0; table != nullptr && (table->*kind.at)(i) != nullptr;) {
     Entry* entry = (table->*kind.at)(i);
     const bool match = pair != nullptr ? same(entry->get_pair(), pair) : same(entry->get_name(), name);
-    if (match) (table->*kind.del)(i); else ++i;
+    if (!match) {
+      ++i;
+      continue;
+    }
+    if (going) going(entry);
+    (table->*kind.del)(i);
   }
 }
 
@@ -195,16 +202,21 @@ range* bus::getAddress(char* proc_name1, char* proc_name2, char*) {
   return nullptr;
 }
 
-int bus::record_block(range* fixed, int size) {
-  if (fixed != nullptr) {
-    return _addr_space->allocate(fixed) == 0 ? KIV_ERROR_NO_ERROR : report(KIV_ERROR_INVALID_ADDRRANGE);
-  }
-  if (_addr_space->allocate(size) == nullptr) {
-    std::printf("KIV_ERROR_FULL_ADDRSPACE\n");
-    std::fflush(stdout);
-    return report(KIV_ERROR_FULL_ADDRSPACE);
-  }
-  return KIV_ERROR_NO_ERROR;
+int bus::record_block(range* fixed, int size, range** block) {
+  range* recorded = fixed != nullptr ? _addr_space->reserve(fixed) : _addr_space->reserve(size);
+  if (block != nullptr) *block = recorded;
+  if (recorded != nullptr) return KIV_ERROR_NO_ERROR;
+  if (fixed != nullptr) return report(KIV_ERROR_INVALID_ADDRRANGE);
+  std::printf("KIV_ERROR_FULL_ADDRSPACE\n");
+  std::fflush(stdout);
+  return report(KIV_ERROR_FULL_ADDRSPACE);
+}
+
+void bus::release_block(const void* entry) {
+  const auto found = entry_blocks.find(entry);
+  if (found == entry_blocks.end()) return;
+  _addr_space->release(found->second);
+  entry_blocks.erase(found);
 }
 
 int bus::add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiator, range* fixed,
@@ -219,7 +231,8 @@ int bus::add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiat
     delete found;
     return KIV_ERROR_NO_ERROR;
   }
-  const int code = record_block(fixed, size);
+  range* block = nullptr;
+  const int code = record_block(fixed, size, &block);
   if (code != KIV_ERROR_NO_ERROR) return code;
   const std::string pair = std::string(proc_name1) + " " + proc_name2;
   vyt::addrtable* table = addr_table(true);
@@ -227,12 +240,12 @@ int bus::add_hop(char* chname, char* proc_name1, char* proc_name2, char* initiat
     vyt::chp2pentry* entry = new vyt::chp2pentry;
     entry->set_name(chname);
     entry->set_pair(pair.c_str());
-    adopt(table, &vyt::addrtable::add_chp2pentry_element, entry);
+    if (adopt(table, &vyt::addrtable::add_chp2pentry_element, entry)) entry_blocks[entry] = block;
   } else {
     vyt::chfifoentry* entry = new vyt::chfifoentry;
     entry->set_name(chname);
     entry->set_pair(pair.c_str());
-    adopt(table, &vyt::addrtable::add_chfifoentry_element, entry);
+    if (adopt(table, &vyt::addrtable::add_chfifoentry_element, entry)) entry_blocks[entry] = block;
   }
   return KIV_ERROR_NO_ERROR;
 }
@@ -273,8 +286,9 @@ int bus::unSetAddress(char* proc_name1, char* proc_name2, char* initiator) {
   if (found == nullptr) return KIV_ERROR_NO_ERROR;
   delete found;
   const std::string pair = std::string(proc_name1) + " " + proc_name2;
-  delete_entries(addr_table(false), kP2p, nullptr, pair.c_str());
-  delete_entries(addr_table(false), kFifo, nullptr, pair.c_str());
+  const auto going = [this](const void* entry) { release_block(entry); };
+  delete_entries(addr_table(false), kP2p, nullptr, pair.c_str(), going);
+  delete_entries(addr_table(false), kFifo, nullptr, pair.c_str(), going);
   return KIV_ERROR_NO_ERROR;
 }
 
@@ -285,23 +299,26 @@ bool bus::addChp2pEntry(char* send, char* recv, char*  init) {
   for (int i = 0; vyt::chp2pentry* entry = table->get_chp2pentry_idx(i); ++i) {
     if (same(entry->get_pair(), pair.c_str())) return false;
   }
-  if (record_block(nullptr, 1) != KIV_ERROR_NO_ERROR) return false;
+  range* block = nullptr;
+  if (record_block(nullptr, 1, &block) != KIV_ERROR_NO_ERROR) return false;
   vyt::chp2pentry* entry = new vyt::chp2pentry;
   entry->set_name((std::string(send) + "_" + recv).c_str());
   entry->set_pair(pair.c_str());
-  adopt(table, &vyt::addrtable::add_chp2pentry_element, entry);
+  if (adopt(table, &vyt::addrtable::add_chp2pentry_element, entry)) entry_blocks[entry] = block;
   return true;
 }
 
 bool bus::delChp2pEntry(const char* ch_name) {
   if (parent == nullptr || parent->getChp2p(const_cast<char*>(ch_name)) == nullptr) return true;
-  delete_entries(addr_table(false), kP2p, ch_name, nullptr);
+  delete_entries(addr_table(false), kP2p, ch_name, nullptr,
+                 [this](const void* entry) { release_block(entry); });
   return true;
 }
 
 bool bus::delChfifoEntry(const char* ch_name) {
   if (parent == nullptr || parent->getChfifo(const_cast<char*>(ch_name)) == nullptr) return true;
-  delete_entries(addr_table(false), kFifo, ch_name, nullptr);
+  delete_entries(addr_table(false), kFifo, ch_name, nullptr,
+                 [this](const void* entry) { release_block(entry); });
   return true;
 }
 
@@ -368,7 +385,7 @@ range* bus::getMemAddress(char*, char*) { return nullptr; }
 
 int bus::setMemAddress(char* pe_name, char* proc_name, int size) {
   if (_kiv_bus == nullptr || pe_name == nullptr || proc_name == nullptr) return KIV_ERROR_INVALID_ARG;
-  if (_addr_space->allocate(size) == nullptr) return report(KIV_ERROR_FULL_ADDRSPACE);
+  if (!_addr_space->reserve(size)) return report(KIV_ERROR_FULL_ADDRSPACE);
   add_mem_entry((std::string(pe_name) + " " + proc_name).c_str(), nullptr, nullptr);
   return KIV_ERROR_NO_ERROR;
 }

@@ -23,14 +23,20 @@ bool is_special_file(const std::string& path);
 std::string read_file_version(const char* filename);
 
 // Writes the version line and the tree in design-file form to a new
-// temporary file beside path (every write and the close checked) and
-// returns the temporary's name; "" (nothing left behind) on a failure.
+// temporary file beside path, named path + ".saving." + six characters
+// (every write and the close checked), and returns the temporary's name;
+// "" (nothing left behind) on a failure.
 std::string write_design_temp(vyt::design* tree, const std::string& path);
 
 // write_design_temp, then renames the temporary into place; false (path
 // untouched, the temporary removed) when a write, the close or the rename
 // fails.
 bool write_design_file(vyt::design* tree, const std::string& path);
+
+// Removes the temporaries that saves of path, killed before their rename,
+// left beside it (write_design_temp's names), and nothing else. Called only
+// while no save of path is under way (its source tree locked).
+void remove_killed_save_temps(const std::string& path);
 
 // Reads a design file with the design-file reader (a fresh scan from its
 // first line). The tree, owned by the caller, or null when the file cannot

@@ -9,8 +9,9 @@
 // kivList<char> included; ids are compared by their text.
 //
 // A null list argument counts as an empty list. Code that walks a list
-// does it by index (get(i)), never x = next(x): next() continues after the
-// first item holding x, so it loops on a list that holds an element twice.
+// does it with for_each (or by index, get(i)), never x = next(x): next()
+// continues after the first item holding x, so it loops on a list that
+// holds an element twice.
 #ifndef KIV_API_KIVLIST_H
 #define KIV_API_KIVLIST_H
 
@@ -204,6 +205,13 @@ class kivList {
       if (item->elem == x) return idx;
     }
     return -1;
+  }
+
+  // Calls visit(element) for every item, front to back, in one walk (a
+  // walk by get(i) starts again from the front for every index).
+  template <class Visit>
+  void for_each(Visit visit) {
+    for (kivListItem<T>* item = f; item != nullptr; item = item->next) visit(item->elem);
   }
 
   int kivListSize() { return n; }

@@ -72,7 +72,16 @@ bool copy_link(const std::string& src, const std::string& dst) {
     target.resize(target.size() * 2);
   }
   struct stat st;
-  if (lstat(dst.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(dst.c_str());
+  const bool dst_there = lstat(dst.c_str(), &st) == 0;
+  // The destination may be the very file the link leads to (a source the
+  // user placed in the tree the copy goes to): replacing it by the link
+  // would lose its content and leave a link to itself.
+  struct stat target_st;
+  if (dst_there && S_ISREG(st.st_mode) && stat(src.c_str(), &target_st) == 0 &&
+      target_st.st_dev == st.st_dev && target_st.st_ino == st.st_ino) {
+    return true;
+  }
+  if (dst_there && !S_ISDIR(st.st_mode)) unlink(dst.c_str());
   return symlink(target.c_str(), dst.c_str()) == 0;
 }
 

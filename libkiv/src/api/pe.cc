@@ -195,8 +195,19 @@ char* pe::getSchedulingPolicy() {
 
 KIV_RTOS_SETTER(setRtosType, type)
 KIV_RTOS_SETTER(setTimeSlice, timeslice)
-KIV_RTOS_SETTER(setSchedulingPolicy, schedpolicy)
+KIV_RTOS_SETTER(set_rtos_policy, schedpolicy)
 #undef KIV_RTOS_SETTER
+
+int pe::setSchedulingPolicy(char* policy) {
+  // The RTOS model and its latency database know priority and round-robin
+  // scheduling, named in any letter case; another name stops the estimator.
+  if (_kiv_pe != nullptr && policy != nullptr && strcasecmp(policy, "PRIORITY") != 0 &&
+      strcasecmp(policy, "RR") != 0 && !kiv_names::has_double_quote(policy)) {
+    return kiv_names::report_refusal(
+        handler(), std::string("Invalid scheduling policy \"") + policy + "\": PRIORITY or RR");
+  }
+  return set_rtos_policy(policy);
+}
 
 int pe::get_procprio(char* procname) {
   vyt::rtos* rtos = first_rtos();

@@ -82,6 +82,8 @@ class pe {
   // 62 ("Rtos needed in PE: <pe>") without RTOS.
   int setRtosType(char* type);
   int setTimeSlice(char* slice);
+  // A policy other than "PRIORITY" or "RR" (any letter case) is refused
+  // with 14.
   int setSchedulingPolicy(char* policy);
 
   // Priority of a process: its entry's number when the PE's RTOS schedules
@@ -170,6 +172,8 @@ class pe {
   int report(int code);
   // Checks a value for the tree: 14 (reported) when it holds a double quote.
   int check_value(const char* value, const char* attribute);
+  // Writes the RTOS's scheduling policy as given (62 without RTOS).
+  int set_rtos_policy(char* policy);
   errorHandler* handler();
   vyt::rtos* first_rtos();
   int add_memory(char* name, const char* location);

@@ -25,6 +25,20 @@
 %newobject design::getNewChannelName;
 %newobject design::get_mapping_type_ptr;
 
+// A memory channel's design and tree element are its design's to set:
+// from the script they take only the value they already have, as a second
+// channel on one element would free it twice.
+%define KIVXML_KEEP_LINK(getter, what)
+  if (arg2 != arg1->getter()) {
+    SWIG_exception_fail(SWIG_ValueError, arg2 == NULL
+                        ? "in method '" "$symname" "', argument 2 is None: a channel keeps its own " what
+                        : "in method '" "$symname" "', a channel keeps its own " what);
+  }
+  $action
+%enddef
+%exception chmem::setParent { KIVXML_KEEP_LINK(getParent, "design") }
+%exception chmem::setTreeDS { KIVXML_KEEP_LINK(getTreeDS, "tree element") }
+
 class chp2p {
  public:
   chp2p();

@@ -18,17 +18,16 @@
   kivList<char>* getErrorMsg() {
     kivList<char>* messages = $self->getErrorMsg();
     kivList<char>* copy = new kivList<char>(messages->capacity());
-    for (int i = 0; i < messages->kivListSize(); ++i) {
-      const char* message = messages->get(i);
+    messages->for_each([copy](const char* message) {
       PyObject* text = message != NULL ? PyBytes_FromString(message) : NULL;
       if (text == NULL) {
         PyErr_Clear();
         copy->append(NULL);
-        continue;
+        return;
       }
       kivxml_keep_text(copy, text);
       copy->append(PyBytes_AS_STRING(text));
-    }
+    });
     return copy;
   }
 }

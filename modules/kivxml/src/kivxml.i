@@ -62,14 +62,6 @@ static void kivxml_forget_if_unheld(const void* address) {
   retired::let_go(address);
 }
 
-// The addresses the script freed while one of its lists held them, until
-// no list holds them or an object there is handed out again: the list
-// handing out a freed object hands out a refused one.
-static std::unordered_set<const void*>& kivxml_freed() {
-  static auto* freed = new std::unordered_set<const void*>;
-  return *freed;
-}
-
 static void kivxml_pin(const void* address, int delta) {
   if (address == NULL) return;
   if (delta > 0) {
@@ -79,7 +71,6 @@ static void kivxml_pin(const void* address, int delta) {
   const auto found = kivxml_addresses().find(address);
   if (found == kivxml_addresses().end() || found->second.pins <= 0) return;
   found->second.pins += delta;
-  if (found->second.pins == 0) kivxml_freed().erase(address);
   kivxml_forget_if_unheld(address);
 }
 
@@ -89,7 +80,7 @@ static void kivxml_pin(const void* address, int delta) {
 static char kivxml_freed_marker;
 
 static bool kivxml_was_freed(const void* object) {
-  return object == &kivxml_freed_marker || kivxml_freed().count(object) != 0;
+  return object == &kivxml_freed_marker;
 }
 
 static void kivxml_invalidate_proxies(const void* object) {
@@ -179,7 +170,6 @@ static std::unordered_set<const void*>& kivxml_owned() {
 static void kivxml_take_ownership(const void* object) {
   if (object == NULL) return;
   kivxml_owned().insert(object);
-  kivxml_freed().erase(object);
 }
 
 // True (and the object is no longer the script's) when the script owned it.
@@ -188,10 +178,12 @@ static bool kivxml_give_up_ownership(const void* object) {
 }
 
 // A list the script owns holds its elements: a deleted element stays
-// allocated, detached, while such a list holds it.
+// allocated, detached, while such a list holds it. (The walks over a
+// list's elements stay functions of their own, never inlined, so that a
+// profiler counts what handing a list over costs.)
 template <class T>
-static void kivxml_pin_elements(kivList<T>* list, int delta) {
-  for (int i = 0; i < list->kivListSize(); ++i) kivxml_pin(list->get(i), delta);
+static __attribute__((noinline)) void kivxml_pin_elements(kivList<T>* list, int delta) {
+  list->for_each([delta](T* element) { kivxml_pin(element, delta); });
 }
 
 template <class T>
@@ -236,18 +228,25 @@ static void kivxml_list_copied(kivList<char>* from, kivList<char>* to) {
 }
 
 // What goes before delete_<class> frees the object: its proxies stop
-// naming it, and a list lets go of what it holds. A deleted design is
-// retired instead: it stays, detached, while a proxy holds it.
+// naming it, and a list lets go of what it holds. Answers what delete may
+// free: the object, or null when a list of the script still holds it; such
+// an object is kept, detached, until the last such list lets go of it, so
+// the list never hands out freed memory. A deleted design is retired
+// instead: it stays, detached, while a proxy holds it.
 template <class T>
-static void kivxml_before_free(T* object) {
+static T* kivxml_before_free(T* object) {
   kivxml_invalidate_proxies(object);
+  if (!kivxml_is_held(object)) return object;
+  retired::keep_forever(object);
+  return NULL;
 }
 template <class T>
-static void kivxml_before_free(kivList<T>* list) {
+static kivList<T>* kivxml_before_free(kivList<T>* list) {
   kivxml_list_letting_go(list);
   kivxml_invalidate_proxies(list);
+  return list;
 }
-static void kivxml_before_free(design*) {}
+static design* kivxml_before_free(design* d) { return d; }
 
 // The lists of design elements: one the script is handed as its own holds
 // its elements from then on.
@@ -260,16 +259,15 @@ static kivxml_pinner kivxml_pinner_of(swig_type_info* type);
 
 // Every element of a caller's list is the caller's too.
 template <class T>
-static kivList<T>* kivxml_owned_elements(kivList<T>* list) {
-  for (int i = 0; list != NULL && i < list->kivListSize(); ++i) kivxml_take_ownership(list->get(i));
+static __attribute__((noinline)) kivList<T>* kivxml_owned_elements(kivList<T>* list) {
+  if (list != NULL) list->for_each([](T* element) { kivxml_take_ownership(element); });
   return list;
 }
 
-// Every object the module hands out passes here: its address is no longer
-// one the script freed, one handed out as the caller's is the script's
-// (with the elements of a list), and its proxy is counted.
+// Every object the module hands out passes here: one handed out as the
+// caller's is the script's (with the elements of a list), and its proxy is
+// counted.
 static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int flags) {
-  if (object != &kivxml_freed_marker) kivxml_freed().erase(object);
   if ((flags & SWIG_POINTER_OWN) && object != NULL && kivxml_owned().count(object) == 0) {
     kivxml_take_ownership(object);
     if (kivxml_pinner pin = kivxml_pinner_of(type)) pin(object, +1);
@@ -341,8 +339,7 @@ static bool kivxml_held(port* o) {
       SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the $1_basetype is not the script's to free"
                           " (a design or the database holds it)");
     }
-    kivxml_before_free($1);
-    if (kivxml_is_held($1)) kivxml_freed().insert($1);
+    $1 = kivxml_before_free($1);
   }
 %}
 
@@ -402,10 +399,15 @@ static bool kivxml_held(port* o) {
 
 // A process or port handed to a PE or a transducer is its container's from
 // then on: the script no longer owns it, and its proxy no longer frees it.
+// Only what the script owns can be handed over: one a PE or a transducer
+// holds already would get a second holder, and both would free it.
 %apply SWIGTYPE *DISOWN { proc* handed_over, port* handed_over };
 %typemap(check) proc* handed_over, port* handed_over {
   KIVXML_CHECK_OBJECT_ARGUMENT
-  kivxml_give_up_ownership($1);
+  if ($1 != NULL && !kivxml_give_up_ownership($1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " of type '" "$1_type" "' is held already: only an object the script made can be handed over");
+  }
 }
 
 %include "constants.i"

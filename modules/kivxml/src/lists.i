@@ -9,6 +9,20 @@
 #include "kivList.h"
 %}
 
+// Only a list the script owns changes from the script: a list a design (or
+// one of its objects) hands out is the design's, kept in step with its
+// tree by the design's own operations; an object put there by the script
+// would have two holders.
+%{
+static bool kivxml_may_change(const void* list) { return kivxml_owned().count(list) != 0; }
+%}
+%define KIVXML_REFUSE_FOREIGN_LIST
+  if (!kivxml_may_change(arg1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the list is not the script's:"
+                        " change it through its design's operations");
+  }
+%enddef
+
 // A copy or a union is a new list, the caller's.
 %newobject kivList::getCopy;
 %newobject kivList::lunion;
@@ -21,10 +35,16 @@
   kivxml_list_copied(arg1, result);
   kivxml_list_copied(arg2, result);
 %}
-%exception kivList::clear %{
+%exception kivList::clear {
+  KIVXML_REFUSE_FOREIGN_LIST
   kivxml_list_clearing(arg1);
   $action
-%}
+}
+
+%typemap(check) SWIGTYPE* kept, SWIGTYPE* released {
+  KIVXML_CHECK_OBJECT_ARGUMENT
+  KIVXML_REFUSE_FOREIGN_LIST
+}
 
 // What append and insert store (kept) and what destroy takes out
 // (released), once the list answers that it did.

@@ -226,7 +226,7 @@ const Case kCases[] = {
      "\"rr\">\n</ARBITABLE>\n"
      "</BUS>\n</DESIGN>\n",
      {"ERROR: BUS \"b\", attribute SYNCTABLE: more than one synchronisation table",
-      "ERROR: ARBITABLE 1 in BUS \"b\", attribute policy: not FCFS, PRIO or RR",
+      "ERROR: ARBITABLE 1 in BUS \"b\", attribute policy: not FCFS, PRIO, PRIORITY, RR or ROUND ROBIN",
       "ERROR: BUS \"b\", attribute parked_pe: names no PE"}},
     {"synchronisation entries",
      "<DESIGN name = \"d\">\n<PE name = \"p\">\n<LEAF name = \"a\" cfiles = \"a.c\">\n</LEAF>\n"
