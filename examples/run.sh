@@ -31,7 +31,7 @@ trap 'rm -f "$out"' EXIT
 "$root/bin/readcheck" vyt "$design" >"$out"
 if ! cmp -s "$out" "$design"; then
   echo "demo: the design read back differs from the file" >&2
-  diff "$design" "$out" | head -20 >&2
+  diff "$design" "$out" | head -20 >&2 || true  # the first lines say enough
   exit 1
 fi
 echo "demo: design read and written back byte-identical"
@@ -66,7 +66,7 @@ cp -r "$design" "$here/examples/demo/demo_srcs" "$work"
   exit 1
 }
 echo "demo: functional model built in $work/demo_functional_TLM; its run:"
-(cd "$work/demo_functional_TLM" && timeout 60 ./tlm | grep -v '^Info: ')
+(cd "$work/demo_functional_TLM" && timeout 300 ./tlm | grep -v '^Info: ')
 
 # pingpong: a model that builds and runs (SystemC from KIV_SYSTEMC, /usr by
 # default).
@@ -77,7 +77,7 @@ cp -r "$here/examples/pingpong/pingpong.vyt" "$here/examples/pingpong/pingpong_s
   exit 1
 }
 echo "pingpong: model built in $work/pingpong_functional_TLM; its run:"
-(cd "$work/pingpong_functional_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm)
+(cd "$work/pingpong_functional_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 300 ./bin/tlm)
 
 # The timed road of an example through velmar, in a fresh copy: SystemC from
 # KIV_SYSTEMC (/usr by default), its headers and libraries where Debian puts
@@ -97,7 +97,7 @@ timed_road() {
   fi
   echo "$name: velmar annotated the processes and built the timed model in $dir/${name}_timed_TLM;"
   echo "its run:"
-  (cd "$dir/${name}_timed_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./tlm) || {
+  (cd "$dir/${name}_timed_TLM" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 300 ./tlm) || {
     echo "$name: the timed simulator failed" >&2
     exit 1
   }

@@ -2,21 +2,46 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer): one per reader and one for dorvik's validation
 # pass over mutated designs. Replays each seed corpus through its target,
-# then runs a short campaign per target. Any crash, leak or sanitizer report
-# fails the run; the input that caused it is left in a temporary directory
-# the run names (nothing is written in the checkout or the current directory).
-# The designs the validation pass's campaign kept (seeds and finds) then go
+# then runs a campaign per target. Any crash, leak or sanitizer report fails
+# the run; the input that caused it is left in a temporary directory the run
+# names (nothing is written in the checkout or the current directory). The
+# designs the validation pass's campaign kept (seeds and finds) then go
 # through the real dorvik with stub process sources: a sample of those it
 # accepts must build and run. Then runs the design API's random walk over
 # the Python module (in the plain build) with many seeds and steps.
-#   FUZZ_SECONDS  length of each campaign (default 60; 0 skips the campaigns)
+#
+# What the suite runs is the same on every run: each campaign starts from a
+# fixed seed and makes a fixed number of runs, so a commit passes or fails
+# whatever the machine. Exploring is a separate command:
+#   tests/run-fuzz.sh --explore SECONDS
+# runs each campaign for SECONDS from a seed of the clock; what it finds is
+# fixed and its design then added to tests/fuzz/corpus/dorvik_validate.
+#   FUZZ_RUNS     runs of each campaign (default 20000; 0 skips the campaigns)
+#   FUZZ_SEED     seed of each campaign (default 1)
 #   BUILD_SAMPLE  accepted designs of the campaign built and run (default 8)
 #   WALK_SEEDS    first seed and count of the random walk (default 1:40)
 #   WALK_STEPS    steps of each walk (default 120)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KIV_FUZZ_BUILD_DIR:-$here/build-fuzz}
-seconds=${FUZZ_SECONDS:-60}
+# libFuzzer's options for a campaign: reproducible runs, or time from a
+# seed of the clock when exploring.
+if [ "${1:-}" = --explore ]; then
+  [ "$#" -eq 2 ] && [[ $2 =~ ^[1-9][0-9]*$ ]] || {
+    echo "usage: tests/run-fuzz.sh [--explore SECONDS]" >&2
+    exit 2
+  }
+  campaign=(-max_total_time="$2")
+  what="for $2 s from a seed of the clock"
+elif [ "$#" -eq 0 ]; then
+  runs=${FUZZ_RUNS:-20000}
+  campaign=()
+  [ "$runs" -gt 0 ] && campaign=(-seed="${FUZZ_SEED:-1}" -runs="$runs")
+  what="$runs runs from seed ${FUZZ_SEED:-1}"
+else
+  echo "usage: tests/run-fuzz.sh [--explore SECONDS]" >&2
+  exit 2
+fi
 
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DKIV_FUZZ=ON >/dev/null
 
@@ -46,11 +71,13 @@ for target in "${!seeds[@]}"; do
   fuzzer="$build/tests/fuzz/$target"
   echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"
   "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -runs=0 "$corpus"
-  if [ "$seconds" -gt 0 ]; then
-    echo "== $target: fuzzing for ${seconds}s"
-    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -max_total_time="$seconds" \
-      -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
-    test "${PIPESTATUS[0]}" -eq 0
+  if [ "${#campaign[@]}" -gt 0 ]; then
+    echo "== $target: fuzzing, $what"
+    log=$(mktemp)
+    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" "${campaign[@]}" \
+      -print_final_stats=1 "$corpus" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+    tail -n 3 "$log"
+    rm -f "$log"
   fi
   if [ "$target" = dorvik_validate_fuzz ]; then
     # The kept corpus and the campaign's finds, named by their hash; the

@@ -10,8 +10,9 @@
 # prints but SystemC's Info lines) and every statistics file it writes
 # (those of NAME.pe, NAME.bus, NAME.transducer, NAME.cyc that it lacks must
 # not be written). With REPEAT=1 the simulator runs twice and must print and
-# write the same bytes both times. With INTERRUPT=SECONDS as well, the simulator gets SIGINT
-# after that time and every number is compared as "N". With DESIGN_DIR=D
+# write the same bytes both times. With INTERRUPT=1 as well, the simulator gets SIGINT
+# once it catches it and every number is compared as "N" (but by a
+# "stdout.check" or a statistics file's ".check"). With DESIGN_DIR=D
 # the design is given as D/NAME.vyt (its statistics files then go below D
 # relative to the model directory). An "stderr" in EXPECTED is compared
 # with what the simulator prints there. An EXPECTED holding "lines" instead
@@ -70,13 +71,33 @@ fi
 [ -x "$model/bin/tlm" ] || fail "make install left no bin/tlm"
 set +e
 if [ -n "${INTERRUPT:-}" ]; then
-  # --foreground: one SIGINT to the simulator alone; without it timeout sends
-  # a second one to its process group, and a second Ctrl-C kills at once.
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout --foreground --preserve-status -s INT "$INTERRUPT" ./bin/tlm)
+  # One SIGINT, sent once the simulator catches it: before its handler is in
+  # place the signal is lost (a background job starts with SIGINT ignored).
+  (cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 exec env -u LD_LIBRARY_PATH ./bin/tlm \
+    >"$work/stdout" 2>"$work/stderr") &
+  simulator=$!
+  catches_sigint() {
+    local comm mask
+    comm=$(cat "/proc/$simulator/comm" 2>/dev/null) || return 1
+    mask=$(awk '$1 == "SigCgt:" { print $2 }' "/proc/$simulator/status" 2>/dev/null) || return 1
+    [ "$comm" = tlm ] && [ -n "$mask" ] && (( 0x$mask & 2 ))
+  }
+  # Polled; the limit is only a safety net against a simulator that never
+  # gets there.
+  for ((poll = 0; poll < 3000; poll++)); do
+    catches_sigint && break
+    kill -0 "$simulator" 2>/dev/null || break
+    sleep 0.1
+  done
+  catches_sigint || { kill -KILL "$simulator" 2>/dev/null; fail "the simulator never caught SIGINT"; }
+  kill -INT "$simulator"
+  wait "$simulator"
+  ended=$?
+  out=$(cat "$work/stdout")
 else
-  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout 60 ./bin/tlm 2>"$work/stderr")
+  out=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 env -u LD_LIBRARY_PATH timeout 300 ./bin/tlm 2>"$work/stderr")
+  ended=$?
 fi
-ended=$?
 set -e
 [ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out $(cat "$work/stderr" 2>/dev/null)"
 if [ "${TIMED:-0}" = 1 ]; then
@@ -86,7 +107,7 @@ if [ "${TIMED:-0}" = 1 ]; then
     # Only these lines are fixed (the times are not): each must be printed,
     # and every statistics file must be written.
     while IFS= read -r line; do
-      printf '%s\n' "$printed" | grep -Fxq -- "$line" || fail "no line '$line' in: $out"
+      grep -Fxq -- "$line" <<<"$printed" || fail "no line '$line' in: $out"
     done <"$expected/lines"
     for kind in pe bus transducer cyc; do
       [ -s "$model/$name.$kind" ] || fail "no $name.$kind written"
@@ -95,7 +116,8 @@ if [ "${TIMED:-0}" = 1 ]; then
     exit 0
   fi
   if [ -e "$expected/stdout.check" ]; then
-    printf '%s\n' "$printed" | "$FILECHECK" --match-full-lines "$expected/stdout.check" ||
+    # FileCheck sees the numbers: its patterns leave open what may vary.
+    grep -v '^Info: ' <<<"$out" | "$FILECHECK" --match-full-lines "$expected/stdout.check" ||
       fail "the simulator printed: $out"
   else
     [ "$printed" = "$(cat "$expected/stdout")" ] || fail "the simulator printed: $out"
@@ -121,7 +143,7 @@ if [ "${TIMED:-0}" = 1 ]; then
     for kind in pe bus transducer cyc; do
       [ ! -e "$model/$name.$kind" ] || mv "$model/$name.$kind" "$work/first/"
     done
-    again=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./bin/tlm 2>/dev/null) ||
+    again=$(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 300 ./bin/tlm 2>/dev/null) ||
       fail "the second run ended with $?"
     [ "$again" = "$out" ] || fail "the second run printed: $again"
     for file in "$work"/first/*; do

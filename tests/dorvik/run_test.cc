@@ -630,6 +630,7 @@ TEST_F(DorvikRun, OldModelSetAsideByAStoppedRunIsPutBack) {
 struct BesideCase {
   const char* entry;
   const char* what;  // "left" for what a killed run left, "user" for a user's folder,
+                     // "user lock" for one holding a "lock" of the mark's length,
                      // "live" for a run's directory locked elsewhere, "file", "link",
                      // "fifo" for a user's folder whose "lock" is a named pipe
   bool removed;
@@ -638,6 +639,7 @@ struct BesideCase {
 const BesideCase kBeside[] = {
     {".soc_functional_TLM.20261217.bak", "user", false},
     {".soc_functional_TLM.1.abcdef", "user", false},
+    {".soc_functional_TLM.5.Qw12er", "user lock", false},
     {".soc_functional_TLM.1.abcdef.bak", "left", false},
     {".soc_functional_TLM.x1.abcdef", "left", false},
     {".soc_functional_TLM.1.abcde", "left", false},
@@ -660,9 +662,11 @@ TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
   for (const BesideCase& c : kBeside) {
     const fs::path entry = dir_ / c.entry;
     const std::string what = c.what;
-    if (what == "user") {
+    if (what == "user" || what == "user lock") {
       fs::create_directories(entry);
       std::ofstream(entry / "notes.txt") << "mine\n";
+      // 40 bytes, as long as a run's mark, but not the mark.
+      if (what == "user lock") std::ofstream(entry / "lock") << "a lock of my own, forty bytes long: ok.\n";
     } else if (what == "file") {
       std::ofstream(entry) << "mine\n";
     } else if (what == "link") {
@@ -791,25 +795,34 @@ TEST_F(DorvikRun, TimedModelDirectoryThatIsALinkIsWrittenWhereItPoints) {
 }
 
 // A model directory where a file system is mounted cannot be renamed: the
-// run says so before it writes anything. (Mounted in a user and mount
-// namespace of the run's own, where the system allows one.)
+// run says so before it writes anything, for a file system of its own and
+// for a bind mount of a folder of the same file system (whose device is its
+// parent's). (Mounted in a user and mount namespace of the run's own, where
+// the system allows one.)
 TEST_F(DorvikRun, ModelDirectoryThatIsAMountPointIsRefusedBeforeAnythingIsWritten) {
-  fs::create_directories(dir_ / "soc_functional_TLM");
-  std::ofstream(dir_ / "soc_functional_TLM/keep.txt") << "keep\n";
-  const std::string mount = "mount -t tmpfs kiv soc_functional_TLM && exec \"$0\" \"$@\"";
-  const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", "mount -t tmpfs kiv ."}, dir_, {});
-  if (probe.status != 0) GTEST_SKIP() << "no mount namespace here";
-  const Outcome outcome = run_program("unshare", {"-rm", "sh", "-c", mount, DORVIK, "soc.vyt"}, dir_,
-                                      {{"KIV_DB_ROOT", kDb}, {"KIV_SYSTEMC", "/usr"}});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.out.find("\nError: cannot put a new model in the place of soc_functional_TLM: "
-                             "it is a mount point, and a run writes the model beside it and "
-                             "renames it into its place\n"),
-            std::string::npos)
-      << outcome.out;
-  EXPECT_EQ(outcome.out.find("Memory module"), std::string::npos) << outcome.out;
-  EXPECT_EQ(beside_models(), std::vector<std::string>{});
-  EXPECT_EQ(read_file(dir_ / "soc_functional_TLM/keep.txt"), "keep\n");
+  for (const char* mount : {"mount -t tmpfs kiv soc_functional_TLM", "mount --bind bound soc_functional_TLM"}) {
+    SCOPED_TRACE(mount);
+    for (const char* folder : {"soc_functional_TLM", "bound"}) {
+      fs::create_directories(dir_ / folder);
+      std::ofstream(dir_ / folder / "keep.txt") << "keep\n";
+    }
+    const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", mount}, dir_, {});
+    if (probe.status != 0) GTEST_SKIP() << "the system allows no " << mount << " in a namespace: " << probe.out;
+    const Outcome outcome =
+        run_program("unshare", {"-rm", "sh", "-c", std::string(mount) + " && exec \"$0\" \"$@\"", DORVIK, "soc.vyt"},
+                    dir_, {{"KIV_DB_ROOT", kDb}, {"KIV_SYSTEMC", "/usr"}});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.out.find("\nError: cannot put a new model in the place of soc_functional_TLM: "
+                               "it is a mount point, and a run writes the model beside it and "
+                               "renames it into its place\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("Memory module"), std::string::npos) << outcome.out;
+    EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    for (const char* folder : {"soc_functional_TLM", "bound"})
+      EXPECT_EQ(snapshot(dir_ / folder), (std::map<std::string, std::string>{{"keep.txt", "keep\n"}}))
+          << folder;
+  }
 }
 
 // A file of the user's under the model directory's name (notes, a pipe) is

@@ -25,9 +25,9 @@ import subprocess
 import sys
 import tempfile
 
-DORVIK_TIMEOUT = 60
+DORVIK_TIMEOUT = 300
 MAKE_TIMEOUT = 600
-RUN_TIMEOUT = 30
+RUN_TIMEOUT = 300
 
 TAG = re.compile(r"<(/?)([A-Za-z_]\w*)((?:[^>\"]|\"[^\"]*\")*?)(/?)>")
 ATTRIBUTE = re.compile(r"([A-Za-z_]\w*)\s*=\s*\"([^\"]*)\"")

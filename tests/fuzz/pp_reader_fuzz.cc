@@ -18,14 +18,20 @@ namespace {
 
 // Reads `data` as a parameter file through PerfParam and writes it back.
 void round_trip(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/pp_reader_fuzz_" + std::to_string(getpid()) + ".xml";
-  FILE* f = fopen(path.c_str(), "w");
-  if (f == nullptr) return;
+  char path[] = "/tmp/pp_reader_fuzz_XXXXXX";  // a fresh file of this run's own
+  const int fd = mkstemp(path);
+  if (fd < 0) return;
+  FILE* f = fdopen(fd, "w");
+  if (f == nullptr) {
+    close(fd);
+    unlink(path);
+    return;
+  }
   fwrite(data, 1, size, f);
   fclose(f);
   PerfParam param(path);
   param.gen_param_xml("/dev/null");
-  unlink(path.c_str());
+  unlink(path);
 }
 
 }  // namespace

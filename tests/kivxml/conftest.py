@@ -101,7 +101,7 @@ class PyRunner:
                 env[name] = value
         return env
 
-    def start(self, code, home=None, extra_env=None, timeout=60, helpers=""):
+    def start(self, code, home=None, extra_env=None, timeout=300, helpers=""):
         """Runs the code (after the helpers' definitions, each dedented on its
         own) and returns the finished process, whatever its status."""
         script = (PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(code) +

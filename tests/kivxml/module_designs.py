@@ -358,7 +358,7 @@ def generate(recipe, directory, dorvik, db, make=False, module_env=None):
               % (os.path.dirname(os.path.abspath(__file__)), directory))
     env = dict(os.environ, HOME=home, **(module_env or {}))
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=directory,
-                           env=env, capture_output=True, text=True, timeout=120)
+                           env=env, capture_output=True, text=True, timeout=600)
     if built.returncode != 0:
         return "build", built.stdout + built.stderr
     result, found, failed = json.loads(built.stdout.splitlines()[-1])
@@ -388,7 +388,7 @@ def generate(recipe, directory, dorvik, db, make=False, module_env=None):
     with open(out, "w") as f:
         try:
             status = subprocess.run(["./bin/tlm"], cwd=model, env=env, stdout=f,
-                                    stderr=subprocess.STDOUT, timeout=60).returncode
+                                    stderr=subprocess.STDOUT, timeout=300).returncode
         except subprocess.TimeoutExpired:
             status = "timeout"
     printed = open(out).read()

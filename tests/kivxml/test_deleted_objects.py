@@ -99,6 +99,10 @@ ROWS = [
     # A process no proxy holds is freed: its PE's list no longer names it.
     ("k.delete_design(d)", "k.proc_get_proc_name(k.kivProcList_first(dsp_procs))",
      "in method 'proc_get_proc_name', the object is None"),
+    # A PE that only a list of the script holds.
+    ("k.design_addPE(d, 'solo', 'PROCESSOR', 'SOFTCPU', False) or "
+     "k.kivPEList_append(mine := k.new_kivPEList(), k.design_getPE(d, 'solo')) or k.design_delPE(d, 'solo')",
+     "k.pe_get_name(k.kivPEList_first(mine))", "in method 'pe_get_name', the pe was deleted"),
 ]
 
 # The design's own lists, held before the design is deleted: each is

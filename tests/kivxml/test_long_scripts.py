@@ -1,4 +1,4 @@
-"""Long scripts stay within a bounded size and time per call: what is
+"""Long scripts stay within a bounded size and a flat cost per call: what is
 deleted or freed and no longer held by a proxy or a list of the script is
 freed. Resident size is measured in the plain build only (the sanitizer
 build never reuses memory)."""
@@ -102,7 +102,10 @@ print(growth({loops}, body))
 
 def test_channels_with_routes_take_flat_time(run_py):
     # Address blocks of routed channels piled up and were searched per
-    # call: 1,000 loops took seconds, 2,000 minutes.
+    # call: 1,000 loops took seconds, 2,000 minutes. The processor time of
+    # the last loops is set against that of the first ones in the same
+    # process, each the least of a few rounds, so that the machine's speed
+    # and load cancel out.
     out = run_py(MEASURE + """
 def loop():
     assert k.design_addChp2p(d, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
@@ -114,9 +117,13 @@ def loop():
     k.delete_kivRouteList(found)
     assert k.design_delChp2p(d, "ch") == 0
 
-start = time.monotonic()
-for _ in range(3000):
-    loop()
-print(time.monotonic() - start)
+def round_of_100():
+    start = time.thread_time()
+    for _ in range(100):
+        loop()
+    return time.thread_time() - start
+
+rounds = [round_of_100() for _ in range(30)]
+print(min(rounds[-5:]) / min(rounds[:5]))
 """, helpers=PLATFORM)
-    assert float(out.splitlines()[-1]) < 20, out
+    assert float(out.splitlines()[-1]) < 4, out

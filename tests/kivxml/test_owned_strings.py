@@ -44,10 +44,18 @@ k.design_set_design_name(d, "".join(["na", "me"]))
 k.design_addPE(d, "".join(["c", "pu"]), "PROCESSOR", "SOFTCPU", False)
 """, "k.design_get_design_name(d), k.pe_get_name(k.kivPEList_get(k.design_getPEList(d), 0))",
      "('name', 'cpu')"),
+    ("""
+first, second = k.new_kivCharList(), k.new_kivCharList()
+k.kivCharList_append(first, "".join(["fir", "st"]))
+k.kivCharList_append(second, "".join(["sec", "ond"]))
+u = k.kivCharList_lunion(first, second)
+k.delete_kivCharList(first)
+k.delete_kivCharList(second)
+""", "[k.kivCharList_get(u, i) for i in range(k.kivCharList_kivListSize(u))]", "['first', 'second']"),
 ]
 
 
-@pytest.mark.parametrize("keep,read,expected", ROWS, ids=["append", "insert-id", "cfiles", "names"])
+@pytest.mark.parametrize("keep,read,expected", ROWS, ids=["append", "insert-id", "cfiles", "names", "union"])
 def test_kept_strings_outlive_the_callers(run_py, keep, read, expected):
     out = run_py(CHURN + keep + f"""
 churn()

@@ -5,7 +5,6 @@ open (a load or a save of another design, in this interpreter or another,
 leaves it be)."""
 import subprocess
 import sys
-import time
 
 import pytest
 
@@ -77,9 +76,7 @@ HOLDER = """
 where = os.environ["WHERE"]
 d = k.new_design()
 print("holder load", k.design_loadFromDisk(d, where + "/x.vyt"), flush=True)
-open(where + "/holding", "w").close()
-while not os.path.exists(where + "/go"):
-    time.sleep(0.05)
+sys.stdin.readline()  # the other interpreter has loaded and saved
 print("holder addPE", k.design_addPE(d, "late", "ARM"))
 print("holder save", k.design_saveToDisk(d, where + "/x.vyt"))
 """
@@ -105,14 +102,13 @@ def test_a_load_in_another_interpreter_leaves_the_working_copy_be(run_py, tmp_pa
     where = str(tmp_path / "w")
     saved_design(run_py, where)
     env = run_py.env(extra={"WHERE": where})
-    holder = subprocess.Popen([sys.executable, "-c", PRELUDE + "import time\n" + HOLDER + f"print({END_MARKER!r})\n"],
-                              cwd=run_py.cwd, env=env, stdout=subprocess.PIPE,
+    holder = subprocess.Popen([sys.executable, "-c", PRELUDE + HOLDER + f"print({END_MARKER!r})\n"],
+                              cwd=run_py.cwd, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True)
     try:
-        deadline = time.time() + 60
-        while not (tmp_path / "w" / "holding").exists():
-            assert holder.poll() is None and time.time() < deadline, holder.stdout.read()
-            time.sleep(0.05)
+        # The holder says when it holds the design, and waits for a line.
+        loaded = holder.stdout.readline()
+        assert loaded == "holder load 0\n", loaded + holder.stdout.read()
         out = run_py(f"""
             where = {where!r}
             d = k.new_design()
@@ -123,8 +119,7 @@ def test_a_load_in_another_interpreter_leaves_the_working_copy_be(run_py, tmp_pa
             print(k.design_saveToDisk(other, where + "/x.vyt"), os.path.basename(os.getcwd()))
             print(sorted(os.listdir(where + "/.tmp_x_srcs")), sorted(os.listdir(where + "/.tmp_x.2_srcs")))
             """)
-        (tmp_path / "w" / "go").touch()
-        held, _ = holder.communicate(timeout=60)
+        held, _ = holder.communicate("go\n", timeout=300)
     finally:
         if holder.poll() is None:
             holder.kill()
@@ -133,7 +128,7 @@ def test_a_load_in_another_interpreter_leaves_the_working_copy_be(run_py, tmp_pa
         "0 .tmp_x.2_srcs",
         "['cpu'] ['solo']",
     ]
-    assert held.splitlines() == ["holder load 0", "holder addPE 0", "holder save 0", END_MARKER], held
+    assert held.splitlines() == ["holder addPE 0", "holder save 0", END_MARKER], held
     assert loads(run_py, where) == "0 ['cpu', 'late']"
 
 

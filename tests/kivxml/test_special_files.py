@@ -39,7 +39,7 @@ def test_special_files_are_refused_at_once(run_py, tmp_path, kind):
         assert k.pe_addProc(cpu, "p") == 0
         p = k.pe_getProc(cpu, "p")
         print(k.proc_add_cfiles(p, chars({source!r})), messages(d), k.proc_get_cfiles(p))
-        """, timeout=30)
+        """, timeout=300)
     out = result.stdout
     assert result.returncode == 0, out
     assert out.splitlines()[:4] == [

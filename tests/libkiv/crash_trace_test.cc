@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,18 +71,7 @@ int count_lines(const std::string &text) {
   return n;
 }
 
-class CrashTrace : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kiv_crash_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using CrashTrace = kiv_test::ScratchDir;
 
 TEST_F(CrashTrace, SegfaultPrintsBannerDumpsTraceAndEndsBySignal) {
   CrashOutcome r = crash_child(dir_, SIGSEGV, true);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,11 +19,13 @@ class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kiv_" + std::string(test->test_suite_name()) + "_" + test->name() + "_" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    std::string name = "kiv_" + std::string(test->test_suite_name()) + "_" + test->name() + "_";
+    for (char& c : name)
+      if (c == '/') c = '_';  // parameterized tests' names hold slashes
+    // mkdtemp makes a directory no other run has.
+    std::string path = (std::filesystem::temp_directory_path() / (name + "XXXXXX")).string();
+    ASSERT_NE(mkdtemp(path.data()), nullptr) << path << ": " << strerror(errno);
+    dir_ = path;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

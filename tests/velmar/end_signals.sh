@@ -21,22 +21,31 @@ cat >"$work/run/s.vyt" <<'V'
 </PE>
 </DESIGN>
 V
-# A compiler that notes its process id and waits.
+# A compiler that notes its process id and waits: a signal it gets is noted
+# and ends it; without one it ends after a minute, so that a velmar that
+# passes nothing on ends as well and the test sees no signal noted.
 cat >"$work/bin/llvm-gcc" <<SH
 #!/bin/sh
+for signal in TERM HUP INT; do
+  trap "echo \$signal >'$work/compiler.signal'; kill \\\$waiting 2>/dev/null; exit 1" \$signal
+done
 echo \$\$ >"$work/compiler.pid"
-exec sleep 60
+sleep 60 &
+waiting=\$!
+wait \$waiting
 SH
 chmod +x "$work/bin/llvm-gcc"
 
 for signal in TERM HUP INT; do
-  rm -f "$work/compiler.pid"
+  rm -f "$work/compiler.pid" "$work/compiler.signal"
   (cd "$work/run" && PATH="$work/bin:$standins:$PATH" KIV_DB_ROOT=$db TMPDIR=$work/tmp \
     exec "$velmar" s.vyt >"$work/out" 2>&1) &
   pid=$!
-  for ((i = 0; i < 300; i++)); do
+  # Polled; the limit is only a safety net.
+  for ((i = 0; i < 3000; i++)); do
     [ ! -s "$work/compiler.pid" ] || break
-    sleep 0.05
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
   [ -s "$work/compiler.pid" ] || fail "SIG$signal: the compiler did not start"
   [ -n "$(ls -A "$work/tmp")" ] || fail "SIG$signal: no private directory while compiling"
@@ -44,6 +53,8 @@ for signal in TERM HUP INT; do
   status=0
   wait "$pid" || status=$?
   [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+  [ "$(cat "$work/compiler.signal" 2>/dev/null)" = "$signal" ] ||
+    fail "SIG$signal: the compiler was not sent SIG$signal"
   ! kill -0 "$(cat "$work/compiler.pid")" 2>/dev/null || fail "SIG$signal: the compiler still runs"
   [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls -A "$work/tmp")"
 done

@@ -17,7 +17,7 @@ printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
 chmod +x "$work/bin/make"
 cp -rL "$dir/$name.vyt" "$dir/${name}_srcs" "$work/run"
 model=$work/run/${name}_timed_TLM
-source=$(find "$work/run/${name}_srcs" -path '*/c_files/*.c' | head -n 1)
+source=$(find "$work/run/${name}_srcs" -path '*/c_files/*.c' -print -quit)
 annotated=$model/${source#"$work/run/${name}_srcs/"}
 
 # velmar ENV...: the design run with the environment changes ENV; its status.

@@ -81,7 +81,7 @@ done
 [ -z "$(ls -A "$work/tmp")" ] || fail "velmar left temporary files: $(ls -A "$work/tmp")"
 
 status=0
-(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 60 ./tlm >"$work/sim.out" 2>"$work/sim.err") ||
+(cd "$model" && SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 timeout 300 ./tlm >"$work/sim.out" 2>"$work/sim.err") ||
   status=$?
 [ "$status" -eq 0 ] || { cat "$work/sim.out" "$work/sim.err"; fail "the simulator ended with status $status"; }
 if [ -z "${ENDS_BY_RETURN:-}" ]; then

@@ -2,10 +2,10 @@
 // item lists, and the cost of large segments.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "Graph.h"
+#include "cost_ratio.h"
 
 namespace {
 
@@ -89,24 +89,13 @@ TEST(Graph, NodeAndEdgeSetters) {
   EXPECT_EQ(n2.get_nodes_in()->first(), &n1);
 }
 
-// The bound leaves room for a machine loaded by the rest of a parallel test
-// run (this test alone measured 0.4-0.8 s on a loaded 8-core machine).
-// Sanitizers slow every allocation several times over.
-#if defined(__SANITIZE_ADDRESS__)
-const double kSecondsFor20000 = 8.0;
-#else
-const double kSecondsFor20000 = 3.0;
-#endif
-
-// A block of 20,000 instructions: each uses the one before and the first.
-// Finding nodes by a walk would take seconds.
-TEST(Graph, TwentyThousandNodesAreCheap) {
-  const int n = 20000;
+// A block of n instructions, each using the one before and the first, and
+// the child items of every node; the number of children seen.
+long chain_with_a_common_root(int n) {
   std::vector<int> pool(n);
-  const auto start = std::chrono::steady_clock::now();
   Graph<int> g;
   for (int i = 0; i < n; ++i) {
-    ASSERT_EQ(g.add_node(&pool[i]), 0);
+    EXPECT_EQ(g.add_node(&pool[i]), 0);
     if (i > 0) g.add_edge(&pool[i - 1], &pool[i]);
     if (i > 1) g.add_edge(&pool[0], &pool[i]);
   }
@@ -114,12 +103,16 @@ TEST(Graph, TwentyThousandNodesAreCheap) {
   long children = 0;
   for (int i = 0; i < n; ++i) {
     children += g.get_child_items(&pool[i])->size();
-    ASSERT_EQ(g.get_node(&pool[i])->get_item(), &pool[i]);
+    EXPECT_EQ(g.get_node(&pool[i])->get_item(), &pool[i]);
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(children, (n - 1) + (n - 2));
-  EXPECT_LT(seconds, kSecondsFor20000);
+  return children;
+}
+
+// Finding nodes by a walk makes the cost grow with the square of the size.
+TEST(Graph, TwentyThousandNodesCostLinearly) {
+  const int n = 20000;
+  EXPECT_EQ(chain_with_a_common_root(n), (n - 1) + (n - 2));
+  EXPECT_LT(velmar_test::cost_against_tenths(n, chain_with_a_common_root), velmar_test::kLinearCostRatio);
 }
 
 // A graph may have more edges than a list holds: the nodes keep them all.

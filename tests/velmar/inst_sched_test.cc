@@ -2,10 +2,12 @@
 // cases, the placement of the timing calls, and the errors with their place.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Limits.h"
+#include "cost_ratio.h"
 #include "llvm/IR/IRBuilder.h"
 #include "llvm/IR/Verifier.h"
 #include "sched_support.h"
@@ -229,13 +231,6 @@ entry:
   EXPECT_EQ(cycles("fast_first"), 4u);
 }
 
-// Sanitizers slow every allocation several times over.
-#if defined(__SANITIZE_ADDRESS__)
-const double kSecondsForLargeBlock = 10.0;
-#else
-const double kSecondsForLargeBlock = 2.0;
-#endif
-
 // A function `name` of one block: n additions of its argument and a
 // constant, each of the previous one when chained, and a return.
 llvm::Function* additions(llvm::Module& module, const char* name, int n, bool chained) {
@@ -252,39 +247,56 @@ llvm::Function* additions(llvm::Module& module, const char* name, int n, bool ch
   return f;
 }
 
-// A segment holds at most as many instructions as a list.
-TEST(Segments, ASegmentTooLargeForTheListStops) {
+// A segment holds at most as many instructions as a list: a block of
+// exactly that many is estimated, one more ends the run, both in the check
+// before the estimate and where the dependence graph is built.
+TEST(Segments, ASegmentHoldsAtMostAListOfInstructions) {
   llvm::LLVMContext context;
-  llvm::Module module("big", context);
-  llvm::Function* f = additions(module, "big", GLIST_CAPACITY, true);
+  // Chained additions and a return: GLIST_CAPACITY instructions, and one more.
+  llvm::Module at_limit("exact", context), over_limit("big", context);
+  llvm::Function* exact = additions(at_limit, "exact", GLIST_CAPACITY - 1, true);
+  llvm::Function* big = additions(over_limit, "big", GLIST_CAPACITY, true);
   TestModel test(ModelText{});
   ProcUnitModel& model = test.with_op_table();
-  EXPECT_RUN_ENDS(model.gen_dfg(&f->getEntryBlock()),
+  check_segment_sizes(model, at_limit, "process q, file big.c");
+  GList<Graph<llvm::Instruction>>* segments = model.gen_dfg(&exact->getEntryBlock());
+  ASSERT_EQ(segments->size(), 1);
+  EXPECT_EQ(segments->first()->get_nodes().size(), GLIST_CAPACITY);
+  EXPECT_RUN_ENDS(check_segment_sizes(model, over_limit, "process q, file big.c"),
+                  "process q, file big.c: segment of more than 100000 instructions in function big, "
+                  "block entry: not supported\n");
+  EXPECT_RUN_ENDS(model.gen_dfg(&big->getEntryBlock()),
                   "segment of more than 100000 instructions in function big, block entry: not supported\n");
 }
 
+// The estimate of a block's only segment: its dependence graph built and
+// scheduled; 0 (and a failure) when the block makes more than one segment.
+unsigned estimate_block(ProcUnitModel& model, llvm::Function* f) {
+  GList<Graph<llvm::Instruction>>* segments = model.gen_dfg(&f->getEntryBlock());
+  EXPECT_EQ(segments->size(), 1) << f->getName().str();
+  if (segments->size() != 1) return 0;
+  model.clr_arch_state();
+  return model.estimate(segments->first());
+}
+
 // A block of 20,000 independent additions on one ALU: each takes a cycle
-// under both schedulers, and the estimate stays quick.
-TEST(Segments, LargeBlocksAreEstimatedQuickly) {
+// under both schedulers, and the estimate costs what the block's size does
+// (a scheduler walking every ready operation each cycle costs its square).
+TEST(Segments, LargeBlocksCostLinearly) {
   llvm::LLVMContext context;
   llvm::Module module("large", context);
   const int n = 20000;
-  llvm::Function* f = additions(module, "large", n, false);
+  const std::map<int, llvm::Function*> blocks = {{n, additions(module, "large", n, false)},
+                                                 {n / 10, additions(module, "tenth", n / 10, false)}};
   for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
     ModelText text = one_stage(sched, 1, true);
     text.operations = operation("Add", {{"ALU", ""}}) + operation("Ret", {{"BRU", ""}});
     ConfiguredScheduler scheduler(text);
-    const auto start = std::chrono::steady_clock::now();
-    GList<Graph<llvm::Instruction>>* segments = scheduler.model->gen_dfg(&f->getEntryBlock());
-    ASSERT_EQ(segments->size(), 1);
-    scheduler.model->clr_arch_state();
+    auto estimate = [&](int size) { return estimate_block(*scheduler.model, blocks.at(size)); };
     // The pipeline issues the return after the last addition; the list
     // scheduler issues it beside the last addition.
-    EXPECT_EQ(scheduler.model->estimate(segments->first()), std::string(sched) == "PIPELINE" ? n + 1u : n + 0u)
-        << sched;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, kSecondsForLargeBlock) << sched;
+    EXPECT_EQ(estimate(n), std::string(sched) == "PIPELINE" ? n + 1u : n + 0u) << sched;
+    EXPECT_LT(cost_against_tenths(n, estimate), kLinearCostRatio) << sched;
   }
 }
 
@@ -341,29 +353,25 @@ TEST(Segments, ADependentBlockKeepsItsEstimates) {
 }
 
 // The same block of 6,000 statements (18,008 operations): its segment keeps
-// a number of edges linear in its size, and both schedulers estimate it
-// quickly.
-TEST(Segments, LargeDependentBlocksAreEstimatedQuickly) {
+// a number of edges linear in its size, and both schedulers estimate it at a
+// cost linear in its size.
+TEST(Segments, LargeDependentBlocksCostLinearly) {
+  const int n = 6000;
   llvm::LLVMContext context;
-  auto module = parse_ir(alternating_statements(6000), context);
+  auto whole = parse_ir(alternating_statements(n), context);
+  auto tenth = parse_ir(alternating_statements(n / 10), context);
   for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
     ModelText text = one_stage(sched, 2, true);
     text.operations = operation("Alloca", {{"ALU", ""}}) + operation("Load", {{"ALU", ""}}) +
                       operation("Store", {{"ALU", ""}}) + operation("Add", {{"ALU", ""}}) +
                       operation("Mul", {{"ALU", "SLOW"}}) + operation("Ret", {{"BRU", ""}});
     ConfiguredScheduler scheduler(text);
-    const auto start = std::chrono::steady_clock::now();
-    GList<Graph<llvm::Instruction>>* segments =
-        scheduler.model->gen_dfg(&module->getFunction("block")->getEntryBlock());
-    ASSERT_EQ(segments->size(), 1);
-    EXPECT_LT(segments->first()->get_edges().size(), 3 * 18008) << sched;
-    scheduler.model->clr_arch_state();
-    EXPECT_EQ(scheduler.model->estimate(segments->first()),
-              std::string(sched) == "PIPELINE" ? 3 * 6000 + 8u : 5 * 3000 + 5u)
-        << sched;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, kSecondsForLargeBlock) << sched;
+    auto estimate = [&](int size) {
+      return estimate_block(*scheduler.model, (size == n ? whole : tenth)->getFunction("block"));
+    };
+    EXPECT_EQ(estimate(n), std::string(sched) == "PIPELINE" ? 3 * 6000 + 8u : 5 * 3000 + 5u) << sched;
+    EXPECT_LT(scheduler.model->get_dfg_list()->first()->get_edges().size(), 3 * 18008) << sched;
+    EXPECT_LT(cost_against_tenths(n, estimate), kLinearCostRatio) << sched;
   }
 }
 

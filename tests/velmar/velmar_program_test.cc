@@ -540,7 +540,8 @@ TEST_F(VelmarRun, CodeFailuresInTheDesignRun) {
 // The limits of what velmar estimates are checked before the work they would
 // waste: a refused design ends with one line naming the process, file and
 // function (or header), status 1, before any file is estimated (a small
-// process comes first in every design) and with nothing left in TMPDIR.
+// process comes first in every design) and with nothing left in TMPDIR. A
+// design at a limit (no line given) is estimated.
 TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
   auto functions = [](int from, int to) {
     std::string text;
@@ -558,6 +559,10 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
     std::map<std::string, std::string> files;  // below d_srcs/cpu0/q
     std::string line;
   } cases[] = {
+      {"200 functions in one process",
+       "<LEAF name = \"q\" cfiles = \"a.c b.c\"></LEAF>",
+       {{"c_files/a.c", functions(0, 150)}, {"c_files/b.c", functions(150, 200)}},
+       ""},
       {"201 functions in one process",
        "<LEAF name = \"q\" cfiles = \"a.c b.c\"></LEAF>",
        {{"c_files/a.c", functions(0, 150)}, {"c_files/b.c", functions(150, 210)}},
@@ -579,12 +584,16 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
     write_file(work_ / "d_srcs/cpu0/p/c_files/p.c", "int g(void) { return 1; }\n");
     for (const auto& [file, text] : c.files) write_file(work_ / "d_srcs/cpu0/q" / file, text);
     const Outcome outcome = velmar({"d.vyt"});
+    EXPECT_TRUE(fs::is_empty(tmp_)) << c.name;
+    if (c.line.empty()) {
+      EXPECT_EQ(outcome.status, 0) << c.name << ":\n" << outcome.out;
+      continue;
+    }
     EXPECT_EQ(outcome.status, 1) << c.name;
     EXPECT_TRUE(outcome.out.size() >= c.line.size() &&
                 outcome.out.compare(outcome.out.size() - c.line.size(), c.line.size(), c.line) == 0)
         << c.name << ":\n" << outcome.out;
     EXPECT_EQ(outcome.out.find("is being estimated"), std::string::npos) << c.name;
-    EXPECT_TRUE(fs::is_empty(tmp_)) << c.name;
   }
 }
 

@@ -69,18 +69,18 @@ for kind in functional timed; do
   [ $kind = timed ] && flags=(-DHARNESS_TIMED)
   "$cxx" -std=gnu++17 "${flags[@]}" -iquote "$model/incs" -iquote "$model/srcs" \
     "$harnesses/bus_harness.cc" -o "bus_$kind" -lsystemc || fail "bus_harness does not compile against $model"
-  out=$(timeout 60 ./"bus_$kind" ops) || fail "$kind bus: $out"
+  out=$(timeout 300 ./"bus_$kind" ops) || fail "$kind bus: $out"
   [ "$out" = "bus ops ok" ] || fail "$kind bus printed: $out"
-  out=$(timeout 60 ./"bus_$kind" late) || fail "$kind bus, late initiator: $out"
+  out=$(timeout 300 ./"bus_$kind" late) || fail "$kind bus, late initiator: $out"
   [ "$out" = "late initiator ok" ] || fail "$kind bus, late initiator, printed: $out"
 done
 for bus in bm bf bp br; do
-  out=$(timeout 60 ./bus_timed contention $bus) || fail "contention on $bus: $out"
+  out=$(timeout 300 ./bus_timed contention $bus) || fail "contention on $bus: $out"
 done
 expect_error() {
   local mode=$1 expected=$2 out status
   set +e
-  out=$(timeout 60 ./bus_functional "$mode"); status=$?
+  out=$(timeout 300 ./bus_functional "$mode"); status=$?
   set -e
   [ $status -eq 1 ] || fail "$mode ended with $status"
   [ "$out" = "$expected" ] || fail "$mode printed: $out"

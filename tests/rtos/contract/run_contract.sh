@@ -54,10 +54,13 @@ done
 grep -q '^Idle time:[0-9]*$' "$work/run.log" || fail "no idle time line"
 grep -q '^RTOS overhead time:[0-9]*$' "$work/run.log" || fail "no overhead line"
 
+# Symbol tables are read whole before they are searched: a grep -q leaving a
+# pipe early would make nm fail under pipefail.
+symbols=$(nm "$work/contract_timed/tlm")
 for symbol in send_c1 recv_c1 b_put_f1 put_f1 get_f1 nb_get_f1; do
-  nm "$work/contract_timed/tlm" | grep -qE " T $symbol\$" ||
-    fail "the model does not export $symbol unmangled"
+  grep -qE " T $symbol\$" <<<"$symbols" || fail "the model does not export $symbol unmangled"
 done
-nm -D "$work/root/lib/libkiv_rtos.so" | grep -qE ' T dump_rtos_status$' ||
+symbols=$(nm -D "$work/root/lib/libkiv_rtos.so")
+grep -qE ' T dump_rtos_status$' <<<"$symbols" ||
   fail "the library does not export dump_rtos_status"
 echo "contract model passed"
