@@ -120,7 +120,11 @@ constexpr const char* kModelNames[] = {
     "main", "sc_main", "Top", "top1", "argc", "argv", "prio", "parked", "i_ubc", "i_rw",
     "i_channel", "Dh_channel", "terminate", "exit_simulation", "get_sc_time", "go_wait",
     "pid_timing_delay", "loc_pid_fid_timing_delay", "MAX_PROCESSES", "MAX_FUNCTIONS", "PerfStats",
-    "pie", "bus", "transducer", "std", "kiv_rtos", "KIV_RTOS", "UBC",
+    "pie", "bus", "transducer", "std", "kiv_rtos", "KIV_RTOS", "UBC", "pid_fid_timing_delay",
+    // the end of the run
+    "stop_simulation", "simulation_stopped", "processes_running", "process_returned",
+    "interrupted", "end_on_interrupt", "busy_beyond_now", "open_statistics_file",
+    "write_statistics", "statistics_failed",
     // end-of-run state of the timed model
     "pending_delay", "statistics_written", "run_ending", "run_has_ended", "hardware_busy_until",
     "hardware_computes", "hardware_busy_beyond_now", "caller_computation_passes",

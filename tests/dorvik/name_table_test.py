@@ -115,6 +115,27 @@ class Run:
                     self.fail(model, f"{path.name} includes {header}, which the probe of the "
                                      "model's headers does not")
 
+    def generate_renamed(self, text, kind, old, name):
+        """Has dorvik generate the example with element `old` of `kind`
+        renamed to `name`: its folder when accepted; None when refused with
+        exactly one ERROR line and no other failure (a failure noted
+        otherwise)."""
+        tag = f"{kind}_{old}_to_{name}"
+        sources = self.work / "sources"
+        shutil.rmtree(sources, ignore_errors=True)
+        shutil.copytree(self.example / f"{self.name}_srcs", sources)
+        renamed = semantic_mutations.rename_to(text, sources, kind, old, name)
+        dir = self.case_dir(tag, renamed, sources)
+        status, out = self.run([self.dorvik, f"{self.name}.vyt"], dir)
+        if status == 0:
+            return dir
+        failures = [line for line in out.splitlines() if FAILURE_LINE.search(line)]
+        if status != 1 or len(failures) != 1 or not ERROR_LINE.match(failures[0]):
+            self.fail(dir, f"dorvik status {status}, its error lines:\n" +
+                      "\n".join(failures or ["(none)"]))
+        shutil.rmtree(dir)
+        return None
+
     def fail(self, dir, why):
         self.failures.append(f"{dir.name}: {why}")
         return None
@@ -137,22 +158,20 @@ class Run:
             for kind, old in elements:
                 if re.search(r'"%s"' % re.escape(name), text):
                     continue
-                tag = f"{kind}_{old}_to_{name}"
-                sources = self.work / "sources"
-                shutil.rmtree(sources, ignore_errors=True)
-                shutil.copytree(self.example / f"{self.name}_srcs", sources)
-                renamed = semantic_mutations.rename_to(text, sources, kind, old, name)
-                dir = self.case_dir(tag, renamed, sources)
-                status, out = self.run([self.dorvik, f"{self.name}.vyt"], dir)
-                if status == 0:
+                dir = self.generate_renamed(text, kind, old, name)
+                if dir is not None:
                     accepted.append(dir)
-                    continue
-                failures = [line for line in out.splitlines() if FAILURE_LINE.search(line)]
-                if status != 1 or len(failures) != 1 or not ERROR_LINE.match(failures[0]):
-                    self.fail(dir, f"dorvik status {status}, its error lines:\n" +
-                              "\n".join(failures or ["(none)"]))
-                shutil.rmtree(dir)
         print(f"{len(names)} names x {len(elements)} elements: {len(accepted)} accepted")
+        # Whatever the models define at file scope themselves is no name a
+        # process may take: its entry function would be defined twice.
+        leaf = next(old for kind, old in elements if kind == "LEAF")
+        # (Names made of the renamed process's own name change with it.)
+        for name in sorted(model_definitions(base) - set(re.findall(r'"(\w+)"', text))):
+            if leaf in name:
+                continue
+            dir = self.generate_renamed(text, "LEAF", leaf, name)
+            if dir is not None:
+                self.fail(dir, f"the model defines {name}, and dorvik accepts it as a process's name")
         # The accepted ones the bench builds in full; here the first few.
         for dir in accepted[:BUILT_AT_MOST]:
             shutil.rmtree(dir / f"{self.name}_functional_TLM")
@@ -167,6 +186,16 @@ class Run:
         if not self.failures:
             shutil.rmtree(self.work)
         return 1 if self.failures else 0
+
+
+def model_definitions(base):
+    """The plain names the built functional and timed models define at file
+    scope in their own objects (the processes' objects, named
+    <process>.<file>.o, left out)."""
+    objects = [str(o) for o in sorted(base.glob("*_TLM/*.o")) if o.name.count(".") == 1]
+    listing = subprocess.run(["nm", "--defined-only", "--demangle", *objects], capture_output=True,
+                             text=True, check=True).stdout
+    return set(re.findall(r"^[0-9a-f]+ [bBdDrRtT] ([A-Za-z][A-Za-z0-9_]*)(?:\(.*)?$", listing, re.M))
 
 
 def name_table_lines(out):
