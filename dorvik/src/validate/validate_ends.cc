@@ -278,11 +278,13 @@ class MadeNames {
       vyt::pkttable* table = bus->get_pkttable_idx(0);
       for (int e = 0; table != nullptr && table->get_pktentry_idx(e) != nullptr; ++e) {
         const char* channel = table->get_pktentry_idx(e)->get_chname();
-        if (usable(bus->get_name()) && usable(channel)) {
+        if (usable(bus->get_name()) && usable(channel))
           make(label, std::string(bus->get_name()) + "_" + channel, {}, {"_PKTSIZE"});
-          make(label, std::string(channel) + "_dt_" + bus->get_name(), {}, {""});
-        }
       }
+      // The timed model counts the data every channel moves on every bus.
+      if (usable(bus->get_name()))
+        for (const std::string& channel : all_channel_names())
+          make(label, channel + "_dt_" + bus->get_name(), {}, {""});
     }
     for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
       make(element_label("TX", tx->get_name()), tx->get_name(), {"fifo_rw_", "fifo_check_"},
@@ -333,7 +335,25 @@ class MadeNames {
       const std::string leaf_label = element_label("LEAF", leaf->get_name());
       make(leaf_label, name + "_" + leaf->get_name(), {"KIV_ptr_", "waitfor_"}, {});
       make(leaf_label, std::string(leaf->get_name()), {"pid_"}, {});
+      // A FIFO between two tasks makes the missing one of a pair of
+      // functions from the other.
+      for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
+        const std::pair<const char*, const char*> pairs[] = {
+            {itf->get_blocking_write(), itf->get_nonblocking_write()},
+            {itf->get_blocking_read(), itf->get_nonblocking_read()}};
+        for (auto [blocking, nonblocking] : pairs) {
+          if (blocking != nullptr && nonblocking == nullptr) make(leaf_label, blocking, {"nb_"}, {});
+          if (blocking == nullptr && nonblocking != nullptr) make(leaf_label, nonblocking, {"b_"}, {});
+        }
+      }
     }
+  }
+
+  std::vector<std::string> all_channel_names() const {
+    std::vector<std::string> names = channel_names();
+    for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
+      if (usable(ch->get_name())) names.push_back(ch->get_name());
+    return names;
   }
 
   std::vector<std::string> channel_names() const {
