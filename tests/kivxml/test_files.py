@@ -235,23 +235,32 @@ def test_save_failures_change_nothing(run_py, tmp_path):
 
 
 @pytest.fixture
-def nobody_py():
+def nobody_py(monkeypatch):
     """A runner whose scenarios run as uid 65534 when the tests run as root,
-    so that permissions hold; its directories belong to that user."""
+    so that permissions hold; its directories belong to that user. That user
+    loads a copy of the module: the build tree may lie in a folder only root
+    may enter."""
     base = pathlib.Path(tempfile.mkdtemp())
     os.chmod(base, 0o755)
+    module = pathlib.Path(tempfile.mkdtemp())
+    os.chmod(module, 0o755)
     runner = PyRunner(base)
     if os.getuid() == 0:
         if shutil.which("setpriv") is None:
             pytest.skip("setpriv is needed to test permissions as root")
         for path in (base, runner.home, runner.cwd):
             os.chown(path, 65534, 65534)
+        built = pathlib.Path(os.environ["KIVXML_MODULE_DIR"])
+        for part in [built / "kivxml.py", *built.glob("_kivxml*.so")]:
+            shutil.copy(part, module)
+        monkeypatch.setenv("KIVXML_MODULE_DIR", str(module))
         runner.prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
     yield runner
     for root, dirs, _ in os.walk(base):
         for name in dirs:
             os.chmod(os.path.join(root, name), 0o755)
     shutil.rmtree(base, ignore_errors=True)
+    shutil.rmtree(module, ignore_errors=True)
 
 
 def test_permissions(nobody_py):
