@@ -284,8 +284,11 @@ class Builder:
             r = k.design_getRoute(d, route_name)
             for bus in items(k, k.route_get_busses(r)):
                 b = k.design_getBus(d, bus)
-                self.call(f"synchronisation of {ch} on {bus}",
-                          k.bus_setSyncType(b, ch, self.r.get("sync", k.KIV_CH_TYPE_INT)))
+                status = k.bus_setSyncType(b, ch, self.r.get("sync", k.KIV_CH_TYPE_INT))
+                # A shared-memory FIFO between two masters has no
+                # synchronisation entry on its bus.
+                if status != k.KIV_ERROR_NOEXIST_SYNCENTRY or k.design_get_sync_enabled(d, ch):
+                    self.call(f"synchronisation of {ch} on {bus}", status)
                 self.call(f"packets of {ch} on {bus}", k.bus_setPacketization(b, ch, "COMPILE_TIME"))
                 self.call(f"packet size of {ch} on {bus}", k.bus_setPacketSize(b, ch, "8"))
 

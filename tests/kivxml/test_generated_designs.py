@@ -7,9 +7,10 @@ its far interface slave, master and slave, or master of a slave PE);
 memory channels writing, reading (the reading route runs from the memory's
 PE to the process's), both, and to the PE's own memory; FIFO channels held
 locally, in the writer's or the reader's PE (served by a FIFO manager), in
-a shared memory and in a transducer; processor and hardware PEs. Each model
-must run to its end with every transfer intact (module_designs.py writes
-the process C)."""
+a shared memory (with and without an address entry for it) and in a
+transducer; processor and hardware PEs. Each model must run to its end
+with every transfer intact (module_designs.py writes the process C). The
+designs no model can serve are refused by the platform check."""
 import concurrent.futures
 import os
 
@@ -20,6 +21,7 @@ import module_designs
 ONE_BUS = ([("M", "S", "b1")], ["b1"], [])
 MASTER_SLAVE = [("P", "M", "b1"), ("Q", "S", "b1")]
 BOTH_WAYS = [("P", "MS", "b1"), ("Q", "MS", "b1")]
+BOTH_MASTERS = [("P", "M", "b1"), ("Q", "M", "b1")]
 # Two buses joined by the transducer t, slave on both, the PEs masters.
 THROUGH_T = ([("P", "M", "b1"), ("M", "S", "b1"), ("t", "S", "b1"), ("t", "S", "b2"),
               ("Q", "M", "b2")], ["b1", "b2"], ["t"])
@@ -45,6 +47,9 @@ CASES = {
     "fifo_writer_pe": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "Q.b", 1, 0)]),
     "fifo_reader_pe": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 2, 0)]),
     "fifo_shared_memory": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 3, 0)]),
+    # No address entry on the bus between two masters: the FIFO lies at the
+    # start of the memory's window.
+    "fifo_shared_memory_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 3, 0)]),
     "tx_p2p": ("hw", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
     "tx_p2p_named": ("hw", "hw", THROUGH_T,
                      [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", ("named", ["b1", "b2"], ["t"]))]),
@@ -60,9 +65,19 @@ CASES = {
                                           ("mem", "m", "P.a", "M.main_mem", "WR", 0)]),
 }
 
+# Designs the platform check refuses, with the line it gives: a FIFO in the
+# writer's or the reader's PE, between two masters, whose FIFO manager no
+# transfer can reach.
+REFUSED = {
+    "fifo_writer_pe_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 1, 0)],
+                               "FIFO manager cannot be reached in: f in bus: b1 (both PEs are masters)"),
+    "fifo_reader_pe_masters": ("cpu", "hw", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 2, 0)],
+                               "FIFO manager cannot be reached in: f in bus: b1 (both PEs are masters)"),
+}
+
 
 def recipe(name):
-    p, q, conns, channels = CASES[name]
+    p, q, conns, channels = CASES[name] if name in CASES else REFUSED[name][:4]
     if isinstance(conns, tuple):
         conns, buses, txs = conns
     else:
@@ -82,7 +97,7 @@ def outcomes(tmp_path_factory):
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
         runs = {name: pool.submit(module_designs.generate, recipe(name), str(work / name),
                                   os.environ["KIV_DORVIK"], os.environ["KIV_DB"], True, module_env)
-                for name in CASES}
+                for name in list(CASES) + list(REFUSED)}
         return {name: run.result() for name, run in runs.items()}
 
 
@@ -99,3 +114,9 @@ def test_checked_design_generates_builds_and_runs(outcomes, name):
     assert transfers and all(not line.endswith(" wrong") or line.endswith(": 0 wrong")
                              for line in transfers), printed
     assert "refused" not in printed, printed
+
+
+@pytest.mark.parametrize("name", REFUSED)
+def test_check_refuses_design_no_model_can_serve(outcomes, name):
+    step, printed = outcomes[name]
+    assert (step, printed) == ("check", REFUSED[name][4])

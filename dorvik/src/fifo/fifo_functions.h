@@ -34,6 +34,13 @@ bool memory_window(vyt::bus* bus, const char* mem, unsigned long& low, unsigned 
 // NULL when no bus places it.
 vyt::bus* fifo_entry_bus(vyt::design* des, const char* fifo, unsigned long& low);
 
+// Where a FIFO's window starts and the bus it is reached over: its entry in
+// an address table when a bus places it (fifo_entry_bus); else, for a FIFO
+// in a shared memory between two masters, whose route writes no address
+// entry, the start of the memory's window, behind the memory's earlier
+// FIFOs that no entry places (in design order). NULL when neither holds.
+vyt::bus* shared_fifo_place(vyt::design* des, vyt::chfifo* fifo, unsigned long& low);
+
 class FifoFunctions {
  public:
   FifoFunctions(generator& gen, vyt::design* des, ChannelFunctions& blocks,

@@ -1,9 +1,11 @@
 // "incs/tlm.h": for every FIFO channel its data size, data bounds, read and
-// write events and, when a bus's address table places it, the addresses of
-// its lock byte, start word, end word and data area in a shared memory.
+// write events and, when a bus's address table places it or it lies in a
+// shared memory, the addresses of its lock byte, start word, end word and
+// data area there.
 #include <cstdlib>
 
 #include "diagnostics.h"
+#include "fifo/fifo_functions.h"
 #include "generator.h"
 
 namespace {
@@ -54,7 +56,9 @@ sc_event $ch$_write_event;
   }
   for (int i = 0; vyt::chfifo* fifo = mydesign->get_chfifo_idx(i); ++i) {
     unsigned long low = 0;
-    if (!fifo_low_address(mydesign, fifo->get_name(), low)) continue;
+    if (!fifo_low_address(mydesign, fifo->get_name(), low) &&
+        dorvik::shared_fifo_place(mydesign, fifo, low) == nullptr)
+      continue;
     p.emit(R"(#define ADDR_$ch$_fifo_testandset	(unsigned int)	$lock$
 #define ADDR_$ch$_fifo_start	(unsigned int)	$start$
 #define ADDR_$ch$_fifo_end	(unsigned int)	$end$

@@ -55,13 +55,57 @@ vyt::bus* fifo_entry_bus(vyt::design* des, const char* fifo, unsigned long& low)
   return found;
 }
 
+namespace {
+
+// The bus of the first connection of the PE holding memory `mem`, as the
+// model reaches the memory; NULL when no PE holds it or that PE has none.
+vyt::bus* memory_bus(vyt::design* des, const char* mem) {
+  for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p) {
+    bool holds = false;
+    for (int m = 0; vyt::memory* memory = pe->get_memory_idx(m); ++m)
+      holds = holds || generator::equal(memory->get_name(), mem);
+    if (!holds) continue;
+    for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c)
+      if (generator::equal(conn->get_pe(), pe->get_name())) return bus_called(des, conn->get_bus());
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool unplaced_shared_fifo(vyt::design* des, vyt::chfifo* fifo) {
+  unsigned long ignored = 0;
+  return generator::equal(fifo->get_implementation(), "SM") && fifo->get_memory_id() != nullptr &&
+         fifo_entry_bus(des, fifo->get_name(), ignored) == nullptr;
+}
+
+}  // namespace
+
+vyt::bus* shared_fifo_place(vyt::design* des, vyt::chfifo* fifo, unsigned long& low) {
+  if (vyt::bus* bus = fifo_entry_bus(des, fifo->get_name(), low)) return bus;
+  if (!unplaced_shared_fifo(des, fifo)) return nullptr;
+  const char* mem = fifo->get_memory_id();
+  vyt::bus* bus = memory_bus(des, mem);
+  unsigned long mem_low = 0, mem_high = 0;
+  if (!memory_window(bus, mem, mem_low, mem_high)) return nullptr;
+  // The FIFOs of the memory that no entry places lie one after the other
+  // from the start of its window, in design order.
+  low = mem_low;
+  for (int i = 0; vyt::chfifo* before = des->get_chfifo_idx(i); ++i) {
+    if (before == fifo) return bus;
+    if (unplaced_shared_fifo(des, before) && generator::equal(before->get_memory_id(), mem) &&
+        before->get_fifo_size() != nullptr)
+      low += std::strtoul(before->get_fifo_size(), nullptr, 10);
+  }
+  return bus;
+}
+
 void emit_fifo_control_clears(Printer& p, generator& gen, vyt::design* des, vyt::memory* mem) {
   for (int i = 0; vyt::chfifo* fifo = des->get_chfifo_idx(i); ++i) {
     if (!generator::equal(fifo->get_memory_id(), mem->get_name())) continue;
     const char* bus_name = gen.get_bus(des, mem->get_name());
     unsigned long low = 0, high = 0, fifo_low = 0;
     if (bus_name == nullptr || !memory_window(bus_called(des, bus_name), mem->get_name(), low, high) ||
-        fifo_entry_bus(des, fifo->get_name(), fifo_low) == nullptr)
+        shared_fifo_place(des, fifo, fifo_low) == nullptr)
       continue;
     p.emit("\t\tmemset($mem$+$offset$,0,9);\n",
            {{"mem", mem->get_name()}, {"offset", std::to_string(fifo_low - low)}});

@@ -225,7 +225,7 @@ class FifoRules {
     if (!memory_window(bus, mem, low, high))
       return problem("memory_id",
                      std::string("the memory ") + mem + " has no entry on bus " + served.first);
-    vyt::bus* entry_bus = fifo_entry_bus(des_, fifo->get_name(), fifo_low);
+    vyt::bus* entry_bus = shared_fifo_place(des_, fifo, fifo_low);
     if (entry_bus == nullptr) return problem("name", "no FIFO entry in an address table");
     if (entry_bus != bus)
       return problem("name", std::string("its FIFO entry lies on bus ") + entry_bus->get_name() +

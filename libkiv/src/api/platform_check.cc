@@ -226,10 +226,10 @@ void check_custom_hardware(findings& f) {
 }
 
 // What the generator needs beyond the rules above, each named in one
-// message: FIFO address entries with an address, C files for every process
-// (a FIFO manager's body is generated), memory sizes it can read, channel
-// functions and element names that can be identifiers of the generated
-// model.
+// message: FIFO address entries with an address, FIFO managers a transfer
+// can reach, C files for every process (a FIFO manager's body is
+// generated), memory sizes it can read, channel functions and element names
+// that can be identifiers of the generated model.
 
 void note(findings& f, const std::string& text) {
   f.handler->writeMsg(text.c_str());
@@ -246,6 +246,41 @@ void check_fifo_addresses(findings& f) {
       if (entry->get_lowaddr() == nullptr || entry->get_lowaddr()[0] == '\0') {
         note(f, "FIFO address not set in: " + text_of(entry->get_name()) + " in bus: " +
                     text_of(bus->get_name()));
+      }
+    }
+  }
+}
+
+// The role of the PE's first connection to the bus; null when it has none.
+const char* role_on_bus(findings& f, const char* pe_name, const char* bus_name) {
+  for (int i = 0; vyt::conn* c = f.tree->get_conn_idx(i); ++i) {
+    if (same(c->get_pe(), pe_name) && same(c->get_bus(), bus_name)) return c->get_perole();
+  }
+  return nullptr;
+}
+
+// A FIFO kept in the writer's or the reader's PE is served across its bus by
+// a FIFO manager, which needs one of the two PEs to be a slave there: between
+// two masters (or two slaves) the route gets no synchronisation and no
+// address entry, and no transfer can reach the manager.
+void check_fifo_managers(findings& f) {
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) {
+    if (!same(ch->get_implementation(), "WRITER_PE") && !same(ch->get_implementation(), "READER_PE")) {
+      continue;
+    }
+    for (int j = 0; vyt::route* r = f.tree->get_route_idx(j); ++j) {
+      if (!same(r->get_name(), ch->get_route()) || r->get_busses() == nullptr ||
+          has_blank(r->get_busses()) || (r->get_txs() != nullptr && r->get_txs()[0] != '\0')) {
+        continue;
+      }
+      const char* source = role_on_bus(f, r->get_srcpe(), r->get_busses());
+      const char* destination = role_on_bus(f, r->get_destpe(), r->get_busses());
+      const bool both_masters = same(source, "M") && same(destination, "M");
+      const bool both_slaves = same(source, "S") && same(destination, "S");
+      if (both_masters || both_slaves) {
+        note(f, "FIFO manager cannot be reached in: " + text_of(ch->get_name()) + " in bus: " +
+                    text_of(r->get_busses()) +
+                    (both_masters ? " (both PEs are masters)" : " (both PEs are slaves)"));
       }
     }
   }
@@ -392,6 +427,7 @@ int design::checkPlatform(int modeltype) {
     check_custom_hardware(f);
   }
   check_fifo_addresses(f);
+  check_fifo_managers(f);
   check_processes_and_memories(f);
   check_functions(f);
   check_channel_functions(f);
