@@ -4,10 +4,15 @@ and route the route searches offer (tests/kivxml/module_designs.py builds
 each), and the channels between a processor and a hardware PE on one bus
 again with each bus policy, synchronisation type and RTOS policy the
 module's constants offer; runs checkPlatform, saves, runs dorvik; with
---make also builds and runs every model. Prints one line per design that
-fails a step and the counts.
+--make also builds and runs every model. With --install PREFIX (an
+installation: velmar, dorvik, the LLVM tools, the RTOS model) the designs
+with a processor that pass the timed check as well take the timed road:
+velmar estimates them and builds the timed model, which runs; the seconds
+velmar takes are summed. Prints one line per design that fails a step and
+the counts.
 
-    api_generate_bench.py --dorvik DORVIK --db DB_ROOT [--make] [-j N] [--keep DIR]
+    api_generate_bench.py --dorvik DORVIK --db DB_ROOT [--make] [--install PREFIX]
+                          [-j N] [--keep DIR]
 
 The module comes from PYTHONPATH. Not run in CI: it builds many models.
 """
@@ -15,8 +20,10 @@ import argparse
 import concurrent.futures
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "kivxml"))
@@ -114,11 +121,60 @@ def recipes(k):
                         yield dict(base, name=f"{name}_{setting}", **keys)
 
 
+def timed_road(recipe, directory, prefix, db):
+    """velmar on the saved design of a recipe with a processor whose timed
+    check passed, then the timed model's run. Returns (step, detail,
+    seconds velmar took): step "ok", "velmar" or "timed_run", or None when
+    the design does not take the road (no processor, or the timed check
+    refuses it: the detail says what it found)."""
+    if not any(kind == "cpu" for _, kind in recipe["pes"]):
+        return None, "", 0.0
+    with open(os.path.join(directory, "timed_check.txt")) as f:
+        found = f.read().strip()
+    if found:
+        return None, found, 0.0
+    name = recipe["name"]
+    libs = "/usr/lib/" + subprocess.run(["gcc", "-print-multiarch"], capture_output=True,
+                                        text=True, check=True).stdout.strip()
+    env = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
+               KIV_DB_ROOT=db, KIV_PROJECT_ROOT=prefix, KIV_SYSTEMC="/usr",
+               KIV_SYSTEMC_INCS="/usr/include", KIV_SYSTEMC_LIBS=libs)
+    log = os.path.join(directory, "velmar.log")
+    start = time.monotonic()
+    with open(log, "w") as out:
+        status = subprocess.run([os.path.join(prefix, "bin", "velmar"), name + ".vyt"],
+                                cwd=directory, env=env, stdout=out,
+                                stderr=subprocess.STDOUT).returncode
+    seconds = time.monotonic() - start
+    if status != 0:
+        return "velmar", open(log).read()[-3000:], seconds
+    env = dict(os.environ, SYSTEMC_DISABLE_COPYRIGHT_MESSAGE="1")
+    status = module_designs.run(["./tlm"], os.path.join(directory, name + "_timed_TLM"),
+                                os.path.join(directory, "timed_run.log"), timeout=300)
+    if status != 0:
+        return "timed_run", f"status {status}: " + open(
+            os.path.join(directory, "timed_run.log")).read()[-2000:], seconds
+    return "ok", "", seconds
+
+
+def both_roads(recipe, directory, dorvik, db, make, prefix):
+    """The functional road of module_designs.generate, then, with prefix and
+    a functional road that passed, the timed road."""
+    step, detail = module_designs.generate(recipe, directory, dorvik, db, make)
+    if step != "ok" or prefix is None:
+        return step, detail, None, 0.0
+    timed_step, timed_detail, seconds = timed_road(recipe, directory, prefix, db)
+    if timed_step not in (None, "ok"):
+        return timed_step, timed_detail, timed_step, seconds
+    return step, detail, timed_step if timed_step else ("timed_check" if timed_detail else None), seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--dorvik", required=True)
     parser.add_argument("--db", required=True)
     parser.add_argument("--make", action="store_true", help="also build and run every model")
+    parser.add_argument("--install", help="an installation prefix: the timed road through velmar")
     parser.add_argument("-j", type=int, default=2)
     parser.add_argument("--keep", help="work in this directory and keep it")
     parser.add_argument("--only", help="only designs whose name holds this text")
@@ -128,13 +184,20 @@ def main():
     import _kivxml as k
     todo = [r for r in recipes(k) if args.only is None or args.only in r["name"]]
     counts = {}
+    timed = {}
+    velmar_seconds = 0.0
+    prefix = os.path.abspath(args.install) if args.install else None
     with concurrent.futures.ThreadPoolExecutor(args.j) as pool:
-        runs = {pool.submit(module_designs.generate, r, os.path.join(work, r["name"]),
-                            os.path.abspath(args.dorvik), os.path.abspath(args.db), args.make):
+        runs = {pool.submit(both_roads, r, os.path.join(work, r["name"]),
+                            os.path.abspath(args.dorvik), os.path.abspath(args.db), args.make,
+                            prefix):
                 r["name"] for r in todo}
         for done in concurrent.futures.as_completed(runs):
-            step, detail = done.result()
+            step, detail, timed_step, seconds = done.result()
             counts[step] = counts.get(step, 0) + 1
+            if timed_step is not None:
+                timed[timed_step] = timed.get(timed_step, 0) + 1
+            velmar_seconds += seconds
             if step != "ok":
                 print(f"{runs[done]}: {step}: {detail.strip().splitlines()[0] if detail.strip() else ''}")
                 for line in detail.strip().splitlines()[1:6]:
@@ -145,9 +208,17 @@ def main():
           + (f", {counts.get('make', 0)} fail to build, {counts.get('run', 0)} fail to run"
              if args.make else "")
           + f"; {counts.get('check', 0)} refused by the check, {counts.get('build', 0)} not built")
+    if prefix is not None:
+        taken = timed.get("ok", 0) + timed.get("velmar", 0) + timed.get("timed_run", 0)
+        print(f"timed road: {taken} designs with a processor pass the timed check, "
+              f"{timed.get('velmar', 0)} of them refused by velmar, "
+              f"{timed.get('timed_run', 0)} fail to run; {timed.get('timed_check', 0)} "
+              f"refused by the timed check; velmar took {velmar_seconds:.1f} s in all"
+              + (f", {velmar_seconds / taken:.1f} s a design" if taken else ""))
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if counts.get("dorvik", 0) or counts.get("make", 0) or counts.get("run", 0) else 0
+    failed = ("dorvik", "make", "run", "velmar", "timed_run")
+    return 1 if any(counts.get(step, 0) for step in failed) else 0
 
 
 if __name__ == "__main__":

@@ -315,21 +315,23 @@ class Builder:
 
 def build(k, recipe, directory):
     """Builds, checks and saves the recipe's design in directory. Returns
-    (check result, check messages, None) or (None, [], the failed step)."""
+    (check result, check messages, None, timed check messages) or (None,
+    [], the failed step, [])."""
     b = Builder(k, recipe, directory)
     try:
         b.platform()
         b.channels()
         b.sources()
     except Failed as failure:
-        return None, [], str(failure)
+        return None, [], str(failure), []
+    timed = b.messages() if k.design_checkPlatform(b.d, k.KIV_TLM_TIMED) else []
     result = k.design_checkPlatform(b.d, k.KIV_TLM_UNTIMED)
     found = b.messages() if result else []
     path = os.path.join(directory, recipe["name"] + ".vyt")
     saved = k.design_saveToDisk(b.d, path)
     if saved != 0:
-        return result, found, f"save: {saved} {b.messages()}"
-    return result, found, None
+        return result, found, f"save: {saved} {b.messages()}", timed
+    return result, found, None, timed
 
 
 def run(argv, cwd, log, timeout=None):
@@ -364,7 +366,10 @@ def generate(recipe, directory, dorvik, db, make=False, module_env=None):
                            env=env, capture_output=True, text=True, timeout=600)
     if built.returncode != 0:
         return "build", built.stdout + built.stderr
-    result, found, failed = json.loads(built.stdout.splitlines()[-1])
+    result, found, failed, timed = json.loads(built.stdout.splitlines()[-1])
+    # What the timed check found, for a timed road after this one.
+    with open(os.path.join(directory, "timed_check.txt"), "w") as f:
+        f.write("".join(line + "\n" for line in timed))
     if failed:
         return "build", failed
     if result != 0:
