@@ -469,7 +469,8 @@ TEST_F(VelmarRun, RefusedDesigns) {
       {"PE without type and category", design_of("<PE name = \"cpu0\"></PE>\n"),
        "processing element's type cannot be null\n"},
       {"PE type without a model",
-       design_of("<PE name = \"hw\" category = \"PROCESSOR\" type = \"HWACC\"></PE>\n"),
+       design_of("<PE name = \"hw\" category = \"PROCESSOR\" type = \"HWACC\"><LEAF name = \"p\">"
+                 "</LEAF></PE>\n"),
        "Invalid DB filename for pum\nPUM is not available\nCategory is PROCESSOR\nType is "
        "HWACC\nDB for pum is \nERROR: PE \"hw\", attribute type: no processing-unit model of "
        "category PROCESSOR and type \"HWACC\" in the component database\n"},

@@ -57,7 +57,10 @@ void CompEst::init_id_table() {
 
 void CompEst::do_annotation() {
   // Every block's segments are within the limits before any is estimated.
+  // A PE without processes (a memory, an idle processor) has nothing to
+  // estimate and needs no processing-unit model.
   for (const std::unique_ptr<ProcUnit>& unit : _procUnits) {
+    if (unit->processes().empty()) continue;
     ProcUnitModel* model =
         _procModels.load_pum(unit->get_category(), unit->get_type(), *unit->get_name());
     for (const std::unique_ptr<ProcSrcs>& process : unit->processes())
@@ -67,6 +70,7 @@ void CompEst::do_annotation() {
   for (const std::unique_ptr<ProcUnit>& unit : _procUnits) {
     const std::string& peName = *unit->get_name();
     std::cout << "In Processing Element :: " << peName << '\n';
+    if (unit->processes().empty()) continue;
     ProcUnitModel* model = _procModels.get_pum(unit->get_category(), unit->get_type());
     if (model == nullptr) end_run("pum cannot be NULL");
     model->setup_proc_unit_conf(unit->get_pe(), idTab->qry_pe_bus_id(peName));
