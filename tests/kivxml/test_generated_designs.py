@@ -120,3 +120,28 @@ def test_checked_design_generates_builds_and_runs(outcomes, name):
 def test_check_refuses_design_no_model_can_serve(outcomes, name):
     step, printed = outcomes[name]
     assert (step, printed) == ("check", REFUSED[name][4])
+
+
+def test_timed_check_names_a_fifo_manager_on_a_processor(tmp_path):
+    """A FIFO held in the writer's PE, a processor: the timed model has no
+    place for its FIFO manager, and the timed check says so (the untimed one
+    does not)."""
+    import json
+    import subprocess
+    import sys
+    recipe = {"name": "fifo_manager_on_cpu", "pes": [("P", "cpu"), ("Q", "hw"), ("M", "mem")],
+              "buses": ["b1"], "txs": [], "conns": MASTER_SLAVE + ONE_BUS[0],
+              "channels": [("fifo", "f", "P.a", "Q.b", 1, 0)]}
+    script = ("import json, sys; sys.path.insert(0, %r); import module_designs, _kivxml as k\n"
+              "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
+              % (os.path.dirname(os.path.abspath(module_designs.__file__)), str(tmp_path)))
+    env = dict(os.environ, HOME=str(tmp_path), PYTHONPATH=os.environ["KIVXML_MODULE_DIR"],
+               PYTHONDONTWRITEBYTECODE="1")
+    if os.environ.get("KIVXML_PRELOAD"):
+        env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
+    built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=tmp_path,
+                           env=env, capture_output=True, text=True, timeout=600)
+    assert built.returncode == 0, built.stdout + built.stderr
+    result, found, failed, timed = json.loads(built.stdout.splitlines()[-1])
+    assert (result, failed) == (0, None), (found, failed)
+    assert timed == ["FIFO manager on a processor has no place in the timed model: f on PE: P"]

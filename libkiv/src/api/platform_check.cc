@@ -286,6 +286,26 @@ void check_fifo_managers(findings& f) {
   }
 }
 
+// In a timed model a processor's processes are RTOS tasks, and a FIFO
+// manager, which the generator writes as a process module of its own, has
+// no place on a processor.
+void check_fifo_managers_on_processors(findings& f) {
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) {
+    if ((!same(ch->get_implementation(), "WRITER_PE") && !same(ch->get_implementation(), "READER_PE")) ||
+        ch->get_fifo_manager() == nullptr) {
+      continue;
+    }
+    for (int j = 0; vyt::pe* element = f.tree->get_pe_idx(j); ++j) {
+      for (int k = 0; vyt::leaf* leaf = element->get_leaf_idx(k); ++k) {
+        if (same(leaf->get_name(), ch->get_fifo_manager()) && same(element->get_category(), "PROCESSOR")) {
+          note(f, "FIFO manager on a processor has no place in the timed model: " + text_of(ch->get_name()) +
+                      " on PE: " + text_of(element->get_name()));
+        }
+      }
+    }
+  }
+}
+
 // A size as the generator reads it: decimal, or 0x and hexadecimal digits,
 // below 2^32.
 bool readable_size(const char* text) {
@@ -428,6 +448,7 @@ int design::checkPlatform(int modeltype) {
   }
   check_fifo_addresses(f);
   check_fifo_managers(f);
+  if (modeltype == KIV_TLM_TIMED) check_fifo_managers_on_processors(f);
   check_processes_and_memories(f);
   check_functions(f);
   check_channel_functions(f);
