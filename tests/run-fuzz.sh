@@ -16,7 +16,8 @@
 #   tests/run-fuzz.sh --explore SECONDS
 # runs each campaign for SECONDS from a seed of the clock; what it finds is
 # fixed and its design then added to tests/fuzz/corpus/dorvik_validate.
-#   FUZZ_RUNS     runs of each campaign (default 20000; 0 skips the campaigns)
+#   FUZZ_RUNS     runs of each campaign (default 20000, and 2000 for dorvik's
+#                 validation pass; 0 skips the campaigns)
 #   FUZZ_SEED     seed of each campaign (default 1)
 #   BUILD_SAMPLE  accepted designs of the campaign built and run (default 8)
 #   WALK_SEEDS    first seed and count of the random walk (default 1:40)
@@ -38,6 +39,13 @@ elif [ "$#" -eq 0 ]; then
   campaign=()
   [ "$runs" -gt 0 ] && campaign=(-seed="${FUZZ_SEED:-1}" -runs="$runs")
   what="$runs runs from seed ${FUZZ_SEED:-1}"
+  # dorvik's validation pass is some hundred times slower a run than a
+  # reader: its campaign makes fewer runs, unless FUZZ_RUNS says otherwise.
+  if [ -z "${FUZZ_RUNS:-}" ]; then
+    validate_runs=2000
+  else
+    validate_runs=$runs
+  fi
 else
   echo "usage: tests/run-fuzz.sh [--explore SECONDS]" >&2
   exit 2
@@ -71,10 +79,16 @@ for target in "${!seeds[@]}"; do
   fuzzer="$build/tests/fuzz/$target"
   echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"
   "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -runs=0 "$corpus"
-  if [ "${#campaign[@]}" -gt 0 ]; then
-    echo "== $target: fuzzing, $what"
+  this_campaign=("${campaign[@]}")
+  this_what=$what
+  if [ "${#campaign[@]}" -gt 0 ] && [ "$target" = dorvik_validate_fuzz ] && [ -n "${validate_runs:-}" ]; then
+    this_campaign=(-seed="${FUZZ_SEED:-1}" -runs="$validate_runs")
+    this_what="$validate_runs runs from seed ${FUZZ_SEED:-1}"
+  fi
+  if [ "${#this_campaign[@]}" -gt 0 ]; then
+    echo "== $target: fuzzing, $this_what"
     log=$(mktemp)
-    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" "${campaign[@]}" \
+    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" "${this_campaign[@]}" \
       -print_final_stats=1 "$corpus" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
     tail -n 3 "$log"
     rm -f "$log"
