@@ -61,6 +61,11 @@ class Run:
                         KIV_PROJECT_ROOT=str(root), SYSTEMC_DISABLE_COPYRIGHT_MESSAGE="1",
                         PATH=f"{os.path.abspath(self.standins)}:{pathlib.Path(self.dorvik).parent}:"
                              f"{os.environ['PATH']}")
+        # A sanitized build's RTOS library needs models built with the same
+        # flags; definitions in MAKEFLAGS win over the Makefile's own.
+        flags = os.environ.get("SANITIZE_FLAGS")
+        if flags:
+            self.env["MAKEFLAGS"] = f"CC=gcc\\ {flags} CXX=g++\\ {flags}"
         self.failures = []
 
     def case_dir(self, tag, text=None, sources=None):
