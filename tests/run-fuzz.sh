@@ -10,9 +10,10 @@
 # accepts must build and run. Then runs the design API's random walk over
 # the Python module (in the plain build) with many seeds and steps.
 #
-# What the suite runs is the same on every run: each campaign starts from a
-# fixed seed and makes a fixed number of runs, so a commit passes or fails
-# whatever the machine. Exploring is a separate command:
+# What the suite runs is the same campaign on every run: each starts from a
+# fixed seed, with its seed inputs in the order of their names, and makes a
+# fixed number of runs (only a mutation that takes its bytes from a compared
+# address can differ between two runs). Exploring is a separate command:
 #   tests/run-fuzz.sh --explore SECONDS
 # runs each campaign for SECONDS from a seed of the clock; what it finds is
 # fixed and its design then added to tests/fuzz/corpus/dorvik_validate.
@@ -72,13 +73,19 @@ trap 'rm -rf "$validated"
       if [ -n "$(ls -A "$artifacts")" ]; then echo "fuzzing: failing inputs in $artifacts" >&2;
       else rmdir "$artifacts"; fi' EXIT
 for target in "${!seeds[@]}"; do
-  corpus=$(mktemp -d)
+  # The seeds are handed over as a list in the order of their names: a
+  # directory would hand them over in the order the file system lists
+  # them, which differs between machines, and so would the campaign.
+  seed_list=$(mktemp)
   for dir in ${seeds[$target]}; do
-    find "$dir" -maxdepth 1 -type f -exec cp {} "$corpus" \;
-  done
+    find "$dir" -maxdepth 1 -type f
+  done | LC_ALL=C sort | paste -sd, - >"$seed_list"
+  # The campaign's finds.
+  corpus=$(mktemp -d)
   fuzzer="$build/tests/fuzz/$target"
-  echo "== $target: replaying $(ls "$corpus" | wc -l) seeds"
-  "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -runs=0 "$corpus"
+  echo "== $target: replaying $(tr , '\n' <"$seed_list" | wc -l) seeds"
+  "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" -runs=0 \
+    -seed_inputs=@"$seed_list" "$corpus"
   this_campaign=("${campaign[@]}")
   this_what=$what
   if [ "${#campaign[@]}" -gt 0 ] && [ "$target" = dorvik_validate_fuzz ] && [ -n "${validate_runs:-}" ]; then
@@ -89,17 +96,18 @@ for target in "${!seeds[@]}"; do
     echo "== $target: fuzzing, $this_what"
     log=$(mktemp)
     "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" "${this_campaign[@]}" \
-      -print_final_stats=1 "$corpus" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; exit 1; }
+      -seed_inputs=@"$seed_list" -print_final_stats=1 "$corpus" >"$log" 2>&1 ||
+      { cat "$log" >&2; rm -f "$log"; exit 1; }
     tail -n 3 "$log"
     rm -f "$log"
   fi
   if [ "$target" = dorvik_validate_fuzz ]; then
     # The kept corpus and the campaign's finds, named by their hash; the
     # shipped seeds are built by the tests already.
-    find "$corpus" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' \
-      -exec cp {} "$validated" \;
+    find "$here/tests/fuzz/corpus/dorvik_validate" "$corpus" -maxdepth 1 -type f \
+      -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$validated" \;
   fi
-  rm -rf "$corpus"
+  rm -rf "$corpus" "$seed_list"
 done
 plain=${KIV_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$plain" >/dev/null

@@ -937,6 +937,15 @@ const RefusedChange kRefused[] = {
     {"a FIFO without its packet entry on a bus it crosses", "fifotx.vyt",
      "<PKTENTRY chname = \"f_t\" pktsizing = \"COMPILE_TIME\" pktsize = \"8\"/>", "",
      "ERROR: CHFIFO \"f_t\", attribute name: no packet size entry on bus b"},
+    {"a transducer FIFO whose writer's entry has no synchronisation type", "fifotx.vyt",
+     "resettor = \"w\" type = \"INTERRUPT\"", "resettor = \"w\" type = \"BUSY\"",
+     "ERROR: CHFIFO \"f_t\", attribute route: its synchronisation entry on bus b has type BUSY, "
+     "not INTERRUPT or POLLING"},
+    {"a transducer FIFO whose reader's entry names another channel", "fifotx.vyt",
+     "<SYNCENTRY chname = \"f_t\" initiator = \"i1\"",
+     "<SYNCENTRY chname = \"g_t\" initiator = \"i1\"",
+     "ERROR: CHFIFO \"f_t\", attribute route: no synchronisation entry of type INTERRUPT or "
+     "POLLING names it on bus c"},
     {"a PE without name holding a managed FIFO's writer", "fifos.vyt",
      "<PE name = \"HW1\" category", "<PE category",
      "ERROR: PE 1 in DESIGN \"fifos\", attribute name: missing"},
@@ -1101,6 +1110,38 @@ TEST_F(DorvikRun, RefusalsAreOneLineEach) {
     EXPECT_EQ(outcome.out,
               "Initializing\nGenerating functional TLM with no timing annotation\n"
               "Path to SystemC libraries = /usr\n" + std::string(c.line) + "\n");
+    fs::remove_all(work);
+  }
+}
+
+// The model directory is first made as ".<name>_functional_TLM.<pid>.XXXXXX":
+// the longest design name that fits a file name of 255 bytes is generated,
+// one more character is refused in one line, before anything is written.
+TEST_F(DorvikRun, DesignNameLengthIsBoundByTheModelDirectorysName) {
+  for (const std::size_t length : {std::size_t{224}, std::size_t{225}}) {
+    SCOPED_TRACE(length);
+    const std::string long_name(length, 'p');
+    std::string name;
+    const std::string to = "<DESIGN name = \"" + long_name + "\"";
+    const fs::path work =
+        changed_copy("pingpong/pingpong.vyt", "<DESIGN name = \"pingpong\"", to.c_str(), name);
+    fs::rename(work / "pingpong_srcs", work / (long_name + "_srcs"));
+    const Outcome outcome = run({name + ".vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}}, work);
+    if (length == 224) {
+      EXPECT_EQ(outcome.status, 0) << outcome.out;
+      EXPECT_TRUE(fs::is_directory(work / (long_name + "_functional_TLM")));
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_NE(outcome.out.find("\nERROR: DESIGN \"" + long_name +
+                                 "\", attribute name: longer than 224 characters: the model "
+                                 "directory's working name would pass the file system's limit "
+                                 "of 255\n"),
+                std::string::npos)
+          << outcome.out;
+      for (const fs::directory_entry& entry : fs::directory_iterator(work))
+        EXPECT_EQ(entry.path().filename().string().find("_TLM"), std::string::npos)
+            << entry.path();
+    }
     fs::remove_all(work);
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <string>
 
 #include "arguments.h"
 #include "diagnostics.h"
@@ -152,7 +153,18 @@ class DesignRules {
       problem(design_label_, "name", "missing");
     else if (!is_c_identifier(name))
       problem(design_label_, "name", "not a C identifier");
+    else if (std::strlen(name) > kLongestDesignName)
+      problem(design_label_, "name",
+              "longer than " + std::to_string(kLongestDesignName) +
+                  " characters: the model directory's working name would pass the file "
+                  "system's limit of 255");
   }
+
+  // The longest name whose model directory is made: the directory is first
+  // made as ".<name>_functional_TLM.<pid>.XXXXXX", a pid having up to 7
+  // digits, and a file name has at most 255 bytes.
+  static constexpr std::size_t kLongestDesignName =
+      255 - std::char_traits<char>::length("._functional_TLM.1234567.XXXXXX");
 
   void add_leaves(vyt::hier* hier, const std::string& label) {
     for (int l = 0; vyt::leaf* leaf = hier->get_leaf_idx(l); ++l)
@@ -232,6 +244,7 @@ class DesignRules {
         lines_.push_back(stars);
         lines_.push_back("DB Error: Bus category attribute missing.");
         lines_.push_back(stars);
+        problem(label, "category", "missing");
       }
       if (bus->get_type() == nullptr) problem(label, "type", "missing");
       for (int t = 0; vyt::addrtable* table = bus->get_addrtable_idx(t); ++t) {

@@ -273,6 +273,18 @@ class FifoRules {
         problem("route", "the transducer " + tx_name + " has no interface with a " + type +
                              " request for route " + route->get_name());
     }
+    // Each end synchronises with its transducer through the FIFO's entry on
+    // its bus: the writer's on the route's first bus, the reader's on its
+    // last.
+    const std::vector<std::string> buses = names_of(route->get_busses());
+    if (buses.empty()) return;
+    for (const std::string& end_bus : {buses.front(), buses.back()}) {
+      vyt::bus* bus = bus_of_name(des_, end_bus);
+      if (bus == nullptr) continue;
+      const std::string sync = sync_type_problem(gen_, bus, fifo->get_name());
+      if (!sync.empty()) problem("route", sync);
+      if (buses.size() == 1) break;
+    }
   }
 
   // Every FIFO manager serves one FIFO held in a PE.
