@@ -11,9 +11,10 @@
 # the Python module (in the plain build) with many seeds and steps.
 #
 # What the suite runs is the same campaign on every run: each starts from a
-# fixed seed, with its seed inputs in the order of their names, and makes a
-# fixed number of runs (only a mutation that takes its bytes from a compared
-# address can differ between two runs). Exploring is a separate command:
+# fixed seed, with its seed inputs in the order of their names, makes a
+# fixed number of runs, takes no mutation from compared values and runs
+# without address randomisation where the system allows. Exploring is a
+# separate command:
 #   tests/run-fuzz.sh --explore SECONDS
 # runs each campaign for SECONDS from a seed of the clock; what it finds is
 # fixed and its design then added to tests/fuzz/corpus/dorvik_validate.
@@ -35,10 +36,20 @@ if [ "${1:-}" = --explore ]; then
   }
   campaign=(-max_total_time="$2")
   what="for $2 s from a seed of the clock"
+  same_addresses=()
 elif [ "$#" -eq 0 ]; then
   runs=${FUZZ_RUNS:-20000}
   campaign=()
-  [ "$runs" -gt 0 ] && campaign=(-seed="${FUZZ_SEED:-1}" -runs="$runs")
+  # Without mutations taken from compared values, and with the addresses
+  # the same on every run, two runs of a target make the same campaign:
+  # compared addresses differ from run to run where they are randomised.
+  [ "$runs" -gt 0 ] && campaign=(-seed="${FUZZ_SEED:-1}" -runs="$runs" -use_cmp=0)
+  same_addresses=(setarch "$(uname -m)" -R)
+  if ! "${same_addresses[@]}" true 2>/dev/null; then
+    echo "fuzzing: this system does not let a program run without address randomisation;" \
+      "dorvik's validation campaign may differ a little between runs"
+    same_addresses=()
+  fi
   what="$runs runs from seed ${FUZZ_SEED:-1}"
   # dorvik's validation pass is some hundred times slower a run than a
   # reader: its campaign makes fewer runs, unless FUZZ_RUNS says otherwise.
@@ -89,14 +100,14 @@ for target in "${!seeds[@]}"; do
   this_campaign=("${campaign[@]}")
   this_what=$what
   if [ "${#campaign[@]}" -gt 0 ] && [ "$target" = dorvik_validate_fuzz ] && [ -n "${validate_runs:-}" ]; then
-    this_campaign=(-seed="${FUZZ_SEED:-1}" -runs="$validate_runs")
+    this_campaign=(-seed="${FUZZ_SEED:-1}" -runs="$validate_runs" -use_cmp=0)
     this_what="$validate_runs runs from seed ${FUZZ_SEED:-1}"
   fi
   if [ "${#this_campaign[@]}" -gt 0 ]; then
     echo "== $target: fuzzing, $this_what"
     log=$(mktemp)
-    "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" "${this_campaign[@]}" \
-      -seed_inputs=@"$seed_list" -print_final_stats=1 "$corpus" >"$log" 2>&1 ||
+    "${same_addresses[@]}" "$fuzzer" -close_fd_mask=2 -artifact_prefix="$artifacts/$target-" \
+      "${this_campaign[@]}" -seed_inputs=@"$seed_list" -print_final_stats=1 "$corpus" >"$log" 2>&1 ||
       { cat "$log" >&2; rm -f "$log"; exit 1; }
     tail -n 3 "$log"
     rm -f "$log"
