@@ -8,6 +8,7 @@
 // literally.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -116,6 +117,12 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
       if (generator::equal(leaf->get_category(), "FM")) continue;
       std::map<std::string, std::string> file_of;  // base name -> the file giving it
       for (const std::string& file : names_of(leaf->get_cfiles())) {
+        const std::size_t object = object_name(leaf->get_name(), file).size();
+        if (object > NAME_MAX)
+          lines.push_back(problem_line(
+              label, "cfiles",
+              "the file " + file + " compiles to an object named <process>.<base name>.o of " +
+                  std::to_string(object) + " bytes, past the file system's limit of 255"));
         auto [first, fresh] = file_of.emplace(base_name(file), file);
         if (!fresh)
           lines.push_back(problem_line(label, "cfiles",

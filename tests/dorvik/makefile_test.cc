@@ -239,6 +239,34 @@ TEST_F(MakefileTest, WhatUsersWriteBuilds) {
   EXPECT_NE(dynamic.out.find("[libx.so.1]"), std::string::npos) << dynamic.out;
 }
 
+// A C file compiles to <process>.<base name>.o in the model directory: an
+// object name of 255 bytes, the file system's limit, builds and runs; one
+// byte more is refused in one line before anything is written.
+TEST_F(MakefileTest, ObjectNamesFitTheFileSystem) {
+  for (const std::size_t base : {std::size_t{251}, std::size_t{252}}) {
+    SCOPED_TRACE(base);
+    fs::remove_all(dir_ / "m_srcs");
+    fs::remove_all(dir_ / "m_functional_TLM");
+    const std::string file = std::string(base, 'c') + ".c";
+    source("p/c_files/" + file,
+           "#include <stdio.h>\nvoid exit_simulation(void);\n"
+           "int p(void) { printf(\"p: ran\\n\"); fflush(stdout); exit_simulation(); return 0; }\n");
+    const Outcome outcome = dorvik(design_text(leaf("p", "cfiles = \"" + file + "\"")));
+    if (base == 251) {
+      ASSERT_EQ(outcome.status, 0) << outcome.out;
+      EXPECT_EQ(build_and_run(), "p: ran\n");
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_NE(outcome.out.find("\nERROR: LEAF \"p\", attribute cfiles: the file " + file +
+                                 " compiles to an object named <process>.<base name>.o of 256 "
+                                 "bytes, past the file system's limit of 255\n"),
+                std::string::npos)
+          << outcome.out;
+      EXPECT_FALSE(fs::exists(dir_ / "m_functional_TLM"));
+    }
+  }
+}
+
 // Paths from the environment go into the Makefile: one that make and the
 // shell would read is written so that they take it as it is, one the
 // Makefile cannot hold is refused.

@@ -22,7 +22,7 @@ cat >"$work/run/s.vyt" <<'V'
 </DESIGN>
 V
 # A compiler that notes its process id and waits: a signal it gets is noted
-# and ends it; without one it ends after a minute, so that a velmar that
+# and ends it; without one it ends after five minutes, so that a velmar that
 # passes nothing on ends as well and the test sees no signal noted.
 cat >"$work/bin/llvm-gcc" <<SH
 #!/bin/sh
@@ -30,7 +30,7 @@ for signal in TERM HUP INT; do
   trap "echo \$signal >'$work/compiler.signal'; kill \\\$waiting 2>/dev/null; exit 1" \$signal
 done
 echo \$\$ >"$work/compiler.pid"
-sleep 60 &
+sleep 300 &
 waiting=\$!
 wait \$waiting
 SH

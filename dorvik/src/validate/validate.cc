@@ -1,6 +1,7 @@
 #include "validate.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -164,7 +165,7 @@ class DesignRules {
   // made as ".<name>_functional_TLM.<pid>.XXXXXX", a pid having up to 7
   // digits, and a file name has at most 255 bytes.
   static constexpr std::size_t kLongestDesignName =
-      255 - std::char_traits<char>::length("._functional_TLM.1234567.XXXXXX");
+      NAME_MAX - std::char_traits<char>::length("._functional_TLM.1234567.XXXXXX");
 
   void add_leaves(vyt::hier* hier, const std::string& label) {
     for (int l = 0; vyt::leaf* leaf = hier->get_leaf_idx(l); ++l)

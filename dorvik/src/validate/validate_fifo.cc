@@ -276,14 +276,14 @@ class FifoRules {
     // Each end synchronises with its transducer through the FIFO's entry on
     // its bus: the writer's on the route's first bus, the reader's on its
     // last.
-    const std::vector<std::string> buses = names_of(route->get_busses());
-    if (buses.empty()) return;
-    for (const std::string& end_bus : {buses.front(), buses.back()}) {
+    std::vector<std::string> end_buses = names_of(route->get_busses());
+    if (end_buses.size() > 2) end_buses.erase(end_buses.begin() + 1, end_buses.end() - 1);
+    if (end_buses.size() == 2 && end_buses.front() == end_buses.back()) end_buses.pop_back();
+    for (const std::string& end_bus : end_buses) {
       vyt::bus* bus = bus_of_name(des_, end_bus);
       if (bus == nullptr) continue;
       const std::string sync = sync_type_problem(gen_, bus, fifo->get_name());
       if (!sync.empty()) problem("route", sync);
-      if (buses.size() == 1) break;
     }
   }
 
