@@ -62,8 +62,7 @@ void forget_pending() {
 void remove_pending_at_exit() {
   if (g_pending == nullptr) return;
   if (put_back_set_aside(g_aside, g_model)) {
-    std::error_code ignored;
-    fs::remove_all(g_pending, ignored);
+    remove_pending_directory(g_pending);
   } else {
     std::printf("The earlier model of %s is kept in %s\n", g_name.c_str(), g_aside);
   }
@@ -80,6 +79,39 @@ bool is_mount_point(const std::string& path, const std::string& parent) {
   struct stat own, above;
   return stat(path.c_str(), &own) == 0 && stat(parent.c_str(), &above) == 0 &&
          own.st_dev != above.st_dev;
+}
+
+// The device and mount of `path` itself (a link is not followed, a
+// mount point gives the mounted root's).
+bool mount_identity(const std::string& path, struct statx& info) {
+  return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+               STATX_BASIC_STATS | STATX_MNT_ID, &info) == 0;
+}
+
+bool on_other_mount(const struct statx& entry, const struct statx& top) {
+  if (entry.stx_dev_major != top.stx_dev_major || entry.stx_dev_minor != top.stx_dev_minor)
+    return true;
+  if ((entry.stx_mask & top.stx_mask & STATX_MNT_ID) != 0 && entry.stx_mnt_id != top.stx_mnt_id)
+    return true;
+  return (entry.stx_attributes_mask & entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// The first entry below the directory `top` (its path from there) that is
+// where another file system or mount is mounted; empty when there is none.
+std::string mount_inside(const std::string& top) {
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(top, error))) return "";
+  struct statx top_info;
+  if (!mount_identity(top, top_info)) return "";
+  for (fs::recursive_directory_iterator
+           it(top, fs::directory_options::skip_permission_denied, error),
+       end;
+       !error && it != end; it.increment(error)) {
+    struct statx info;
+    if (mount_identity(it->path().string(), info) && on_other_mount(info, top_info))
+      return it->path().lexically_relative(top).string();
+  }
+  return "";
 }
 
 ModelPlace locate(const std::string& name, bool follow_link) {
@@ -153,8 +185,7 @@ bool swap_without_exchange(const std::string& fresh) {
   // What an earlier try set aside goes back, or goes when the name holds a
   // model again.
   if (!put_back_set_aside(g_aside, g_model)) cannot_place(errno);
-  std::error_code ignored;
-  fs::remove_all(g_aside, ignored);
+  kiv::remove_tree_signal_safe(g_aside);
   if (std::rename(g_model, g_aside) != 0) {
     if (errno == ENOENT) return false;
     cannot_place(errno);
@@ -201,6 +232,13 @@ void restore_model_set_aside(const std::string& name, bool follow_link) {
 std::string fresh_model_directory(const std::string& name, bool follow_link) {
   const ModelPlace place = locate(name, follow_link);
   if (!place.problem.empty()) fail(place.problem);
+  // The old model goes away whole (a timed one after its entries are
+  // carried over): a file system mounted inside it would go with it.
+  const std::string mounted = mount_inside(place.path());
+  if (!mounted.empty())
+    fail("Error: cannot put a new model in the place of " + name + ": a file system is mounted "
+         "on " + name + "/" + mounted + " inside it, which would go with the old model; it is "
+         "kept (unmount it to generate the model)");
   settle_stopped_runs(place.dir, place.base, true);
   static const bool registered = std::atexit(remove_pending_at_exit) == 0;
   (void)registered;
@@ -232,15 +270,14 @@ void commit_model_directory(bool keep_old_entries, const std::string& annotated_
   if (!placed)
     fail("Error: could not put the model in place as " + g_name +
          ": other runs replaced it at the same time");
-  std::error_code ignored;
-  fs::remove_all(g_pending, ignored);
+  remove_pending_directory(g_pending);
   forget_pending();
 }
 
 void remove_fresh_model_on_crash() {
   const char* pending = g_pending;
   if (pending == nullptr || !put_back_set_aside(g_aside, g_model)) return;
-  kiv::remove_tree_signal_safe(pending);
+  remove_pending_directory(pending);
 }
 
 void end_by_stop_signals_cleanly() {

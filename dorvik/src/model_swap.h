@@ -9,7 +9,10 @@
 //
 // A timed model directory that is a symbolic link is written where the link
 // points (the link stays); a functional one replaces the link. A mount
-// point cannot be replaced and is refused before anything is written.
+// point cannot be replaced and is refused before anything is written, and
+// so is a model directory with a file system mounted inside it, which would
+// go with the old model. No removal crosses into a file system mounted
+// below what it removes.
 #ifndef DORVIK_MODEL_SWAP_H
 #define DORVIK_MODEL_SWAP_H
 

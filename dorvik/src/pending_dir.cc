@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "diagnostics.h"
+#include "signal_safe_remove.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,10 @@ bool put_back_set_aside(const char* aside, const char* model) {
   return rename(aside, model) == 0;
 }
 
+void remove_pending_directory(const char* pending) {
+  kiv::remove_tree_signal_safe(pending, kLockName);
+}
+
 std::string make_pending_directory(const std::string& dir, const std::string& base) {
   std::string path = dir + "/." + base + "." + std::to_string(getpid()) + ".XXXXXX";
   if (mkdtemp(path.data()) == nullptr)
@@ -88,8 +93,7 @@ std::string make_pending_directory(const std::string& dir, const std::string& ba
   if (fd < 0 || flock(fd, LOCK_EX) != 0 ||
       write(fd, kMark, sizeof kMark - 1) != static_cast<ssize_t>(sizeof kMark - 1)) {
     const int cause = errno;
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
+    remove_pending_directory(path.c_str());
     fail("Could not create new output directory beside " + base + ": " + std::strerror(cause));
   }
   return path;
@@ -106,7 +110,7 @@ void settle_stopped_runs(const std::string& dir, const std::string& base, bool r
     if (lock < 0) continue;
     const std::string aside = set_aside_path(it->path().string());
     if (put_back_set_aside(aside.c_str(), model.c_str()) && remove)
-      fs::remove_all(it->path(), ignored);
+      remove_pending_directory(it->path().c_str());
     close(lock);
   }
 }

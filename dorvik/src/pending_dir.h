@@ -17,6 +17,13 @@ namespace dorvik {
 // path. Ends the program with a line when it cannot be made.
 std::string make_pending_directory(const std::string& dir, const std::string& base);
 
+// Removes the pending directory `pending` with all it holds; its "lock"
+// goes last, so that a run stopped while it removes leaves a directory that
+// is still marked, which the next run removes. Nothing on another file
+// system or mount below it is removed (see kiv::remove_tree_signal_safe):
+// a directory that holds one stays, marked. Only async-signal-safe calls.
+void remove_pending_directory(const char* pending);
+
 // For each pending directory of `base` in `dir` that a stopped run left
 // (marked, lock free): an old model set aside there while `base` is missing
 // is put back under `base`; with `remove` the directory then goes (with the

@@ -8,8 +8,14 @@
 namespace kiv {
 
 // Removes the directory `path` with everything below it (at most 64
-// levels deep); what cannot be removed stays.
-void remove_tree_signal_safe(const char* path);
+// levels deep); what cannot be removed stays. The removal never crosses
+// into another file system or mount: a directory below `path` on another
+// device or mount than `path` itself (a mount point) is left with all it
+// holds, and so are the directories above it. With `last_entry`, the entry
+// of that name directly below `path` goes only after everything else has
+// gone, and stays when anything else stays (a mark that tells what the
+// directory is stays until nothing else is left). True when `path` is gone.
+bool remove_tree_signal_safe(const char* path, const char* last_entry = nullptr);
 
 }  // namespace kiv
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <cstring>
@@ -694,6 +695,65 @@ TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
   for (int fd : locks) close(fd);
 }
 
+// The entries directly below `folder`, by name.
+std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A run killed while it removes what a stopped run left beside the model
+// leaves it still marked: the leftover's "lock" goes only after everything
+// else. Killed as a file of the leftover goes, the next run removes the
+// rest; killed as the lock goes, nothing else of it is left. The leftover
+// of a run killed before its swap holds its new model; that of a run
+// killed after a swap without rename-exchange holds the old model.
+struct SweepKill {
+  const char* what;
+  bool exchange;
+  const char* stopped_at;  // the rename that the first run is killed after
+  const char* removed;     // the removal that the sweeping run is killed after
+};
+
+const SweepKill kSweepKills[] = {
+    {"a new model left, killed as a file goes", true, "/Makefile", "tlm.cc"},
+    {"a new model left, killed as the lock goes", true, "/Makefile", "lock"},
+    {"an old model left, killed as a file goes", false, "/soc_functional_TLM", "tlm.cc"},
+    {"an old model left, killed as the lock goes", false, "/soc_functional_TLM", "lock"},
+};
+
+TEST_F(DorvikRun, RunKilledWhileItRemovesALeftoverLeavesItMarked) {
+  for (const SweepKill& c : kSweepKills) {
+    SCOPED_TRACE(c.what);
+    const Env env = exchange_env(c.exchange);
+    ASSERT_EQ(run({"soc.vyt"}, env).status, 0);
+    ASSERT_EQ(run({"soc.vyt"}, with_fault(env, c.stopped_at, SIGKILL, true)).status,
+              128 + SIGKILL);
+    ASSERT_EQ(beside_models().size(), 1u);
+    const fs::path left = beside_models()[0];
+    ASSERT_GT(entries_of(left).size(), 1u);
+
+    Env sweeping = env;
+    sweeping["LD_PRELOAD"] =
+        env.count("LD_PRELOAD") != 0 ? *env.at("LD_PRELOAD") + ":" + REMOVE_FAULT : REMOVE_FAULT;
+    sweeping["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    sweeping["DORVIK_FAULT_REMOVED"] = c.removed;
+    sweeping["DORVIK_FAULT_SIGNAL"] = std::to_string(SIGKILL);
+    ASSERT_EQ(run({"soc.vyt"}, sweeping).status, 128 + SIGKILL);
+    if (std::string(c.removed) == "lock") {
+      EXPECT_EQ(entries_of(left), std::vector<std::string>{});
+      fs::remove_all(left);
+    } else {
+      EXPECT_TRUE(fs::exists(left / "lock")) << c.removed;
+      ASSERT_EQ(run({"soc.vyt"}, env).status, 0);
+      EXPECT_EQ(beside_models(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/srcs/tlm.cc"));
+  }
+}
+
 // A run with `env` started in `dir` that stops itself (SIGSTOP) when it
 // puts `file` in place; its output goes to `out`.
 pid_t start_held_run(const fs::path& dir, const std::vector<std::string>& args, const Env& env,
@@ -797,31 +857,73 @@ TEST_F(DorvikRun, TimedModelDirectoryThatIsALinkIsWrittenWhereItPoints) {
 // A model directory where a file system is mounted cannot be renamed: the
 // run says so before it writes anything, for a file system of its own and
 // for a bind mount of a folder of the same file system (whose device is its
-// parent's). (Mounted in a user and mount namespace of the run's own, where
-// the system allows one.)
+// parent's). One mounted inside the model directory would go with the old
+// model: refused the same way. The removal of what a stopped run left
+// beside the model never crosses into a file system mounted inside it: the
+// leftover stays, still marked, and the run goes on. (Mounted in a user and
+// mount namespace of the run's own, where the system allows one.)
+struct MountCase {
+  const char* mount;
+  const char* refusal;  // the line that refuses the run; null when it goes on
+};
+
+const char kLeftover[] = ".soc_functional_TLM.4194998.Zz09aB";
+
+const MountCase kMounts[] = {
+    {"mount -t tmpfs kiv soc_functional_TLM",
+     "Error: cannot put a new model in the place of soc_functional_TLM: it is a mount point, and "
+     "a run writes the model beside it and renames it into its place"},
+    {"mount --bind bound soc_functional_TLM",
+     "Error: cannot put a new model in the place of soc_functional_TLM: it is a mount point, and "
+     "a run writes the model beside it and renames it into its place"},
+    {"mount -t tmpfs kiv soc_functional_TLM/srcs/data",
+     "Error: cannot put a new model in the place of soc_functional_TLM: a file system is mounted "
+     "on soc_functional_TLM/srcs/data inside it, which would go with the old model; it is kept "
+     "(unmount it to generate the model)"},
+    {"mount --bind bound soc_functional_TLM/srcs/data",
+     "Error: cannot put a new model in the place of soc_functional_TLM: a file system is mounted "
+     "on soc_functional_TLM/srcs/data inside it, which would go with the old model; it is kept "
+     "(unmount it to generate the model)"},
+    {"mount --bind bound .soc_functional_TLM.4194998.Zz09aB/model/srcs/data", nullptr},
+};
+
 TEST_F(DorvikRun, ModelDirectoryThatIsAMountPointIsRefusedBeforeAnythingIsWritten) {
-  for (const char* mount : {"mount -t tmpfs kiv soc_functional_TLM", "mount --bind bound soc_functional_TLM"}) {
-    SCOPED_TRACE(mount);
+  for (const MountCase& c : kMounts) {
+    SCOPED_TRACE(c.mount);
     for (const char* folder : {"soc_functional_TLM", "bound"}) {
+      fs::remove_all(dir_ / folder);
       fs::create_directories(dir_ / folder);
       std::ofstream(dir_ / folder / "keep.txt") << "keep\n";
     }
-    const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", mount}, dir_, {});
-    if (probe.status != 0) GTEST_SKIP() << "the system allows no " << mount << " in a namespace: " << probe.out;
+    fs::create_directories(dir_ / "soc_functional_TLM/srcs/data");
+    fs::remove_all(dir_ / kLeftover);
+    if (c.refusal == nullptr) {
+      ASSERT_EQ(run({"soc.vyt"}, with_fault({}, "/Makefile", SIGKILL)).status, 128 + SIGKILL);
+      ASSERT_EQ(beside_models().size(), 1u);
+      fs::rename(beside_models()[0], dir_ / kLeftover);
+      fs::create_directories(dir_ / kLeftover / "model/srcs/data");
+    }
+    const Outcome probe = run_program("unshare", {"-rm", "sh", "-c", c.mount}, dir_, {});
+    if (probe.status != 0) GTEST_SKIP() << "the system allows no " << c.mount << " in a namespace: " << probe.out;
     const Outcome outcome =
-        run_program("unshare", {"-rm", "sh", "-c", std::string(mount) + " && exec \"$0\" \"$@\"", DORVIK, "soc.vyt"},
+        run_program("unshare", {"-rm", "sh", "-c", std::string(c.mount) + " && exec \"$0\" \"$@\"", DORVIK, "soc.vyt"},
                     dir_, {{"KIV_DB_ROOT", kDb}, {"KIV_SYSTEMC", "/usr"}});
+    EXPECT_EQ(snapshot(dir_ / "bound"), (std::map<std::string, std::string>{{"keep.txt", "keep\n"}}));
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(outcome.status, 0) << outcome.out;
+      EXPECT_TRUE(fs::exists(dir_ / "soc_functional_TLM/Makefile"));
+      EXPECT_EQ(beside_models(), std::vector<std::string>{(dir_ / kLeftover).string()});
+      EXPECT_TRUE(fs::exists(dir_ / kLeftover / "lock"));
+      continue;
+    }
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.out.find("\nError: cannot put a new model in the place of soc_functional_TLM: "
-                               "it is a mount point, and a run writes the model beside it and "
-                               "renames it into its place\n"),
-              std::string::npos)
+    EXPECT_NE(outcome.out.find("\n" + std::string(c.refusal) + "\n"), std::string::npos)
         << outcome.out;
     EXPECT_EQ(outcome.out.find("Memory module"), std::string::npos) << outcome.out;
     EXPECT_EQ(beside_models(), std::vector<std::string>{});
-    for (const char* folder : {"soc_functional_TLM", "bound"})
-      EXPECT_EQ(snapshot(dir_ / folder), (std::map<std::string, std::string>{{"keep.txt", "keep\n"}}))
-          << folder;
+    EXPECT_EQ(snapshot(dir_ / "soc_functional_TLM"),
+              (std::map<std::string, std::string>{
+                  {"keep.txt", "keep\n"}, {"srcs", ""}, {"srcs/data", ""}}));
   }
 }
 
