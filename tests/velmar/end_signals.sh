@@ -2,11 +2,13 @@
 # velmar ended from outside by SIGTERM, SIGHUP or SIGINT while it waits for
 # the compiler it started: the compiler gets the same signal, the private
 # directory in TMPDIR is removed, and velmar ends by that signal (a shell
-# sees status 128 + its number).
-#   end_signals.sh VELMAR STANDIN_DIR DB_ROOT
+# sees status 128 + its number). Also when the signal comes the instant
+# velmar has made its private directory or the temporary of its parameter
+# file, before it has noted it (the preloaded SHIM raises the signal there).
+#   end_signals.sh VELMAR STANDIN_DIR DB_ROOT SHIM
 set -euo pipefail
 set -m  # background jobs keep SIGINT
-velmar=$1 standins=$2 db=$3
+velmar=$1 standins=$2 db=$3 shim=$4
 work=$(mktemp -d)
 [ -d "$work" ] || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -57,5 +59,22 @@ for signal in TERM HUP INT; do
     fail "SIG$signal: the compiler was not sent SIG$signal"
   ! kill -0 "$(cat "$work/compiler.pid")" 2>/dev/null || fail "SIG$signal: the compiler still runs"
   [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls -A "$work/tmp")"
+done
+
+# A translator that writes the annotated C at once, so that the run reaches
+# its parameter file.
+mkdir "$work/translator"
+printf '#!/bin/sh\necho "int f(void) { return 1; }" >"$5"\n' >"$work/translator/llc"
+chmod +x "$work/translator/llc"
+for made in /velmar.XXXXXX s_param.xml.XXXXXX; do
+  status=0
+  (cd "$work/run" && PATH="$work/translator:$standins:$PATH" KIV_DB_ROOT=$db TMPDIR=$work/tmp \
+    LD_PRELOAD=$shim ASAN_OPTIONS=verify_asan_link_order=0 VELMAR_FAULT_TEMPLATE=$made \
+    VELMAR_FAULT_SIGNAL=$(kill -l TERM) exec "$velmar" s.vyt >"$work/out" 2>&1) || status=$?
+  [ "$status" -eq $((128 + $(kill -l TERM))) ] || { cat "$work/out"; fail "SIGTERM as $made is made: status $status"; }
+  [ -z "$(ls -A "$work/tmp")" ] || fail "SIGTERM as $made is made left $(ls -A "$work/tmp")"
+  for entry in "$work"/run/s_param.xml*; do
+    [ ! -e "$entry" ] || fail "SIGTERM as $made is made left ${entry##*/}"
+  done
 done
 echo "SIGTERM, SIGHUP and SIGINT end velmar with its private directory removed"

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "ArgumentList.h"
+#include "EndSignals.h"
 #include "Limits.h"
 #include "RunExit.h"
 #include "ScratchFiles.h"
@@ -108,11 +109,15 @@ void CompEst::gen_param_xml(const std::string& fname) {
   // Written beside its place and renamed, so that a failed run leaves no
   // half-written parameter file.
   std::string temporary = fname + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) end_run("cannot write the parameter file " + fname);
-  fchmod(fd, 0644);
-  close(fd);
-  remove_at_exit(temporary);
+  {
+    // Noted for removal before an end signal can be handled.
+    EndSignalsHeld held;
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) end_run("cannot write the parameter file " + fname);
+    fchmod(fd, 0644);
+    close(fd);
+    remove_at_exit(temporary);
+  }
   {
     PerfParam writer("");
     writer.set_id_tab(idTab.release());

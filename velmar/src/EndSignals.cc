@@ -27,3 +27,12 @@ void on_end_signal(int signal) {
 }  // namespace
 
 void install_end_signal_handlers() { kiv::install_stop_signal_handlers(on_end_signal); }
+
+EndSignalsHeld::EndSignalsHeld() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&signals, signal);
+  sigprocmask(SIG_BLOCK, &signals, &before_);
+}
+
+EndSignalsHeld::~EndSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
