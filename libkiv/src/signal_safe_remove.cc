@@ -85,9 +85,9 @@ bool remove_entries(int fd, int depth, const MountOf& top, const char* skipped) 
   return all_gone && n == 0;
 }
 
-// True when the directory open as fd holds no entry but `kept` (read
-// again from its start: entries are not missed by a removal that went on
-// while they were read).
+// True when the directory open as fd holds no entry but `kept`, read
+// again from its start: an entry that the removal's reading passed over is
+// not taken for gone.
 bool holds_only(int fd, const char* kept) {
   if (lseek(fd, 0, SEEK_SET) != 0) return false;
   alignas(8) char entries[4096];
