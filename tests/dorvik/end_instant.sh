@@ -42,7 +42,9 @@ pr tx TX_AT=100 12500 100
 hw tx TX_AT=146 12500 146
 pr tx TX_AT=147 12500 147
 hw tx TX_AT=148 12500 148
-pr tx TX_AT=149 12500 149'
+pr tx TX_AT=149 12500 149
+pr lat - 15454 6
+hw lat - 15454 6'
 ender_computation=12500
 
 cp "$dir/$name.vyt" "$dir/${name}_param.xml" "$work"
@@ -78,8 +80,8 @@ figures_of() {
 }
 
 declare -A ender_pe=([rr]=cpuEndRR [pr]=cpuEndPR [hw]=hwEnd [lz]=hwSnd)
-declare -A other_pe=([rr]=cpuOtherRR [pr]=cpuOtherPR [hw]=hwOther [lazy]=hwRcv [tx]=hwSnd)
-pes=(cpuEndRR cpuEndPR hwEnd cpuOtherRR cpuOtherPR hwOther hwSnd hwRcv)
+declare -A other_pe=([rr]=cpuOtherRR [pr]=cpuOtherPR [hw]=hwOther [lazy]=hwRcv [tx]=hwSnd [lat]=cpuLat)
+pes=(cpuEndRR cpuEndPR hwEnd cpuOtherRR cpuOtherPR hwOther hwSnd hwRcv cpuLat)
 failures=0
 # A figure that differs from the table: counted, all are reported.
 wrong() { echo "end_instant: $ender $other $settings: $*" >&2; failures=$((failures + 1)); }
