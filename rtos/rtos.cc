@@ -396,9 +396,13 @@ unsigned long long KIV_RTOS::get_rtos_overhead() {
 
 unsigned long long KIV_RTOS::get_unwaited_time() { return unwaitedCycles; }
 
+// The CPU is busy until its computation taken on and the RTOS latencies
+// charged so far have passed.
 unsigned long long KIV_RTOS::get_busy_beyond_now() {
   const unsigned long long now = now_ns();
-  return busyUntil > now ? busyUntil - now : 0;
+  const unsigned long long charged = rtosStats.get_charged_until();
+  const unsigned long long until = charged > busyUntil ? charged : busyUntil;
+  return until > now ? until - now : 0;
 }
 
 void KIV_RTOS::pass_caller_unwaited() {

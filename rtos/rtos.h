@@ -98,8 +98,9 @@ class KIV_RTOS : public sc_core::sc_module, public i_KIV_RTOS {
   // CPU did nothing else, and never less than get_unwaited_time(); ns. A
   // task in the middle of a time_wait still owes the rest of it.
   unsigned long long get_owed_time();
-  // The part of get_owed_time() that follows from computation taken on: how
-  // far the end of the accounted computation lies beyond now, ns.
+  // The part of get_owed_time() that follows from computation taken on and
+  // from RTOS latencies charged: how far the end of the later of the two
+  // lies beyond now, ns.
   unsigned long long get_busy_beyond_now();
   // When the calling thread is this kernel's current task, the round-robin
   // time it has accounted but not yet waited (less than a slice) passes now,

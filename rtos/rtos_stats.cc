@@ -36,7 +36,8 @@ RTOS_Stats::RTOS_Stats(const RTOS_Conf& conf, const std::string& peName)
       schedOverhead(0),
       isrOverhead(0),
       idleTime(0),
-      peName(peName) {
+      peName(peName),
+      chargedUntil(0) {
   set_rtos_conf(conf);
 }
 
@@ -62,12 +63,14 @@ void RTOS_Stats::wait_sched_lat() { wait_ns(charge_sched_lat()); }
 unsigned int RTOS_Stats::charge_sched_lat() {
   ++numSched;
   schedOverhead += rtosLat->schedLat;
+  note_charge(rtosLat->schedLat);
   return rtosLat->schedLat;
 }
 
 void RTOS_Stats::wait_isr_lat() {
   ++numIsr;
   isrOverhead += ISR_LATENCY_NS;
+  note_charge(ISR_LATENCY_NS);
   wait_ns(ISR_LATENCY_NS);
 }
 
@@ -75,6 +78,7 @@ void RTOS_Stats::wait_ipc_send_lat(const unsigned int& size) {
   const unsigned int latency = rtosLat->get_send_lat(size);
   ++numIpcSend;
   ipcSendOverhead += latency;
+  note_charge(latency);
   wait_ns(latency);
 }
 
@@ -82,8 +86,16 @@ void RTOS_Stats::wait_ipc_recv_lat(const unsigned int& size) {
   const unsigned int latency = rtosLat->get_recv_lat(size);
   ++numIpcRecv;
   ipcRecvOverhead += latency;
+  note_charge(latency);
   wait_ns(latency);
 }
+
+void RTOS_Stats::note_charge(unsigned long long latency) {
+  const unsigned long long end = now_ns() + latency;
+  if (end > chargedUntil) chargedUntil = end;
+}
+
+unsigned long long RTOS_Stats::get_charged_until() const { return chargedUntil; }
 
 void RTOS_Stats::wait_context_switch_lat() {
   ++numContextSwitch;

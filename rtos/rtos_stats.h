@@ -66,6 +66,9 @@ class RTOS_Stats {
   unsigned long long get_idle_time();
   // Sum of IPC send, IPC receive, scheduling and interrupt latencies, ns.
   unsigned long long get_overhead();
+  // The absolute time, ns, at which the latest summed latency charged so far
+  // has passed; 0 before any.
+  unsigned long long get_charged_until() const;
 
   // Prints the eight overhead lines; nothing for the type "EMPTY_RTOS".
   // name is not used.
@@ -73,6 +76,9 @@ class RTOS_Stats {
 
  private:
   std::string peName;
+  unsigned long long chargedUntil;  // see get_charged_until
+  // A summed latency of `latency` ns begins now.
+  void note_charge(unsigned long long latency);
   [[noreturn]] void fail(const std::string& what) const;
 };
 

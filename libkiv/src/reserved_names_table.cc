@@ -128,6 +128,8 @@ constexpr const char* kModelNames[] = {
     // end-of-run state of the timed model
     "pending_delay", "statistics_written", "run_ending", "run_has_ended", "hardware_busy_until",
     "hardware_computes", "hardware_busy_beyond_now", "caller_computation_passes",
+    "hardware_computation_passes", "end_instant_completes", "communication_open",
+    "arbitration_open",
     // timing callbacks
     "waitfor", "startidle", "endidle", "startcomm", "endcomm", "countsync", "startarb", "endarb",
     "wait_ubc_data_transfer", "wait_arb", "wait_fifo_check", "wait_fifo_rw", "update_bus_access",

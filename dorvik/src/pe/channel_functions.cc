@@ -293,15 +293,21 @@ std::string ChannelFunctions::role(const std::string& bus, const std::string& se
   return role_of(bus_named(des_, bus), self, peer);
 }
 
+// A hardware process's computation kept for this call passes now (the end
+// of the run sees from its start only the rest of it); a task's has passed
+// in its RTOS.
 void ChannelFunctions::emit_timing_prologue(Printer& p, vyt::pe* pe, const std::string& self) {
-  const std::string wait =
-      generator::is_processor(pe) ? "" : "\tif (delay_" + self + "!=0) wait(delay_" + self + ",SC_NS);\n";
-  p.emit(R"(	//******Timing information*******//
-$wait$	computation_$self$+=delay_$self$;
+  p.emit(generator::is_processor(pe) ? R"(	//******Timing information*******//
+	computation_$self$+=delay_$self$;
 	delay_$self$=0;
 
+)"
+                                     : R"(	//******Timing information*******//
+	computation_$self$+=delay_$self$;
+	if (delay_$self$!=0) hardware_computation_passes(delay_$self$);
+
 )",
-         {{"wait", wait}, {"self", self}});
+         {{"self", self}});
 }
 
 void ChannelFunctions::emit_module_pointer(Printer& p, const End& end) {
@@ -444,9 +450,11 @@ void ChannelFunctions::emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* 
 )",
              vars);
       if (timed_) {
-        if (!generator::is_processor(pe))
-          p.emit("\tif (delay_$self$!=0) wait(delay_$self$,SC_NS);\n", vars);
-        p.emit("\tcomputation_$self$+=delay_$self$;\n\tdelay_$self$=0;\n", vars);
+        p.emit("\tcomputation_$self$+=delay_$self$;\n", vars);
+        p.emit(generator::is_processor(pe)
+                   ? "\tdelay_$self$=0;\n"
+                   : "\tif (delay_$self$!=0) hardware_computation_passes(delay_$self$);\n",
+               vars);
       }
       p.emit("\twhile(size){\n\t\tunsigned long pktLen;\n");
       if (local)

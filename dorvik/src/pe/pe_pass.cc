@@ -47,6 +47,9 @@ unsigned long int stores_$bus$=0;
 )",
            {{"bus", bus->get_name()}});
   p.emit("extern \"C\" void update_bus_access(int busid,int insts, int lds, int sts);\n");
+  // Defined with the end of the run; the channel functions let a hardware
+  // process's computation pass through it.
+  p.emit("static void hardware_computation_passes(unsigned long long int& delay);\n");
 }
 
 void emit_memory_hooks(Printer& p, generator& gen, vyt::design* des, bool timed) {

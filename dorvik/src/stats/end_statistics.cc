@@ -68,6 +68,14 @@ static unsigned long long int busy_beyond_now(void)
 )");
     emit_caller_computation();
     p_.emit(R"(
+// Every process that goes on at the end instant does so before the run
+// ends: which of them SystemC runs first at that instant must not matter.
+static void end_instant_completes(void)
+{
+	while (sc_pending_activity_at_current_time())
+		wait(SC_ZERO_TIME);
+}
+
 //************EXIT FUNCTION**************//
 extern "C" void exit_simulation(void)
 {
@@ -75,6 +83,7 @@ extern "C" void exit_simulation(void)
 		return;
 	statistics_written = true;
 	caller_computation_passes();
+	end_instant_completes();
 	run_ending = true;
 	unsigned long long int pending = pending_delay();
 	if (pending != 0)
@@ -96,15 +105,17 @@ static void end_on_interrupt(void)
   }
 
  private:
-  // The run ends when the computation the caller of exit_simulation still
-  // owes has passed: on hardware what it accumulated for its next channel
-  // call, on a processor what round robin accounted it short of a slice.
-  // Every other process goes on meanwhile.
+  // What the caller of exit_simulation still owes of its own computation:
+  // on a processor what round robin accounted it short of a slice passes
+  // first, as its termination would let it pass, every other process going
+  // on meanwhile; on hardware what it accumulated for its next channel call
+  // begins at the end instant, beside what the other PEs still compute.
   void emit_caller_computation() {
     p_.emit(R"(
-// What the caller of exit_simulation still owes of its own computation
-// passes first, as it would before the caller went on; every other process
-// goes on meanwhile. The run ends at the end of it.
+// What the caller of exit_simulation still owes of its own computation: a
+// round-robin task's time short of a slice passes first, every other
+// process going on meanwhile; a hardware process's computation kept for its
+// next channel call begins now, side by side with the rest of the others'.
 static void caller_computation_passes(void)
 {
 )");
@@ -127,7 +138,6 @@ static void caller_computation_passes(void)
 		computation_$proc$ += owed;
 		delay_$proc$ = 0;
 		hardware_computes(owed);
-		wait(owed, SC_NS);
 	}
 )",
               {{"proc", proc}});
@@ -166,6 +176,21 @@ static unsigned long long int hardware_busy_beyond_now(void)
 	return hardware_busy_until > now ? hardware_busy_until - now : 0;
 }
 
+// A hardware process's computation kept for its channel call passes: from
+// its start the end of the run sees only the rest of it.
+static void hardware_computation_passes(unsigned long long int& delay)
+{
+	unsigned long long int computing = delay;
+	delay = 0;
+	hardware_computes(computing);
+	wait(computing, SC_NS);
+}
+
+// The communication and arbitration intervals open now, by process id: the
+// end of the run closes them.
+static bool communication_open[MAX_PROCESSES];
+static bool arbitration_open[MAX_PROCESSES];
+
 static void open_statistics_file(std::ofstream& file, const char* path)
 {
 	file.open(path);
@@ -183,6 +208,16 @@ static void write_statistics(unsigned long long int unwaited)
 	std::cout << "Producing timing statistics" << std::endl;
 	std::cout << std::endl;
 )");
+    // A transfer or arbitration still open ends now, as an idle interval
+    // does.
+    for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i)
+      for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+        p_.emit(R"(	if (communication_open[P_ID_$proc$])
+		communication_$proc$ += time;
+	if (arbitration_open[P_ID_$proc$])
+		$proc$_arbitration += time;
+)",
+                {{"proc", leaf->get_name()}});
     for (int i = 0; vyt::pe* pe = des_->get_pe_idx(i); ++i) {
       std::string sums[4];
       const char* kinds[4] = {"computation", "communication", "idle", "delay"};

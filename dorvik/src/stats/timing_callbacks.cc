@@ -28,11 +28,13 @@ class TimingCallbacks {
     emit_waitfor();
     emit_interval("startidle", "\t\tidle_$proc$-=time;\n\t\tstart_idle_$proc$=true;\n");
     emit_interval("endidle", "\t\tidle_$proc$+=time;\n\t\tstart_idle_$proc$=false;\n");
-    emit_interval("startcomm", "\t\tcommunication_$proc$-=time;\n");
-    emit_interval_end("endcomm", "communication_$proc$");
+    emit_interval("startcomm", "\t\tcommunication_$proc$-=time;\n\t\tcommunication_open[pid]=true;\n",
+                  true);
+    emit_interval_end("endcomm", "communication_$proc$", "communication_open");
     emit_countsync();
-    emit_interval("startarb", "\t\t$proc$_arbitration-=time;\n");
-    emit_interval_end("endarb", "$proc$_arbitration");
+    emit_interval("startarb", "\t\t$proc$_arbitration-=time;\n\t\tarbitration_open[pid]=true;\n",
+                  true);
+    emit_interval_end("endarb", "$proc$_arbitration", "arbitration_open");
     emit_bus_wait("void wait_ubc_data_transfer(int delay, const char *busid, bool count, int pid)",
                   "\t\tif (count)\n\t\t\tdata_transfer_$bus$+=delay;\n");
     emit_bus_wait("void wait_arb(int delay, const char *busid, int pid)",
@@ -84,18 +86,23 @@ class TimingCallbacks {
     p_.emit("}\n\n");
   }
 
-  // A start or end call that takes the time first.
-  void emit_interval(const char* name, const char* body) {
-    p_.emit("extern \"C\" void $name$(int pid)\n{\n\tunsigned long long int time = $now$;\n",
-            {{"name", name}, {"now", kNow}});
+  // A start or end call that takes the time first. Once the run is ending
+  // no transfer or arbitration begins: its caller waits until the run stops.
+  void emit_interval(const char* name, const char* body, bool begins_on_bus = false) {
+    p_.emit("extern \"C\" void $name$(int pid)\n{\n", {{"name", name}});
+    if (begins_on_bus) p_.emit("\tif (run_ending)\n\t\twait(run_has_ended);\n");
+    p_.emit("\tunsigned long long int time = $now$;\n", {{"now", kNow}});
     per_process(body, false);
     p_.emit("}\n\n");
   }
 
-  // An end call that takes the time inside the process's test.
-  void emit_interval_end(const char* name, const char* counter) {
+  // An end call that takes the time inside the process's test and marks
+  // the interval closed in `open`.
+  void emit_interval_end(const char* name, const char* counter, const char* open) {
     p_.emit("extern \"C\" void $name$(int pid)\n{\n", {{"name", name}});
-    per_process(std::string("\t\t") + counter + "+=" + kNow + ";\n", false);
+    per_process(std::string("\t\t") + counter + "+=" + kNow + ";\n\t\t" + open +
+                    "[pid]=false;\n",
+                false);
     p_.emit("}\n\n");
   }
 
