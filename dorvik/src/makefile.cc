@@ -18,6 +18,7 @@
 
 #include "diagnostics.h"
 #include "generator.h"
+#include "model_layout.h"
 #include "option_lists.h"
 #include "utils.h"
 #include "validate/validate.h"
@@ -76,11 +77,6 @@ std::string base_name(const std::string& file) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// The object the C file `file` of process `leaf` compiles to.
-std::string object_name(const std::string& leaf, const std::string& file) {
-  return leaf + "." + base_name(file) + ".o";
-}
-
 }  // namespace
 
 namespace dorvik {
@@ -117,7 +113,7 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
       if (generator::equal(leaf->get_category(), "FM")) continue;
       std::map<std::string, std::string> file_of;  // base name -> the file giving it
       for (const std::string& file : names_of(leaf->get_cfiles())) {
-        const std::size_t object = object_name(leaf->get_name(), file).size();
+        const std::size_t object = kiv::object_name(leaf->get_name(), file).size();
         if (object > NAME_MAX)
           lines.push_back(problem_line(
               label, "cfiles",
@@ -149,7 +145,7 @@ void generator::managefiles(vyt::design* des, dorvik::NameList& cfiles,
   const char* project_root = std::getenv("KIV_PROJECT_ROOT");
   DORVIK_CHECK(systemc != nullptr && (!rtos || project_root != nullptr), "makefile",
                "environment checked by validation");
-  dorvik::OutputFile makefile(ddir + "/Makefile");
+  dorvik::OutputFile makefile(ddir + "/" + kiv::kModelMakefile);
   Printer p(makefile);
   p.emit(R"(KIV_PROJECT_NAME = $name$
 KIV_SRCS_PATH = ../$name$$srcs$
@@ -228,12 +224,12 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   // Each process's objects are its own: <process>.<base name>.o (a
   // process name holds no ".", so no two processes' objects meet, nor
   // the model's tlm.o).
-  p.emit("\nOBJS = tlm.o \\\n");
+  p.emit("\nOBJS = $main$ \\\n", {{"main", kiv::main_object_name()}});
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
         for (const std::string& file : dorvik::names_of(leaf->get_cfiles()))
-          p.emit("\t$object$ \\\n", {{"object", object_name(leaf->get_name(), file)}});
+          p.emit("\t$object$ \\\n", {{"object", kiv::object_name(leaf->get_name(), file)}});
   p.emit("\n");
   // Each leaf's own header folder, which its C files take first (the whole
   // folder, as the estimator compiles them), and in HEADERS the folder of
@@ -249,7 +245,8 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   std::string header_flags;
   for (const std::string& dir : headers) header_flags += "-I" + dir + " ";
   p.emit("HEADERS = $h$\nINCLUDES = -iquote incs\n", {{"h", header_flags}});
-  p.emit("tlm: $$(SRCS) Makefile srcs/tx.cc srcs/ubc.cc\n");
+  p.emit("$simulator$: $$(SRCS) $makefile$ srcs/tx.cc srcs/ubc.cc\n",
+         {{"simulator", kiv::kModelSimulator}, {"makefile", kiv::kModelMakefile}});
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
@@ -259,7 +256,7 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
                  {{"leaf", leaf->get_name()},
                   {"pe", pe->get_name()},
                   {"file", file},
-                  {"object", object_name(leaf->get_name(), file)}});
+                  {"object", kiv::object_name(leaf->get_name(), file)}});
   if (rtos)
     p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(USERFLAGS) $$(INCS) -c $$(SRCS) $$(INCLUDES)
 	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LOPTS) $$(LIBS) 
@@ -269,10 +266,11 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
 	$$(CXX) $$(SLIBDIR) -o $$@ $$(OBJS) $$(LOPTS) $$(SLIBS)
 )");
   p.emit(R"(clean:
-	rm -f $$(OBJS) *~ core tlm
+	rm -f $$(OBJS) *~ core $simulator$
 
 install:
-	mv tlm bin
-)");
+	mv $simulator$ bin
+)",
+         {{"simulator", kiv::kModelSimulator}});
   makefile.commit();
 }

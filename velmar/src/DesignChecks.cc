@@ -7,6 +7,7 @@
 #include "RunExit.h"
 #include "design_elements.h"
 #include "genCompEst.h"
+#include "model_layout.h"
 #include "utils.h"
 
 namespace {
@@ -14,6 +15,13 @@ namespace {
 // True for a name that is one directory below its parent.
 bool is_directory_name(const std::string& name) {
   return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// Ends the run with the line the generator prints for the same problem.
+[[noreturn]] void refuse(const char* kind, const std::string& name, const char* attribute,
+                         const std::string& reason) {
+  end_run(std::string("ERROR: ") + kind + " \"" + name + "\", attribute " + attribute + ": " +
+          reason);
 }
 
 bool climbs_out(const std::string& word) {
@@ -82,9 +90,12 @@ bool find_nested_leaf(vyt::hier* hier, vyt::leaf*& leaf, vyt::hier*& holder) {
 void check_design_names(vyt::design* design) {
   for (int i = 0; vyt::bus* bus = design->get_bus_idx(i); ++i)
     if (bus->get_name() == nullptr) end_run("bus " + std::to_string(i) + " has no name");
+  const std::vector<std::string> modelEntries = kiv::model_entries(design);
   for (int i = 0; vyt::pe* pe = design->get_pe_idx(i); ++i) {
     const std::string peName = pe->get_name();  // required before this check
     if (!is_directory_name(peName)) end_run("PE name \"" + peName + "\" is not a directory name");
+    const std::string madeFiles = kiv::timed_pe_name_problem(pe, modelEntries);
+    if (!madeFiles.empty()) refuse("PE", peName, "name", madeFiles);
     for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) {
       vyt::leaf* leaf = nullptr;
       vyt::hier* holder = nullptr;
