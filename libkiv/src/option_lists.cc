@@ -121,6 +121,8 @@ std::string option_list_problem(const char* value, bool link) {
   for (const std::string& word : words) {
     // gcc reads a lone "-" as standard input, as a file or an argument.
     if (word == "-") return "the word - is no option; gcc would read standard input";
+    // gcc knows no option "--" and refuses the command.
+    if (word == "--") return "the word -- is no option; gcc would refuse it";
     if (word.empty()) return "an empty word is no option; gcc would take it as an input file";
     if (argument_due) {
       argument_due = false;
@@ -134,4 +136,22 @@ std::string option_list_problem(const char* value, bool link) {
   }
   if (argument_due) return "the last option " + words.back() + " lacks its argument";
   return "";
+}
+
+std::string language_other_than_c(const std::vector<std::string>& words) {
+  std::string language;
+  bool argument_due = false;
+  bool language_due = false;
+  for (const std::string& word : words) {
+    if (argument_due) {
+      if (language_due) language = word;
+      argument_due = language_due = false;
+      continue;
+    }
+    if (word.size() > 2 && word.compare(0, 2, "-x") == 0) language = word.substr(2);
+    argument_due = kOptionsWithArgument.count(word) != 0;
+    language_due = word == "-x";
+  }
+  // "none" leaves the language to the file name, and a process's files end in ".c".
+  return language == "c" || language == "none" ? "" : language;
 }

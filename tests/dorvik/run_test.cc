@@ -1040,6 +1040,9 @@ const RefusedChange kRefused[] = {
      "cfiles = \"producer.c\">", "cfiles = \"producer.c\" copts = \"-include -\">",
      "ERROR: LEAF \"producer\", attribute copts: the word - is no option; gcc would read "
      "standard input"},
+    {"process options holding --", "demo/demo.vyt", "cfiles = \"producer.c\">",
+     "cfiles = \"producer.c\" copts = \"-O2 --\">",
+     "ERROR: LEAF \"producer\", attribute copts: the word -- is no option; gcc would refuse it"},
     {"compile options naming an archive", "demo/demo.vyt", "tlm_compile_options = \"NONE\"",
      "tlm_compile_options = \"-O2 libcrc.a\"",
      "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "

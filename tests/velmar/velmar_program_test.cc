@@ -461,6 +461,14 @@ std::string design_of(const std::string& body) {
 
 const std::string kPe = "<PE name = \"cpu0\" category = \"PROCESSOR\" type = \"SOFTCPU\">";
 
+// The leaves p<from> to p<to - 1>, each with the C file p.c.
+std::string leaves(int from, int to) {
+  std::string text;
+  for (int i = from; i < to; ++i)
+    text += "<LEAF name = \"p" + std::to_string(i) + "\" cfiles = \"p.c\"></LEAF>\n";
+  return text;
+}
+
 TEST_F(VelmarRun, RefusedDesigns) {
   const std::vector<RefusedCase> cases = {
       {"process in a HIER element",
@@ -508,6 +516,18 @@ TEST_F(VelmarRun, RefusedDesigns) {
        "ERROR: PE \"" + std::string(241, 'c') +
            "\", attribute name: the working name of its RTOS header, .rtos_<PE>.h.XXXXXX, has "
            "256 bytes, past the file system's limit of 255\n"},
+      {"process compiled as C++",
+       design_of(kPe + "<LEAF name = \"p\" cfiles = \"p.c\" copts = \"-O2 -x c++\"></LEAF>"
+                       "</PE>\n"),
+       "ERROR: LEAF \"p\", attribute copts: compiles the process as c++; the estimator takes C "
+       "only (no -x other than c)\n"},
+      {"process options holding --",
+       design_of(kPe + "<LEAF name = \"p\" cfiles = \"p.c\" copts = \"-O2 --\"></LEAF></PE>\n"),
+       "ERROR: LEAF \"p\", attribute copts: the word -- is no option; gcc would refuse it\n"},
+      {"more tasks on one processor than its RTOS model holds",
+       design_of(kPe + leaves(0, 129) + "</PE>\n"),
+       "ERROR: PE \"cpu0\", attribute name: runs 129 processes, more than the 128 tasks its "
+       "RTOS model holds\n"},
       {"PE type without a model",
        design_of("<PE name = \"hw\" category = \"PROCESSOR\" type = \"HWACC\"><LEAF name = \"p\">"
                  "</LEAF></PE>\n"),
@@ -643,12 +663,6 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
 // processes need no sources at all.
 TEST_F(VelmarRun, ProcessCountBeforeCompiling) {
   // Two PEs of 101 processes each (a PE holds at most 200).
-  auto leaves = [](int from, int to) {
-    std::string text;
-    for (int i = from; i < to; ++i)
-      text += "<LEAF name = \"p" + std::to_string(i) + "\" cfiles = \"p.c\"></LEAF>\n";
-    return text;
-  };
   write_file(work_ / "d.vyt",
              design_of(kPe + leaves(0, 101) + "</PE>\n<PE name = \"cpu1\" category = "
                        "\"PROCESSOR\" type = \"SOFTCPU\">" + leaves(101, 202) + "</PE>\n"));
