@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -57,9 +58,23 @@ std::string literal_options(const char* value) {
   return text;
 }
 
+// A compile option list (validation has read it) as literal_options
+// gives it, but with every relative path of an include option starting
+// from the folder dorvik runs in, as velmar's compiler takes it: make runs
+// in the model directory.
+std::string literal_compile_options(const char* value) {
+  std::vector<std::string> words;
+  option_words(value, words);
+  std::string text;
+  for (const std::string& word : paths_from(words, std::filesystem::current_path().string()))
+    text += (text.empty() ? "" : " ") + literal_path(word);
+  return text;
+}
+
 // The design's own options for the Makefile, empty when absent or "NONE".
-std::string design_option(const char* value) {
-  return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : literal_options(value);
+std::string design_option(const char* value, bool compile) {
+  if (value == nullptr || std::strcmp(value, "NONE") == 0) return "";
+  return compile ? literal_compile_options(value) : literal_options(value);
 }
 
 // The environment variable's path for the Makefile, or `fallback` (make
@@ -154,7 +169,7 @@ CC      = gcc
 
 )",
          {{"name", name}, {"srcs", annotate ? "_timed_TLM" : "_srcs"}});
-  const std::string user_flags = design_option(des->get_tlm_compile_options());
+  const std::string user_flags = design_option(des->get_tlm_compile_options(), true);
   if (rtos) {
     p.emit(R"(SYSTEMC = $systemc$
 
@@ -191,13 +206,13 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
             {"libs", libs}});
   }
   p.emit("SRCS = srcs/tlm.cc\n");
-  const std::string link_flags = design_option(des->get_tlm_link_options());
+  const std::string link_flags = design_option(des->get_tlm_link_options(), false);
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       p.emit("COPTS_$leaf$ = -DSC $design$$own$\n",
              {{"leaf", leaf->get_name()},
               {"design", user_flags.empty() ? "" : user_flags + " "},
-              {"own", literal_options(leaf->get_copts())}});
+              {"own", literal_compile_options(leaf->get_copts())}});
   // The link takes the design's options once and every process's own.
   std::string all_link_flags = link_flags;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)

@@ -30,6 +30,14 @@ std::string option_list_problem(const char* value, bool link);
 // words read so far). NULL gives no words.
 std::string option_words(const char* value, std::vector<std::string>& words);
 
+// The compile option words `words` (as option_words gives them) with every
+// relative path that an option reading files while compiling names
+// (-I, -iquote, -isystem, -idirafter, -include, -imacros; joined to its
+// option or as the next word) made to start from the folder `start`.
+// Other words, absolute paths and paths from the system root ("=dir",
+// "$SYSROOT/dir") stay as they are.
+std::vector<std::string> paths_from(const std::vector<std::string>& words, const std::string& start);
+
 // The language other than C that an option "-x" of the compile option
 // words `words` names ("-x c++" or "-xc++"), the last one given; "" when
 // it names c or none (the language of the file name) or there is none.
