@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of the timing estimator against clang-14 -O0 -c of the same C;
-# dorvik and make are replaced by programs that end with status 0. Every
+# dorvik and make are replaced by programs that end with status 0 (make
+# writing the simulator tlm as a build does). Every
 # time is CPU time (user and system) of the program and the programs it
 # starts, not wall time: wall time would hide clang's start-up in its own
 # figure.
@@ -30,7 +31,8 @@ read -r -a call_shapes <<<"${VELMAR_BENCH_CALLS:-1250 5000 20000}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
+# make writes the simulator anew, as a build does.
+printf '#!/bin/sh\nrm -f tlm && echo simulator >tlm\n' >"$work/bin/make"
 # dorvik makes the timed model directory, where make runs.
 printf '#!/bin/sh\nf=${1##*/}\nmkdir -p "${f%%%%.*}_timed_TLM"\n' >"$work/bin/dorvik"
 chmod +x "$work/bin/dorvik" "$work/bin/make"

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "diagnostics.h"
+#include "model_layout.h"
 
 namespace dorvik {
 
@@ -99,7 +100,7 @@ OutputFile::OutputFile(std::string path, const std::string& open_failure)
   const std::size_t slash = path_.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash);
   const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  std::string temp = dir + "/." + base + ".XXXXXX";
+  std::string temp = dir + "/" + kiv::working_name(base);
   const std::string failure =
       open_failure.empty() ? "Error: could not open file " + path_ : open_failure;
   const int fd = mkstemp(temp.data());

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "diagnostics.h"
 #include "generator.h"
+#include "model_layout.h"
 #include "option_lists.h"
 #include "utils.h"
 #include "validate/validate.h"
@@ -56,9 +58,23 @@ std::string literal_options(const char* value) {
   return text;
 }
 
+// A compile option list (validation has read it) as literal_options
+// gives it, but with every relative path of an include option starting
+// from the folder dorvik runs in, as velmar's compiler takes it: make runs
+// in the model directory.
+std::string literal_compile_options(const char* value) {
+  std::vector<std::string> words;
+  option_words(value, words);
+  std::string text;
+  for (const std::string& word : paths_from(words, std::filesystem::current_path().string()))
+    text += (text.empty() ? "" : " ") + literal_path(word);
+  return text;
+}
+
 // The design's own options for the Makefile, empty when absent or "NONE".
-std::string design_option(const char* value) {
-  return value == nullptr || std::strcmp(value, "NONE") == 0 ? "" : literal_options(value);
+std::string design_option(const char* value, bool compile) {
+  if (value == nullptr || std::strcmp(value, "NONE") == 0) return "";
+  return compile ? literal_compile_options(value) : literal_options(value);
 }
 
 // The environment variable's path for the Makefile, or `fallback` (make
@@ -74,11 +90,6 @@ std::string base_name(const std::string& file) {
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// The object the C file `file` of process `leaf` compiles to.
-std::string object_name(const std::string& leaf, const std::string& file) {
-  return leaf + "." + base_name(file) + ".o";
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
       if (generator::equal(leaf->get_category(), "FM")) continue;
       std::map<std::string, std::string> file_of;  // base name -> the file giving it
       for (const std::string& file : names_of(leaf->get_cfiles())) {
-        const std::size_t object = object_name(leaf->get_name(), file).size();
+        const std::size_t object = kiv::object_name(leaf->get_name(), file).size();
         if (object > NAME_MAX)
           lines.push_back(problem_line(
               label, "cfiles",
@@ -149,7 +160,7 @@ void generator::managefiles(vyt::design* des, dorvik::NameList& cfiles,
   const char* project_root = std::getenv("KIV_PROJECT_ROOT");
   DORVIK_CHECK(systemc != nullptr && (!rtos || project_root != nullptr), "makefile",
                "environment checked by validation");
-  dorvik::OutputFile makefile(ddir + "/Makefile");
+  dorvik::OutputFile makefile(ddir + "/" + kiv::kModelMakefile);
   Printer p(makefile);
   p.emit(R"(KIV_PROJECT_NAME = $name$
 KIV_SRCS_PATH = ../$name$$srcs$
@@ -158,7 +169,7 @@ CC      = gcc
 
 )",
          {{"name", name}, {"srcs", annotate ? "_timed_TLM" : "_srcs"}});
-  const std::string user_flags = design_option(des->get_tlm_compile_options());
+  const std::string user_flags = design_option(des->get_tlm_compile_options(), true);
   if (rtos) {
     p.emit(R"(SYSTEMC = $systemc$
 
@@ -195,13 +206,13 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
             {"libs", libs}});
   }
   p.emit("SRCS = srcs/tlm.cc\n");
-  const std::string link_flags = design_option(des->get_tlm_link_options());
+  const std::string link_flags = design_option(des->get_tlm_link_options(), false);
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       p.emit("COPTS_$leaf$ = -DSC $design$$own$\n",
              {{"leaf", leaf->get_name()},
               {"design", user_flags.empty() ? "" : user_flags + " "},
-              {"own", literal_options(leaf->get_copts())}});
+              {"own", literal_compile_options(leaf->get_copts())}});
   // The link takes the design's options once and every process's own.
   std::string all_link_flags = link_flags;
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
@@ -228,12 +239,12 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   // Each process's objects are its own: <process>.<base name>.o (a
   // process name holds no ".", so no two processes' objects meet, nor
   // the model's tlm.o).
-  p.emit("\nOBJS = tlm.o \\\n");
+  p.emit("\nOBJS = $main$ \\\n", {{"main", kiv::main_object_name()}});
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
         for (const std::string& file : dorvik::names_of(leaf->get_cfiles()))
-          p.emit("\t$object$ \\\n", {{"object", object_name(leaf->get_name(), file)}});
+          p.emit("\t$object$ \\\n", {{"object", kiv::object_name(leaf->get_name(), file)}});
   p.emit("\n");
   // Each leaf's own header folder, which its C files take first (the whole
   // folder, as the estimator compiles them), and in HEADERS the folder of
@@ -249,7 +260,8 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
   std::string header_flags;
   for (const std::string& dir : headers) header_flags += "-I" + dir + " ";
   p.emit("HEADERS = $h$\nINCLUDES = -iquote incs\n", {{"h", header_flags}});
-  p.emit("tlm: $$(SRCS) Makefile srcs/tx.cc srcs/ubc.cc\n");
+  p.emit("$simulator$: $$(SRCS) $makefile$ srcs/tx.cc srcs/ubc.cc\n",
+         {{"simulator", kiv::kModelSimulator}, {"makefile", kiv::kModelMakefile}});
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
       if (!equal(leaf->get_category(), "FM"))
@@ -259,7 +271,7 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
                  {{"leaf", leaf->get_name()},
                   {"pe", pe->get_name()},
                   {"file", file},
-                  {"object", object_name(leaf->get_name(), file)}});
+                  {"object", kiv::object_name(leaf->get_name(), file)}});
   if (rtos)
     p.emit(R"(	$$(CXX) -g -std=gnu++17 $$(USERFLAGS) $$(INCS) -c $$(SRCS) $$(INCLUDES)
 	$$(CXX) $$(LIBINC) -o $$@ $$(OBJS) $$(LOPTS) $$(LIBS) 
@@ -269,10 +281,11 @@ SLIBDIR = -L$libs$ -Wl,-rpath,$libs$
 	$$(CXX) $$(SLIBDIR) -o $$@ $$(OBJS) $$(LOPTS) $$(SLIBS)
 )");
   p.emit(R"(clean:
-	rm -f $$(OBJS) *~ core tlm
+	rm -f $$(OBJS) *~ core $simulator$
 
 install:
-	mv tlm bin
-)");
+	mv $simulator$ bin
+)",
+         {{"simulator", kiv::kModelSimulator}});
   makefile.commit();
 }

@@ -13,6 +13,7 @@
 #include "arguments.h"
 #include "diagnostics.h"
 #include "generator.h"
+#include "model_layout.h"
 #include "model_swap.h"
 
 namespace {
@@ -22,9 +23,6 @@ constexpr const char* kHeadIncludes = R"(#include <systemc.h>
 #include <list>
 #include <csignal>
 #include <cstdlib>
-)";
-
-constexpr const char* kRtosInclude = R"(#include "rtos_$pe$.h"
 )";
 
 constexpr const char* kModelIncludes = R"(#include "tlm.h"
@@ -73,7 +71,7 @@ int generator::openfile(vyt::design* des, bool timed) {
   ddir = dorvik::fresh_model_directory(model_name, timed);
   std::cout << "Output directory:" << std::filesystem::current_path().string() << "/"
             << model_name << std::endl;
-  for (const char* sub : {"srcs", "incs", "bin"}) {
+  for (const std::string& sub : kiv::model_folders()) {
     const std::string path = ddir + "/" + sub;
     if (mkdir(path.c_str(), 0777) != 0)
       dorvik::fail("Error: could not create directory " + path + ": " + std::strerror(errno));
@@ -86,7 +84,7 @@ int generator::openfile(vyt::design* des, bool timed) {
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
     if (!is_processor(pe)) continue;
     has_processor = true;
-    if (timed) p.emit(kRtosInclude, {{"pe", pe->get_name()}});
+    if (timed) p.emit("#include \"$header$\"\n", {{"header", kiv::rtos_header_name(pe->get_name())}});
   }
   p.emit(kModelIncludes);
   if (timed && has_processor) p.emit("using namespace kiv_rtos;\n");

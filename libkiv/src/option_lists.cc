@@ -121,6 +121,8 @@ std::string option_list_problem(const char* value, bool link) {
   for (const std::string& word : words) {
     // gcc reads a lone "-" as standard input, as a file or an argument.
     if (word == "-") return "the word - is no option; gcc would read standard input";
+    // gcc knows no option "--" and refuses the command.
+    if (word == "--") return "the word -- is no option; gcc would refuse it";
     if (word.empty()) return "an empty word is no option; gcc would take it as an input file";
     if (argument_due) {
       argument_due = false;
@@ -134,4 +136,65 @@ std::string option_list_problem(const char* value, bool link) {
   }
   if (argument_due) return "the last option " + words.back() + " lacks its argument";
   return "";
+}
+
+namespace {
+
+// gcc options that name a folder or a file it reads while compiling.
+const char* const kPathOptions[] = {"-I", "-iquote", "-isystem", "-idirafter", "-include",
+                                    "-imacros"};
+
+// The path option that `word` begins with, or NULL.
+const char* path_option_of(const std::string& word) {
+  for (const char* option : kPathOptions)
+    if (word.compare(0, std::strlen(option), option) == 0) return option;
+  return nullptr;
+}
+
+std::string path_from(const std::string& path, const std::string& start) {
+  const bool stays = path.empty() || path == "-" || path[0] == '/' || path[0] == '=' ||
+                     path.compare(0, 8, "$SYSROOT") == 0;
+  return stays ? path : start + "/" + path;
+}
+
+}  // namespace
+
+std::vector<std::string> paths_from(const std::vector<std::string>& words,
+                                    const std::string& start) {
+  std::vector<std::string> result;
+  bool argument_due = false;
+  bool path_due = false;
+  for (const std::string& word : words) {
+    if (argument_due) {
+      result.push_back(path_due ? path_from(word, start) : word);
+      argument_due = path_due = false;
+      continue;
+    }
+    const char* option = path_option_of(word);
+    if (option != nullptr && word.size() > std::strlen(option))
+      result.push_back(option + path_from(word.substr(std::strlen(option)), start));
+    else
+      result.push_back(word);
+    argument_due = kOptionsWithArgument.count(word) != 0;
+    path_due = option != nullptr && word == option;
+  }
+  return result;
+}
+
+std::string language_other_than_c(const std::vector<std::string>& words) {
+  std::string language;
+  bool argument_due = false;
+  bool language_due = false;
+  for (const std::string& word : words) {
+    if (argument_due) {
+      if (language_due) language = word;
+      argument_due = language_due = false;
+      continue;
+    }
+    if (word.size() > 2 && word.compare(0, 2, "-x") == 0) language = word.substr(2);
+    argument_due = kOptionsWithArgument.count(word) != 0;
+    language_due = word == "-x";
+  }
+  // "none" leaves the language to the file name, and a process's files end in ".c".
+  return language == "c" || language == "none" ? "" : language;
 }

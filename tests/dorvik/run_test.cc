@@ -242,6 +242,55 @@ TEST_F(DorvikRun, TimedModel) {
   file_check(model / "srcs/tlm.cc", "stats/timing_callbacks.check", "CHECK,SOC");
 }
 
+// The timed model holds the folder of each PE's annotated C beside its own
+// entries, and writes a processor's RTOS header under the working name
+// .rtos_<PE>.h.XXXXXX: a PE name that meets an entry of the model
+// directory, or that makes a file name past 255 bytes, is refused in one
+// line before anything is written; the longest processor name that fits
+// is generated.
+TEST_F(DorvikRun, TimedModelPeNamesFitTheModelDirectory) {
+  const struct {
+    const char* from;
+    std::string to;
+    std::string line;  // empty: generated
+  } cases[] = {
+      {"hwB", "tlm",
+       "ERROR: PE \"tlm\", attribute name: the timed model directory holds tlm of its own, where "
+       "the folder of the PE's annotated C would go"},
+      {"hwB", "incs",
+       "ERROR: PE \"incs\", attribute name: the timed model directory holds incs of its own, "
+       "where the folder of the PE's annotated C would go"},
+      {"cpuA", std::string(241, 'c'),
+       "ERROR: PE \"" + std::string(241, 'c') +
+           "\", attribute name: the working name of its RTOS header, .rtos_<PE>.h.XXXXXX, has "
+           "256 bytes, past the file system's limit of 255"},
+      {"cpuA", std::string(240, 'c'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const fs::path work = dir_ / "renamed";
+    fs::create_directories(work);
+    for (const char* file : {"soc.vyt", "soc_param.xml"}) {
+      std::string text = read_file(dir_ / file);
+      replace_all(text, std::string("\"") + c.from + "\"", "\"" + c.to + "\"");
+      std::ofstream(work / file) << text;
+    }
+    fs::copy(dir_ / "soc_timed_TLM", work / "soc_timed_TLM", fs::copy_options::recursive);
+    fs::rename(work / "soc_timed_TLM" / c.from, work / "soc_timed_TLM" / c.to);
+    const std::map<std::string, std::string> before = snapshot(work / "soc_timed_TLM");
+    const Outcome outcome = run({"soc.vyt", "ta", "-pp", "soc_param.xml"}, {}, work);
+    if (c.line.empty()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.out;
+      EXPECT_TRUE(fs::is_regular_file(work / "soc_timed_TLM/incs" / ("rtos_" + c.to + ".h")));
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_NE(outcome.out.find("\n" + c.line + "\n"), std::string::npos) << outcome.out;
+      EXPECT_EQ(snapshot(work / "soc_timed_TLM"), before);
+    }
+    fs::remove_all(work);
+  }
+}
+
 TEST_F(DorvikRun, BusChannelClasses) {
   const Outcome functional = run({"buses.vyt"});
   ASSERT_EQ(functional.status, 0);
@@ -1093,6 +1142,9 @@ const RefusedChange kRefused[] = {
      "cfiles = \"producer.c\">", "cfiles = \"producer.c\" copts = \"-include -\">",
      "ERROR: LEAF \"producer\", attribute copts: the word - is no option; gcc would read "
      "standard input"},
+    {"process options holding --", "demo/demo.vyt", "cfiles = \"producer.c\">",
+     "cfiles = \"producer.c\" copts = \"-O2 --\">",
+     "ERROR: LEAF \"producer\", attribute copts: the word -- is no option; gcc would refuse it"},
     {"compile options naming an archive", "demo/demo.vyt", "tlm_compile_options = \"NONE\"",
      "tlm_compile_options = \"-O2 libcrc.a\"",
      "ERROR: DESIGN \"demo\", attribute tlm_compile_options: the word libcrc.a is no option "

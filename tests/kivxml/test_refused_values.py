@@ -50,6 +50,7 @@ CASES = [
     ("copts with a command", "k.proc_set_copts(proc, '-O2 $(shell id)')", "k.proc_get_copts(proc)", 14),
     ("copts with a file", "k.proc_set_copts(proc, '-O2 main.c')", "k.proc_get_copts(proc)", 14),
     ("copts lone minus", "k.proc_set_copts(proc, '-include -')", "k.proc_get_copts(proc)", 14),
+    ("copts double minus", "k.proc_set_copts(proc, '-O2 --')", "k.proc_get_copts(proc)", 14),
     ("copts argument missing", "k.proc_set_copts(proc, '-O2 -I')", "k.proc_get_copts(proc)", 14),
     ("copts sound", "k.proc_set_copts(proc, '-O2 -I inc -DX=1')", "k.proc_get_copts(proc)", 0),
     # Words written as on a shell command line: quoted or escaped, they

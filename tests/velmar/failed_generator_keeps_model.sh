@@ -2,7 +2,7 @@
 # A design run whose generator step refuses the design or is stopped leaves
 # the earlier timed model as it was, byte for byte, although the process C
 # changed; the next good run brings the new annotated C. velmar runs with the
-# LLVM tool stand-ins, the build tree's dorvik and a make that does nothing,
+# LLVM tool stand-ins, the build tree's dorvik and a make that only writes tlm,
 # on a copy of DIR/NAME.vyt and its NAME_srcs; the design's memory size is
 # what the refused design changes (velmar does not read it).
 #   failed_generator_keeps_model.sh VELMAR STANDIN_DIR DORVIK_DIR DB_ROOT RENAME_FAULT DIR NAME
@@ -13,7 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "failed_generator_keeps_model: $*" >&2; exit 1; }
 mkdir "$work/run" "$work/bin" "$work/tmp"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
+# make writes the simulator anew, as a build does.
+printf '#!/bin/sh\nrm -f tlm && echo simulator >tlm\n' >"$work/bin/make"
 chmod +x "$work/bin/make"
 cp -rL "$dir/$name.vyt" "$dir/${name}_srcs" "$work/run"
 model=$work/run/${name}_timed_TLM

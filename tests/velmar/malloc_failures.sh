@@ -49,7 +49,8 @@ while [ \$# -gt 1 ]; do
 done
 exit 1
 SH
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/make"
+# make writes the simulator anew, as a build does.
+printf '#!/bin/sh\nrm -f tlm && echo simulator >tlm\n' >"$work/bin/make"
 # dorvik makes the timed model directory, where make runs.
 printf '#!/bin/sh\nf=${1##*/}\nmkdir -p "${f%%%%.*}_timed_TLM"\n' >"$work/bin/dorvik"
 chmod +x "$work/bin/llvm-gcc" "$work/bin/dorvik" "$work/bin/make"

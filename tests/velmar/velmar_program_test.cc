@@ -59,7 +59,8 @@ std::string opening(const std::string& fileName) {
 // arguments (one a line) and working directory, and end with the status in
 // <log>/<program>.status when that file exists. Ending with 0, the dorvik
 // stand-in takes the annotated C of "-ac DIR" into the timed model
-// directory named after the design file, as dorvik puts it into the model.
+// directory named after the design file, as dorvik puts it into the model,
+// and the make stand-in writes the simulator "tlm" anew.
 class VelmarRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +83,7 @@ class VelmarRun : public ::testing::Test {
                                   ? "model=$(basename \"$1\"); model=${model%%.*}_timed_TLM\n"
                                     "[ \"$5\" = -ac ] && mkdir -p \"$model\" && "
                                     "cp -R \"$6\"/. \"$model\"/\n"
-                                  : "") +
+                                  : "rm -f tlm && echo simulator > tlm\n") +
                              "exit 0\n");
       fs::permissions(script, fs::perms::owner_all);
     }
@@ -285,7 +286,8 @@ TEST_F(VelmarRun, DesignRunUpToTheGenerator) {
                          "sys_timed_TLM/hw0", "sys_timed_TLM/hw0/h1", "sys_timed_TLM/hw0/h1/c_files",
                          "sys_timed_TLM/hw0/h1/c_files/h1.c", "sys_timed_TLM/hw0/h2",
                          "sys_timed_TLM/hw0/h2/c_files", "sys_timed_TLM/hw0/h2/c_files/h2.c",
-                         "sys_timed_TLM/hw0/h3", "sys_timed_TLM/hw0/h3/c_files"}));
+                         "sys_timed_TLM/hw0/h3", "sys_timed_TLM/hw0/h3/c_files",
+                         "sys_timed_TLM/tlm"}));
   EXPECT_EQ(read_file(work_ / "main.s"), "a user's file\n");
   EXPECT_TRUE(fs::is_empty(tmp_));
 
@@ -379,6 +381,24 @@ TEST_F(VelmarRun, FailingGeneratorOrMakeEndsWithStatusOne) {
   EXPECT_NE(outcome.out.find("Compiling SystemC Code for Communiction is Failed\n"),
             std::string::npos);
   EXPECT_EQ(outcome.out.find("All Tasks are successful"), std::string::npos);
+
+  // A make that ends well but builds no simulator (its target found up to
+  // date, or no file) has failed too.
+  fs::remove(logs_ / "make.status");
+  ASSERT_EQ(velmar({"sys.vyt"}).status, 0);
+  fake_tool("make", "exit 0\n");
+  outcome = velmar({"sys.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("Compiling SystemC Code for Communiction is Failed: make built no "
+                             "simulator sys_timed_TLM/tlm\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("All Tasks are successful"), std::string::npos);
+  fake_tool("make", "rm -f tlm && mkdir tlm\n");
+  outcome = velmar({"sys.vyt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("make built no simulator sys_timed_TLM/tlm\n"), std::string::npos)
+      << outcome.out;
 }
 
 // A program that velmar starts and that a signal ends has failed, whatever
@@ -441,6 +461,14 @@ std::string design_of(const std::string& body) {
 
 const std::string kPe = "<PE name = \"cpu0\" category = \"PROCESSOR\" type = \"SOFTCPU\">";
 
+// The leaves p<from> to p<to - 1>, each with the C file p.c.
+std::string leaves(int from, int to) {
+  std::string text;
+  for (int i = from; i < to; ++i)
+    text += "<LEAF name = \"p" + std::to_string(i) + "\" cfiles = \"p.c\"></LEAF>\n";
+  return text;
+}
+
 TEST_F(VelmarRun, RefusedDesigns) {
   const std::vector<RefusedCase> cases = {
       {"process in a HIER element",
@@ -468,6 +496,38 @@ TEST_F(VelmarRun, RefusedDesigns) {
        "processing element's category cannot be null\n"},
       {"PE without type and category", design_of("<PE name = \"cpu0\"></PE>\n"),
        "processing element's type cannot be null\n"},
+      // The timed model directory holds the folder of each PE's annotated
+      // C beside its own entries; a processor's RTOS header is written
+      // under the working name .rtos_<PE>.h.XXXXXX.
+      {"PE named as the simulator",
+       design_of("<PE name = \"tlm\" category = \"CUSTOMHW\" type = \"HWACC\"><LEAF name = "
+                 "\"p\"></LEAF></PE>\n"),
+       "ERROR: PE \"tlm\", attribute name: the timed model directory holds tlm of its own, where "
+       "the folder of the PE's annotated C would go\n"},
+      {"PE named as the Makefile",
+       design_of("<PE name = \"Makefile\" category = \"CUSTOMHW\" type = \"HWACC\"><LEAF "
+                 "name = \"p\"></LEAF></PE>\n"),
+       "ERROR: PE \"Makefile\", attribute name: the timed model directory holds Makefile of its "
+       "own, where the folder of the PE's annotated C would go\n"},
+      {"processor whose RTOS header's working name passes 255 bytes",
+       design_of("<PE name = \"" + std::string(241, 'c') +
+                 "\" category = \"PROCESSOR\" type = \"SOFTCPU\"><LEAF name = \"p\"></LEAF>"
+                 "</PE>\n"),
+       "ERROR: PE \"" + std::string(241, 'c') +
+           "\", attribute name: the working name of its RTOS header, .rtos_<PE>.h.XXXXXX, has "
+           "256 bytes, past the file system's limit of 255\n"},
+      {"process compiled as C++",
+       design_of(kPe + "<LEAF name = \"p\" cfiles = \"p.c\" copts = \"-O2 -x c++\"></LEAF>"
+                       "</PE>\n"),
+       "ERROR: LEAF \"p\", attribute copts: compiles the process as c++; the estimator takes C "
+       "only (no -x other than c)\n"},
+      {"process options holding --",
+       design_of(kPe + "<LEAF name = \"p\" cfiles = \"p.c\" copts = \"-O2 --\"></LEAF></PE>\n"),
+       "ERROR: LEAF \"p\", attribute copts: the word -- is no option; gcc would refuse it\n"},
+      {"more tasks on one processor than its RTOS model holds",
+       design_of(kPe + leaves(0, 129) + "</PE>\n"),
+       "ERROR: PE \"cpu0\", attribute name: runs 129 processes, more than the 128 tasks its "
+       "RTOS model holds\n"},
       {"PE type without a model",
        design_of("<PE name = \"hw\" category = \"PROCESSOR\" type = \"HWACC\"><LEAF name = \"p\">"
                  "</LEAF></PE>\n"),
@@ -603,12 +663,6 @@ TEST_F(VelmarRun, LimitsBeforeTheEstimate) {
 // processes need no sources at all.
 TEST_F(VelmarRun, ProcessCountBeforeCompiling) {
   // Two PEs of 101 processes each (a PE holds at most 200).
-  auto leaves = [](int from, int to) {
-    std::string text;
-    for (int i = from; i < to; ++i)
-      text += "<LEAF name = \"p" + std::to_string(i) + "\" cfiles = \"p.c\"></LEAF>\n";
-    return text;
-  };
   write_file(work_ / "d.vyt",
              design_of(kPe + leaves(0, 101) + "</PE>\n<PE name = \"cpu1\" category = "
                        "\"PROCESSOR\" type = \"SOFTCPU\">" + leaves(101, 202) + "</PE>\n"));

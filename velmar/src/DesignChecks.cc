@@ -7,6 +7,9 @@
 #include "RunExit.h"
 #include "design_elements.h"
 #include "genCompEst.h"
+#include "model_layout.h"
+#include "option_lists.h"
+#include "rtos_types.h"
 #include "utils.h"
 
 namespace {
@@ -14,6 +17,40 @@ namespace {
 // True for a name that is one directory below its parent.
 bool is_directory_name(const std::string& name) {
   return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// Ends the run with the line the generator prints for the same problem.
+[[noreturn]] void refuse(const char* kind, const std::string& name, const char* attribute,
+                         const std::string& reason) {
+  end_run(std::string("ERROR: ") + kind + " \"" + name + "\", attribute " + attribute + ": " +
+          reason);
+}
+
+// The process's own compile options hold to the rule the generator's
+// Makefile holds them to, and compile it as C, the language the estimate
+// reads and writes back.
+void check_copts(vyt::leaf* leaf) {
+  const char* copts = leaf->get_copts();
+  const std::string problem = option_list_problem(copts, false);
+  if (!problem.empty()) refuse("LEAF", leaf->get_name(), "copts", problem);
+  std::vector<std::string> words;
+  option_words(copts, words);
+  const std::string language = language_other_than_c(words);
+  if (!language.empty())
+    refuse("LEAF", leaf->get_name(), "copts",
+           "compiles the process as " + language +
+               "; the estimator takes C only (no -x other than c)");
+}
+
+// A processor's processes are the tasks of its RTOS model.
+void check_task_count(vyt::pe* pe) {
+  if (pe->get_category() == nullptr || std::string(pe->get_category()) != "PROCESSOR") return;
+  std::size_t tasks = 0;
+  while (pe->get_leaf_idx(static_cast<int>(tasks)) != nullptr) ++tasks;
+  if (tasks > kiv_rtos::MAX_NUM_OF_THREAD)
+    refuse("PE", pe->get_name(), "name",
+           "runs " + std::to_string(tasks) + " processes, more than the " +
+               std::to_string(kiv_rtos::MAX_NUM_OF_THREAD) + " tasks its RTOS model holds");
 }
 
 bool climbs_out(const std::string& word) {
@@ -32,6 +69,7 @@ void check_leaf(vyt::leaf* leaf, const std::string& peName) {
   const std::string name = leaf->get_name();
   if (!is_directory_name(name))
     end_run("process name \"" + name + "\" of PE " + peName + " is not a directory name");
+  check_copts(leaf);
   const std::string cfiles = leaf->get_cfiles() == nullptr ? "" : leaf->get_cfiles();
   std::map<std::string, std::string> wordOfBase;
   FNameHandler files(cfiles);
@@ -82,9 +120,13 @@ bool find_nested_leaf(vyt::hier* hier, vyt::leaf*& leaf, vyt::hier*& holder) {
 void check_design_names(vyt::design* design) {
   for (int i = 0; vyt::bus* bus = design->get_bus_idx(i); ++i)
     if (bus->get_name() == nullptr) end_run("bus " + std::to_string(i) + " has no name");
+  const std::vector<std::string> modelEntries = kiv::model_entries(design);
   for (int i = 0; vyt::pe* pe = design->get_pe_idx(i); ++i) {
     const std::string peName = pe->get_name();  // required before this check
     if (!is_directory_name(peName)) end_run("PE name \"" + peName + "\" is not a directory name");
+    const std::string madeFiles = kiv::timed_pe_name_problem(pe, modelEntries);
+    if (!madeFiles.empty()) refuse("PE", peName, "name", madeFiles);
+    check_task_count(pe);
     for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) {
       vyt::leaf* leaf = nullptr;
       vyt::hier* holder = nullptr;

@@ -23,6 +23,7 @@
 #include "crash_trace.h"
 #include "design_reader.h"
 #include "genCompEst.h"
+#include "model_layout.h"
 
 namespace {
 
@@ -59,6 +60,33 @@ void phase_1(const std::string& projectName) {
             << "Phase 2: Generating Annotated C/C++ code to Estimate Computation Time\n";
 }
 
+// What tells one file from another at one path: its kind, inode, size and
+// time of last change; all zero when there is none.
+struct FileState {
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec changed = {0, 0};
+  bool operator==(const FileState& other) const {
+    return regular == other.regular && device == other.device && inode == other.inode &&
+           size == other.size && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+FileState file_state(const std::string& path) {
+  struct stat info;
+  FileState state;
+  if (stat(path.c_str(), &info) != 0) return state;
+  state.regular = S_ISREG(info.st_mode);
+  state.device = info.st_dev;
+  state.inode = info.st_ino;
+  state.size = info.st_size;
+  state.changed = info.st_mtim;
+  return state;
+}
+
 // Where the annotated C waits for the generator: below the run's private
 // directory, so that the earlier timed model stays as it was until the
 // generator puts the new one, with this C, in its place.
@@ -72,9 +100,18 @@ void phase_3(CompEst& estimation, const std::string& designPath, const std::stri
   if (!generator.ok())
     end_run("cmd is ::dorvik `pwd`/" + designPath + " ta -pp " + paramFile + ".\n" +
             "Generating SystemC Code for Communication has Failed" + generator.signal_note("dorvik"));
-  const ProgramEnd build = run_program({"make"}, projectName + "_timed_TLM");
+  const std::string modelDir = projectName + "_timed_TLM";
+  const std::string simulator = modelDir + "/" + kiv::kModelSimulator;
+  const FileState before = file_state(simulator);
+  const ProgramEnd build = run_program({"make"}, modelDir);
   if (!build.ok())
     end_run("Compiling SystemC Code for Communiction is Failed" + build.signal_note("make"));
+  // A make that found its target up to date, or whose target is no file,
+  // has built no simulator for this model.
+  const FileState after = file_state(simulator);
+  if (!after.regular || after == before)
+    end_run("Compiling SystemC Code for Communiction is Failed: make built no simulator " +
+            simulator);
   std::cout << "Phase 3 is complete\n" << kRule << "\n\nAll Tasks are successful\n";
 }
 

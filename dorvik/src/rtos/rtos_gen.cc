@@ -7,6 +7,7 @@
 
 #include "diagnostics.h"
 #include "emit.h"
+#include "model_layout.h"
 #include "rtos_header.h"
 #include "rtos_latency.h"
 #include "rtos_settings.h"
@@ -47,7 +48,7 @@ void kivRTOS::generate_rtos() {
     if (s.has_rtos) std::cout << "Generating RTOS in " << s.pe << "\n";
     for (const std::string& line : header.notices) std::cout << line << "\n";
     std::cout.flush();
-    const std::string file_name = "rtos_" + s.pe + ".h";
+    const std::string file_name = kiv::rtos_header_name(s.pe);
     // The message names the header as it lies in the model directory.
     dorvik::OutputFile file(outputPath + "/" + file_name,
                             "Error in creating header file for RTOS\nFilename for RTOS is ./incs/" +

@@ -17,6 +17,7 @@
 #include "stats/perf_stats.h"
 #include "validate_ends.h"
 #include "validate_links.h"
+#include "validate_model_dir.h"
 #include "validate_options.h"
 #include "validate_rtos.h"
 #include "validate_tx.h"
@@ -104,6 +105,7 @@ class DesignRules {
     check_channel_ends(des_, timed_, lines_);
     check_made_names(des_, timed_, lines_);
     check_makefile(des_, lines_);
+    check_model_dir_names(des_, timed_, lines_);
     check_options(des_, lines_);
     return lines_;
   }

@@ -6,7 +6,7 @@
 // argument of an option that takes its argument as the next word (-I dir,
 // -D name, -include file, -B dir, --param name=value, -e symbol, ...), or,
 // in the link options, a file the linker takes (a path ending in .a, .so
-// or .o); no lone "-", and no character make or the shell would read as
+// or .o); no lone "-" or "--", and no character make or the shell would read as
 // anything but part of a word. Anything else would reach gcc as an input
 // file or change the command.
 #ifndef DORVIK_VALIDATE_OPTIONS_H
