@@ -91,7 +91,8 @@ def recipe(name):
 def outcomes(tmp_path_factory):
     """Every case generated, built and run, three at a time."""
     work = tmp_path_factory.mktemp("generated")
-    module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1"}
+    module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1",
+                  "KIV_DB_ROOT": os.environ["KIV_DB"]}
     if os.environ.get("KIVXML_PRELOAD"):
         module_env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
@@ -136,7 +137,7 @@ def test_timed_check_names_a_fifo_manager_on_a_processor(tmp_path):
               "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
               % (os.path.dirname(os.path.abspath(module_designs.__file__)), str(tmp_path)))
     env = dict(os.environ, HOME=str(tmp_path), PYTHONPATH=os.environ["KIVXML_MODULE_DIR"],
-               PYTHONDONTWRITEBYTECODE="1")
+               PYTHONDONTWRITEBYTECODE="1", KIV_DB_ROOT=os.environ["KIV_DB"])
     if os.environ.get("KIVXML_PRELOAD"):
         env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=tmp_path,

@@ -2,13 +2,17 @@
 // Each rule walks the design tree in order and appends its findings, one
 // message each (all missing interfaces in one), to the design's handler.
 // Nothing of the design changes.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "dblib.h"
 #include "design_elements.h"
 #include "interface.h"
 #include "kiv_ds_api.h"
@@ -207,9 +211,13 @@ void check_remote_memory(findings& f) {
   }
 }
 
+// Only a processor's processes are RTOS tasks: another PE (custom
+// hardware, with its FIFO managers and local FIFOs) runs each process as a
+// module of its own and needs no RTOS.
 void check_rtos(findings& f) {
   for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
-    if (element->get_leaf_idx(1) != nullptr && element->get_rtos_idx(0) == nullptr) {
+    if (same(element->get_category(), "PROCESSOR") && element->get_leaf_idx(1) != nullptr &&
+        element->get_rtos_idx(0) == nullptr) {
       f.add(element->get_name());
       f.report(KIV_ERROR_NO_RTOS_PRESENT);
     }
@@ -304,6 +312,35 @@ void check_fifo_managers_on_processors(findings& f) {
       }
     }
   }
+}
+
+// The timed model estimates every process on the processing-unit model of
+// its PE's category and type in the component database; a PE without
+// processes needs none.
+void check_processing_unit_models(findings& f) {
+  std::unique_ptr<DBTop> database;
+  bool loaded = false;
+  const std::string root_file = get_db_root_file();
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    if (element->get_leaf_idx(0) == nullptr) continue;
+    if (database == nullptr) {
+      database = std::make_unique<DBTop>();
+      loaded = database->load_from_disk(root_file.c_str()) == KIV_DB_ERROR_BASE;
+      if (!loaded) {
+        note(f, "Component database cannot be loaded for the processing-unit models: " + root_file);
+      }
+    }
+    if (!loaded) return;
+    const std::string category = text_of(element->get_category());
+    const std::string type = text_of(element->get_type());
+    const std::string model = database->get_pum(category, type);
+    struct stat info;
+    if (model.empty() || stat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      note(f, "No processing-unit model of category " + category + " and type " + type +
+                  " in the component database for PE: " + text_of(element->get_name()));
+    }
+  }
+  if (database != nullptr) database->close_db();
 }
 
 // A size as the generator reads it: decimal, or 0x and hexadecimal digits,
@@ -448,7 +485,10 @@ int design::checkPlatform(int modeltype) {
   }
   check_fifo_addresses(f);
   check_fifo_managers(f);
-  if (modeltype == KIV_TLM_TIMED) check_fifo_managers_on_processors(f);
+  if (modeltype == KIV_TLM_TIMED) {
+    check_fifo_managers_on_processors(f);
+    check_processing_unit_models(f);
+  }
   check_processes_and_memories(f);
   check_functions(f);
   check_channel_functions(f);
