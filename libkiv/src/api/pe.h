@@ -79,7 +79,9 @@ class pe {
   char* getSelectedType();
   char* getTimeSlice();
   char* getSchedulingPolicy();
-  // 62 ("Rtos needed in PE: <pe>") without RTOS.
+  // 62 ("Rtos needed in PE: <pe>") without RTOS. A type getRtosTypes does
+  // not list (in any letter case) and a slice the generator reads as
+  // negative are refused with 14.
   int setRtosType(char* type);
   int setTimeSlice(char* slice);
   // A policy other than "PRIORITY" or "RR" (any letter case) is refused
@@ -172,8 +174,10 @@ class pe {
   int report(int code);
   // Checks a value for the tree: 14 (reported) when it holds a double quote.
   int check_value(const char* value, const char* attribute);
-  // Writes the RTOS's scheduling policy as given (62 without RTOS).
+  // Write the RTOS's attribute as given (62 without RTOS).
   int set_rtos_policy(char* policy);
+  int set_rtos_type(char* type);
+  int set_rtos_timeslice(char* slice);
   errorHandler* handler();
   vyt::rtos* first_rtos();
   int add_memory(char* name, const char* location);
