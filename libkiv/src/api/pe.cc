@@ -284,7 +284,13 @@ int pe::addPort(char* port_name) {
 }
 
 int pe::addPort(port* port_object) {
-  if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // Only a port of this PE whose connection element the design holds (as a
+  // load makes it) is taken: any other would be connected without one.
+  if (port_object == nullptr || port_object->get_parent_pe() != this || parent == nullptr ||
+      !parent->holds_conn_element(port_object->_kiv_conn) ||
+      port_list->exists(port_object)) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
   port_list->append(port_object);
   return KIV_ERROR_NO_ERROR;
 }
@@ -317,6 +323,9 @@ int pe::deletePort(char* port_name) {
 
 int pe::deletePort(port* port_object) {
   if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // The port object itself must be this PE's: another owner's port of the
+  // same name names a different port.
+  if (!port_list->exists(port_object)) return report(KIV_ERROR_PORT_NOT_FOUND);
   // The name is the port's own: keep a copy while the port goes.
   std::string name = port_object->get_port_name() ? port_object->get_port_name() : "";
   return deletePort(&name[0]);
@@ -397,7 +406,10 @@ int pe::addProc(char* proc_name) {
 }
 
 void pe::addProc(proc* _proc) {
-  if (_proc != nullptr) proc_list->append(_proc);
+  // A process without its leaf has no name, and a save would drop it.
+  if (_proc != nullptr && _proc->getTreeDS() != nullptr && _proc->get_proc_name() != nullptr) {
+    proc_list->append(_proc);
+  }
 }
 
 int pe::delProc(char* proc_name) {

@@ -142,8 +142,11 @@ class pe {
 
   // Ports: one CONN element each in the design tree.
   int addPort(char* port_name);
+  // Takes a port of this PE whose CONN element the design tree holds (as a
+  // load makes it); 14 for any other (a port made apart from a design).
   int addPort(port* port_object);
   int deletePort(char* port_name);
+  // 65 unless the port object is one of this PE's own.
   int deletePort(port* port_object);
   kivList<port>* getPortList();
   // A new list of new strings (delete[]).
@@ -161,7 +164,8 @@ class pe {
   // with c_files, h_files and v_files. 14 for a null name, a name that is
   // no C identifier or the 201st process; 24 for a name taken on this PE.
   int addProc(char* proc_name);
-  // Appends an existing process object; a null one is ignored.
+  // Appends an existing process object; a null one, or one without leaf
+  // (and so without name), is ignored.
   void addProc(proc* _proc);
   // Deletes the process with its dependencies, its leaf, its priority
   // entries and its directory (links removed, never followed). 14 for a
