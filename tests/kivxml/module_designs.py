@@ -376,7 +376,8 @@ def generate(recipe, directory, dorvik, db, make=False, module_env=None):
     script = ("import json, sys; sys.path.insert(0, %r); import module_designs, _kivxml as k\n"
               "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
               % (os.path.dirname(os.path.abspath(__file__)), directory))
-    env = dict(os.environ, HOME=home, **(module_env or {}))
+    # The timed check reads the component database the tools read.
+    env = dict(os.environ, HOME=home, KIV_DB_ROOT=db, **(module_env or {}))
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=directory,
                            env=env, capture_output=True, text=True, timeout=600)
     if built.returncode != 0:

@@ -91,8 +91,7 @@ def recipe(name):
 def outcomes(tmp_path_factory):
     """Every case generated, built and run, three at a time."""
     work = tmp_path_factory.mktemp("generated")
-    module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1",
-                  "KIV_DB_ROOT": os.environ["KIV_DB"]}
+    module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1"}
     if os.environ.get("KIVXML_PRELOAD"):
         module_env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
