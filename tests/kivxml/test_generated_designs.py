@@ -65,10 +65,14 @@ CASES = {
                                           ("mem", "m", "P.a", "M.main_mem", "WR", 0)]),
 }
 
-# Designs the platform check refuses, with the line it gives: a FIFO in the
-# writer's or the reader's PE, between two masters, whose FIFO manager no
-# transfer can reach.
+# Designs the platform check refuses, with the line it gives (and the
+# settings that make the fault): a FIFO in the writer's or the reader's PE,
+# between two masters, whose FIFO manager no transfer can reach; one whose
+# packets are smaller than the FIFO manager's request word.
 REFUSED = {
+    "fifo_writer_pe_packet_1": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "Q.b", 1, 0)],
+                                "Packet size below 4, the size of a FIFO manager's request word, in: f in bus: b1",
+                                {"packet_size": "1"}),
     "fifo_writer_pe_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 1, 0)],
                                "FIFO manager cannot be reached in: f in bus: b1 (both PEs are masters)"),
     "fifo_reader_pe_masters": ("cpu", "hw", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 2, 0)],
@@ -78,13 +82,14 @@ REFUSED = {
 
 def recipe(name):
     p, q, conns, channels = CASES[name] if name in CASES else REFUSED[name][:4]
+    settings = REFUSED[name][5] if name in REFUSED and len(REFUSED[name]) > 5 else {}
     if isinstance(conns, tuple):
         conns, buses, txs = conns
     else:
         extra, buses, txs = ONE_BUS
         conns = conns + extra
-    return {"name": name, "pes": [("P", p), ("Q", q), ("M", "mem")], "buses": buses,
-            "txs": txs, "conns": conns, "channels": channels}
+    return dict({"name": name, "pes": [("P", p), ("Q", q), ("M", "mem")], "buses": buses,
+                 "txs": txs, "conns": conns, "channels": channels}, **settings)
 
 
 @pytest.fixture(scope="module")

@@ -294,6 +294,33 @@ void check_fifo_managers(findings& f) {
   }
 }
 
+// A FIFO manager's request and response words travel as one packet: a
+// packet size fixed below a word (4 bytes) on its bus cannot carry them.
+void check_fifo_manager_packets(findings& f) {
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) {
+    if ((!same(ch->get_implementation(), "WRITER_PE") && !same(ch->get_implementation(), "READER_PE")) ||
+        ch->get_fifo_manager() == nullptr) {
+      continue;
+    }
+    for (int j = 0; vyt::route* r = f.tree->get_route_idx(j); ++j) {
+      if (!same(r->get_name(), ch->get_route()) || r->get_busses() == nullptr || has_blank(r->get_busses())) {
+        continue;
+      }
+      for (int b = 0; vyt::bus* bus = f.tree->get_bus_idx(b); ++b) {
+        vyt::pkttable* table = same(bus->get_name(), r->get_busses()) ? bus->get_pkttable_idx(0) : nullptr;
+        for (int e = 0; table != nullptr && table->get_pktentry_idx(e) != nullptr; ++e) {
+          vyt::pktentry* entry = table->get_pktentry_idx(e);
+          if (same(entry->get_chname(), ch->get_name()) && same(entry->get_pktsizing(), "COMPILE_TIME") &&
+              entry->get_pktsize() != nullptr && std::atol(entry->get_pktsize()) < 4) {
+            note(f, "Packet size below 4, the size of a FIFO manager's request word, in: " +
+                        text_of(ch->get_name()) + " in bus: " + text_of(bus->get_name()));
+          }
+        }
+      }
+    }
+  }
+}
+
 // In a timed model a processor's processes are RTOS tasks, and a FIFO
 // manager, which the generator writes as a process module of its own, has
 // no place on a processor.
@@ -485,6 +512,7 @@ int design::checkPlatform(int modeltype) {
   }
   check_fifo_addresses(f);
   check_fifo_managers(f);
+  check_fifo_manager_packets(f);
   if (modeltype == KIV_TLM_TIMED) {
     check_fifo_managers_on_processors(f);
     check_processing_unit_models(f);
