@@ -3,7 +3,11 @@ the generator refuses. Builds every combination of platform, channel kind
 and route the route searches offer (tests/kivxml/module_designs.py builds
 each), and the channels between a processor and a hardware PE on one bus
 again with each bus policy, synchronisation type and RTOS policy the
-module's constants offer; runs checkPlatform, saves, runs dorvik; with
+module's constants offer (and one point-to-point and one FIFO channel
+with every other spelling the setters take of the bus policy, the packets,
+the RTOS type, time slice and policy), and processors of category and
+type pairs the database has no model for; runs checkPlatform, saves, runs
+dorvik; with
 --make also builds and runs every model. With --install PREFIX (an
 installation: velmar, dorvik, the LLVM tools, the RTOS model) the designs
 with a processor that pass the timed check as well take the timed road:
@@ -106,6 +110,23 @@ def settings(k):
         yield "rtos_" + policy, {"rtos_policy": policy}
 
 
+def spellings():
+    """The other values the setters take of the bus policy, the packets and
+    the RTOS type, time slice and policy (their bounds and other letter
+    cases), one at a time: (name, recipe keys)."""
+    for policy in ("PRIO", "RR"):
+        yield "arb_" + policy, {"policy": policy}
+    for policy in ("priority", "rr"):
+        yield "rtos_" + policy, {"rtos_policy": policy}
+    yield "pkt_RUNTIME", {"packetization": "RUNTIME"}
+    for size in ("1", "4", "2147483647"):
+        yield "pkt_size_" + size, {"packet_size": size}
+    for rtos_type in ("tinykernel", "TINYKERNEL"):
+        yield "rtos_type_" + rtos_type, {"rtos_type": rtos_type}
+    for slice_ in ("1", "10000", "2147483647"):
+        yield "slice_" + slice_, {"time_slice": slice_}
+
+
 def recipes(k):
     for platform, (pes, buses, txs, conns) in PLATFORMS.items():
         for kinds in (("hw", "hw"), ("cpu", "hw"), ("hw", "cpu")):
@@ -119,6 +140,18 @@ def recipes(k):
                 if kinds == ("cpu", "hw") and platform.startswith("bus") and channel.startswith(("p2p", "fifo")):
                     for setting, keys in settings(k):
                         yield dict(base, name=f"{name}_{setting}", **keys)
+                # The other spellings on one point-to-point and one FIFO
+                # channel between them.
+                if kinds == ("cpu", "hw") and platform == "bus_ms" and channel in ("p2p", "fifo_writer"):
+                    for setting, keys in spellings():
+                        yield dict(base, name=f"{name}_{setting}", **keys)
+    # PE category and type pairs without a processing-unit model: the timed
+    # check refuses them, as velmar would.
+    pes, buses, txs, conns = PLATFORMS["bus_ms"]
+    for kind in ("cpu_hwacc", "hw_softcpu", "cpu9000"):
+        yield {"name": f"bus_ms_{kind}_hw_p2p", "pes": [("P", kind), ("Q", "hw"), ("M", "mem")],
+               "buses": buses, "txs": txs, "conns": conns,
+               "channels": [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]}
 
 
 def timed_road(recipe, directory, prefix, db):
@@ -127,7 +160,7 @@ def timed_road(recipe, directory, prefix, db):
     seconds velmar took): step "ok", "velmar" or "timed_run", or None when
     the design does not take the road (no processor, or the timed check
     refuses it: the detail says what it found)."""
-    if not any(kind == "cpu" for _, kind in recipe["pes"]):
+    if not any(module_designs.KINDS[kind][0] == "PROCESSOR" for _, kind in recipe["pes"]):
         return None, "", 0.0
     with open(os.path.join(directory, "timed_check.txt")) as f:
         found = f.read().strip()

@@ -11,6 +11,7 @@ Settings come from the environment that CTest gives:
   KIVXML_PRELOAD     libraries to preload (the sanitizer runtimes), or empty
   KIV_TEST_DATA      the fixture directory tests/data
   KIV_READCHECK      the readcheck program
+  KIV_DB             the component database (KIV_DB_ROOT of every run)
 """
 import os
 import subprocess
@@ -88,6 +89,8 @@ class PyRunner:
             "PYTHONPATH": setting("KIVXML_MODULE_DIR"),
             "PYTHONDONTWRITEBYTECODE": "1",
             "PYTHONUNBUFFERED": "1",
+            # The component database the timed platform check reads.
+            "KIV_DB_ROOT": setting("KIV_DB"),
         }
         preload = os.environ.get("KIVXML_PRELOAD", "")
         if preload:

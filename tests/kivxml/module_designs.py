@@ -6,8 +6,9 @@ channel. Used by the generation test and by bench/api_generate_bench.py.
 
 A recipe is a dict:
   name      design name
-  pes       [(PE, kind)], kind "cpu" (a processor), "hw" (custom hardware)
-            or "mem" (a memory PE, its memory main_mem)
+  pes       [(PE, kind)], kind "cpu" (a processor), "hw" (custom hardware),
+            "mem" (a memory PE, its memory main_mem), or one of KINDS' other
+            category and type pairs (no RTOS)
   buses     [bus]
   txs       [transducer], each with two interfaces
   conns     [(PE or transducer, role, bus)] in order
@@ -19,12 +20,22 @@ A recipe is a dict:
             ("named", [buses], [transducers]) for a route registered with
             addRoute and set by name.
 
+and, optional, the settings: "policy" (bus arbitration), "sync"
+(synchronisation type), "packetization" and "packet_size" (default
+COMPILE_TIME and 8), "rtos_policy", "rtos_type" and "time_slice" (of each
+processor's RTOS).
+
 build(k, recipe, directory) saves DIRECTORY/<name>.vyt with its sources
 and returns (check result, messages, step that failed or None).
 """
 import os
 
 BYTES = 24
+
+# The PE kinds: category and type.
+KINDS = {"cpu": ("PROCESSOR", "SOFTCPU"), "hw": ("CUSTOMHW", "HWACC"), "mem": ("SRAM", "MEMORY"),
+         "cpu_hwacc": ("PROCESSOR", "HWACC"), "hw_softcpu": ("CUSTOMHW", "SOFTCPU"),
+         "cpu9000": ("PROCESSOR", "CPU9000")}
 
 
 def names(k, kept, *texts):
@@ -67,16 +78,18 @@ class Builder:
 
     def platform(self):
         k, d = self.k, self.d
-        kinds = {"cpu": ("PROCESSOR", "SOFTCPU"), "hw": ("CUSTOMHW", "HWACC"),
-                 "mem": ("SRAM", "MEMORY")}
         for name, kind in self.r["pes"]:
-            category, pe_type = kinds[kind]
+            category, pe_type = KINDS[kind]
             self.call(f"PE {name}", k.design_addPE(d, name, category, pe_type, kind == "mem"))
             if kind == "cpu":
                 self.call(f"RTOS of {name}", k.pe_set_rtos(self.pe(name), True))
                 if self.r.get("rtos_policy"):
                     self.call(f"RTOS policy of {name}",
                               k.pe_setSchedulingPolicy(self.pe(name), self.r["rtos_policy"]))
+                if self.r.get("rtos_type"):
+                    self.call(f"RTOS type of {name}", k.pe_setRtosType(self.pe(name), self.r["rtos_type"]))
+                if self.r.get("time_slice"):
+                    self.call(f"time slice of {name}", k.pe_setTimeSlice(self.pe(name), self.r["time_slice"]))
         for bus in self.r["buses"]:
             self.call(f"bus {bus}", k.design_addBus(d, bus, "BUS", "SHARED32"))
             if self.r.get("policy"):
@@ -289,8 +302,10 @@ class Builder:
                 # synchronisation entry on its bus.
                 if status != k.KIV_ERROR_NOEXIST_SYNCENTRY or k.design_get_sync_enabled(d, ch):
                     self.call(f"synchronisation of {ch} on {bus}", status)
-                self.call(f"packets of {ch} on {bus}", k.bus_setPacketization(b, ch, "COMPILE_TIME"))
-                self.call(f"packet size of {ch} on {bus}", k.bus_setPacketSize(b, ch, "8"))
+                self.call(f"packets of {ch} on {bus}",
+                          k.bus_setPacketization(b, ch, self.r.get("packetization", "COMPILE_TIME")))
+                self.call(f"packet size of {ch} on {bus}",
+                          k.bus_setPacketSize(b, ch, self.r.get("packet_size", "8")))
 
     def sources(self):
         k, d = self.k, self.d
@@ -361,7 +376,8 @@ def generate(recipe, directory, dorvik, db, make=False, module_env=None):
     script = ("import json, sys; sys.path.insert(0, %r); import module_designs, _kivxml as k\n"
               "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
               % (os.path.dirname(os.path.abspath(__file__)), directory))
-    env = dict(os.environ, HOME=home, **(module_env or {}))
+    # The timed check reads the component database the tools read.
+    env = dict(os.environ, HOME=home, KIV_DB_ROOT=db, **(module_env or {}))
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=directory,
                            env=env, capture_output=True, text=True, timeout=600)
     if built.returncode != 0:

@@ -127,3 +127,66 @@ def test_derived_nodes_are_modules(run_py):
         k.delete_DBComponent(comp)
         """
     )
+
+
+# Every call that would change a vector, on a vector the database holds:
+# refused, the vector as it was. (the call, with comps the top's component
+# list and cats the first component's category list)
+DATABASE_WRITERS = [
+    "k.qobComponentList_push_back(comps, k.new_DBComponent())",
+    "k.qobComponentList_append(comps, k.new_DBComponent())",
+    "k.qobComponentList_insert(comps, k.qobComponentList_begin(comps), k.new_DBComponent())",
+    "k.qobComponentList___setitem__(comps, 0, k.new_DBComponent())",
+    "k.qobComponentList___setitem__(comps, slice(0, 1), k.new_qobComponentList())",
+    "k.qobComponentList___delitem__(comps, 0)",
+    "k.qobComponentList___setslice__(comps, 0, 1, k.new_qobComponentList())",
+    "k.qobComponentList___delslice__(comps, 0, 1)",
+    "k.qobComponentList_erase(comps, k.qobComponentList_begin(comps))",
+    "k.qobComponentList_pop(comps)",
+    "k.qobComponentList_pop_back(comps)",
+    "k.qobComponentList_resize(comps, 1)",
+    "k.qobComponentList_assign(comps, 1, None)",
+    "k.qobComponentList_reserve(comps, 1000)",
+    "k.qobComponentList_clear(comps)",
+    "k.qobComponentList_swap(comps, k.new_qobComponentList())",
+    "k.qobComponentList_swap(k.new_qobComponentList(), comps)",
+    "k.qobCategoryList_clear(cats)",
+]
+
+
+def test_database_vectors_are_read_only(run_py, test_data):
+    out = run_py(
+        f"""
+        top = k.new_DBTop()
+        assert k.DBTop_load_from_disk(top, {test_data!r} + "/qob/tree/kiv.qob") == k.KIV_DB_ERROR_BASE
+        comps = k.DBTop_get_component_list(top)
+        cats = k.DBComponent_get_category_list(k.qobComponentList___getitem__(comps, 0))
+        def shape():
+            return ([k.DBModule_get_id(k.qobComponentList___getitem__(comps, i)) for i in range(k.qobComponentList_size(comps))],
+                    k.qobCategoryList_size(cats))
+        before = shape()
+        for call in {DATABASE_WRITERS!r}:
+            try:
+                eval(call)
+                print(call, "ANSWERED")
+            except ValueError as error:
+                print(error)
+            assert shape() == before, call
+        # A vector the script made changes as the script says.
+        mine = k.new_qobComponentList()
+        k.qobComponentList_push_back(mine, k.qobComponentList___getitem__(comps, 1))
+        k.qobComponentList_append(mine, k.qobComponentList___getitem__(comps, 0))
+        k.qobComponentList_pop_back(mine)
+        print([k.DBModule_get_id(k.qobComponentList___getitem__(mine, i)) for i in range(k.qobComponentList_size(mine))])
+        k.qobComponentList_clear(mine)
+        print(k.qobComponentList_size(mine))
+        k.delete_qobComponentList(mine)
+        k.delete_DBTop(top)
+        """
+    )
+    names = {call.split("(")[0][2:] for call in DATABASE_WRITERS}
+    lines = out.splitlines()
+    assert lines[-2:] == ["['COMM']", "0"], out
+    assert sorted(set(lines[:-2])) == sorted(
+        f"in method '{name}', the vector is the database's: only a vector the script made changes"
+        for name in names), out

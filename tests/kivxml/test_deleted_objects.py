@@ -3,6 +3,8 @@ was deleted: each call names the deleted object in a ValueError and the
 interpreter goes on. Each row runs in its own interpreter."""
 import pytest
 
+from test_search import PLATFORM
+
 SETUP = """
 d, cpu = design_with_cpu()
 k.pe_addProc(cpu, "p1")
@@ -37,6 +39,8 @@ assert k.design_addRoute(d, "r1", "cpu", "dsp", chars("b1"), None) == 0
 r1 = k.design_getRoute(d, "r1")
 cpu_ports, faces, t_ports = k.pe_getPortList(cpu), k.proc_getInterfaceList(p1), k.tx_getPortList(t)
 dsp_procs = k.pe_getProcList(dsp)
+loose = k.new_port("loose", 1, dsp, None, k.KIV_PORT_NONE, k.KIV_PORTDIR_NONE)
+loose_tx = k.new_port("loose", 2, None, t, k.KIV_PORT_NONE, k.KIV_PORTDIR_NONE)
 """
 
 # (deletion, use of what it deleted, the error it gives)
@@ -65,6 +69,22 @@ ROWS = [
      "in method 'chfifo_get_name', the chfifo was deleted"),
     ("k.design_delPE(d, 'dsp')", "k.kivPEList_append(k.new_kivPEList(), dsp)",
      "in method 'kivPEList_append', argument 2 of type 'pe *' was deleted"),
+    # A port the script made names the PE or transducer it was made with.
+    ("k.design_delPE(d, 'dsp')", "k.port_get_parent_pe(loose)",
+     "in method 'port_get_parent_pe', the port's PE was deleted"),
+    ("k.design_delTX(d, 'T')", "k.port_get_parent_tx(loose_tx)",
+     "in method 'port_get_parent_tx', the port's transducer was deleted"),
+    ("k.delete_design(d)", "k.port_get_parent_pe(loose)",
+     "in method 'port_get_parent_pe', the port's PE was deleted"),
+    # The lists of a deleted PE, process or transducer go with it.
+    ("k.design_delPE(d, 'cpu')", "k.kivProcList_kivListSize(procs)",
+     "in method 'kivProcList_kivListSize', the kivList< proc > was deleted"),
+    ("k.design_delPE(d, 'cpu')", "k.kivPortList_get(cpu_ports, 0)",
+     "in method 'kivPortList_get', the kivList< port > was deleted"),
+    ("k.pe_delProc(cpu, 'p1')", "k.kivInterfaceList_kivListSize(faces)",
+     "in method 'kivInterfaceList_kivListSize', the kivList< interface > was deleted"),
+    ("k.design_delTX(d, 'T')", "k.kivPortList_kivListSize(t_ports)",
+     "in method 'kivPortList_kivListSize', the kivList< port > was deleted"),
     # Everything after the design itself is deleted, and deleting it twice.
     ("k.delete_design(d)", "k.delete_design(d)", "in method 'delete_design', the design was deleted"),
     ("k.delete_design(d)", "k.design_getPE(d, 'cpu')", "in method 'design_getPE', the design was deleted"),
@@ -78,10 +98,11 @@ ROWS = [
      "in method 'chfifo_get_writer_pe', the chfifo was deleted"),
     ("k.delete_design(d)", "k.kivPEList_get(pes, 0)",
      "in method 'kivPEList_get', the kivList< pe > was deleted"),
-    ("k.delete_design(d)", "k.kivProcList_first(procs)", "ANSWERED"),
+    ("k.delete_design(d)", "k.kivProcList_first(procs)",
+     "in method 'kivProcList_first', the kivList< proc > was deleted"),
     # Every other kind of object a design hands out, after the design is
-    # deleted: its elements are detached; the lists of a PE, process or
-    # transducer stay readable with their (detached) owner.
+    # deleted: its elements are detached, and so are the lists of a PE,
+    # process or transducer.
     ("k.delete_design(d)", "k.port_get_port_name(cpu_port)",
      "in method 'port_get_port_name', the port was deleted"),
     ("k.delete_design(d)", "k.port_get_port_name(t_port)",
@@ -93,12 +114,14 @@ ROWS = [
      "in method 'route_get_route_name', the route was deleted"),
     ("k.delete_design(d)", "k.kivBusList_kivListSize(k.design_getBusList(d))",
      "in method 'design_getBusList', the design was deleted"),
-    ("k.delete_design(d)", "k.kivPortList_first(cpu_ports)", "ANSWERED"),
-    ("k.delete_design(d)", "k.kivInterfaceList_first(faces)", "ANSWERED"),
-    ("k.delete_design(d)", "k.kivPortList_first(t_ports)", "ANSWERED"),
-    # A process no proxy holds is freed: its PE's list no longer names it.
+    ("k.delete_design(d)", "k.kivPortList_first(cpu_ports)",
+     "in method 'kivPortList_first', the kivList< port > was deleted"),
+    ("k.delete_design(d)", "k.kivInterfaceList_first(faces)",
+     "in method 'kivInterfaceList_first', the kivList< interface > was deleted"),
+    ("k.delete_design(d)", "k.kivPortList_first(t_ports)",
+     "in method 'kivPortList_first', the kivList< port > was deleted"),
     ("k.delete_design(d)", "k.proc_get_proc_name(k.kivProcList_first(dsp_procs))",
-     "in method 'proc_get_proc_name', the object is None"),
+     "in method 'kivProcList_first', the kivList< proc > was deleted"),
     # A PE that only a list of the script holds.
     ("k.design_addPE(d, 'solo', 'PROCESSOR', 'SOFTCPU', False) or "
      "k.kivPEList_append(mine := k.new_kivPEList(), k.design_getPE(d, 'solo')) or k.design_delPE(d, 'solo')",
@@ -116,16 +139,45 @@ ROWS += [(f"(held_list := k.design_{getter}(d)) is not None and k.delete_design(
          for cls, getter, element in DESIGN_LISTS]
 
 
-@pytest.mark.parametrize("deletion,use,error", ROWS,
-                         ids=[f"{i}-{row[1].split('(')[0][2:]}" for i, row in enumerate(ROWS)])
-def test_use_after_deletion(run_py, deletion, use, error):
-    out = run_py(SETUP + f"""
+def use_after(run_py, setup, deletion, use, helpers=""):
+    return run_py(setup + f"""
 assert {deletion} in (0, None)
 refused(lambda: {use})
 refused(lambda: {use})
 print(k.design_getAPIVersion(k.new_design()))
-""")
-    assert out.splitlines() == [error, error, "0.1.0b"]
+""", helpers=helpers).splitlines()
+
+
+@pytest.mark.parametrize("deletion,use,error", ROWS,
+                         ids=[f"{i}-{row[1].split('(')[0][2:]}" for i, row in enumerate(ROWS)])
+def test_use_after_deletion(run_py, deletion, use, error):
+    assert use_after(run_py, SETUP, deletion, use) == [error, error, "0.1.0b"]
+
+
+# A transducer's partition views (the script's own) once their partition
+# or transducer is gone: the channel through it deleted, the transducer
+# deleted, the design deleted.
+PARTITION_SETUP = """
+d = platform()
+assert k.design_addChp2p(d, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
+assert k.design_setChp2pRoute(d, "ch", k.design_findRoutesp2p(d, "ch")) == 0
+views = k.tx_getPartitions(k.design_getTX(d, "t"))
+view = k.kivPartList_get(views, 0)
+assert (k.partn_get_name(view), k.partn_get_size(view)) == ("ch", "256")
+"""
+PARTITION_ROWS = [
+    ("k.design_delChp2p(d, 'ch')", "k.partn_get_name(view)"),
+    ("k.design_delChp2p(d, 'ch')", "k.partn_set_size(view, '8')"),
+    ("k.design_delTX(d, 't')", "k.partn_get_size(view)"),
+    ("k.design_delTX(d, 't')", "k.partn_set_size(view, '8')"),
+    ("k.delete_design(d)", "k.partn_get_name(view)"),
+]
+
+
+@pytest.mark.parametrize("deletion,use", PARTITION_ROWS)
+def test_partition_view_after_deletion(run_py, deletion, use):
+    error = f"in method '{use.split('(')[0][2:]}', the partition was deleted"
+    assert use_after(run_py, PARTITION_SETUP, deletion, use, helpers=PLATFORM) == [error, error, "0.1.0b"]
 
 
 def test_loading_detaches_the_objects_it_replaces(run_py, tmp_path):

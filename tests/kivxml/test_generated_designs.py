@@ -65,10 +65,14 @@ CASES = {
                                           ("mem", "m", "P.a", "M.main_mem", "WR", 0)]),
 }
 
-# Designs the platform check refuses, with the line it gives: a FIFO in the
-# writer's or the reader's PE, between two masters, whose FIFO manager no
-# transfer can reach.
+# Designs the platform check refuses, with the line it gives (and the
+# settings that make the fault): a FIFO in the writer's or the reader's PE,
+# between two masters, whose FIFO manager no transfer can reach; one whose
+# packets are smaller than the FIFO manager's request word.
 REFUSED = {
+    "fifo_writer_pe_packet_1": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "Q.b", 1, 0)],
+                                "Packet size below 4, the size of a FIFO manager's request word, in: f in bus: b1",
+                                {"packet_size": "1"}),
     "fifo_writer_pe_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 1, 0)],
                                "FIFO manager cannot be reached in: f in bus: b1 (both PEs are masters)"),
     "fifo_reader_pe_masters": ("cpu", "hw", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 2, 0)],
@@ -78,13 +82,14 @@ REFUSED = {
 
 def recipe(name):
     p, q, conns, channels = CASES[name] if name in CASES else REFUSED[name][:4]
+    settings = REFUSED[name][5] if name in REFUSED and len(REFUSED[name]) > 5 else {}
     if isinstance(conns, tuple):
         conns, buses, txs = conns
     else:
         extra, buses, txs = ONE_BUS
         conns = conns + extra
-    return {"name": name, "pes": [("P", p), ("Q", q), ("M", "mem")], "buses": buses,
-            "txs": txs, "conns": conns, "channels": channels}
+    return dict({"name": name, "pes": [("P", p), ("Q", q), ("M", "mem")], "buses": buses,
+                 "txs": txs, "conns": conns, "channels": channels}, **settings)
 
 
 @pytest.fixture(scope="module")
@@ -136,7 +141,7 @@ def test_timed_check_names_a_fifo_manager_on_a_processor(tmp_path):
               "print(json.dumps(module_designs.build(k, json.loads(sys.argv[1]), %r)))\n"
               % (os.path.dirname(os.path.abspath(module_designs.__file__)), str(tmp_path)))
     env = dict(os.environ, HOME=str(tmp_path), PYTHONPATH=os.environ["KIVXML_MODULE_DIR"],
-               PYTHONDONTWRITEBYTECODE="1")
+               PYTHONDONTWRITEBYTECODE="1", KIV_DB_ROOT=os.environ["KIV_DB"])
     if os.environ.get("KIVXML_PRELOAD"):
         env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
     built = subprocess.run([sys.executable, "-c", script, json.dumps(recipe)], cwd=tmp_path,

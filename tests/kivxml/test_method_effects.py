@@ -72,7 +72,7 @@ BUS_ROUND_TRIPS = [
     ("bus_setmemHighAddr", "bus_getmemHighAddr", "mem", "0x5ff", ""),
     ("bus_setPollFreq", "bus_getPollFreq", "cp", "1000", ""),
     ("bus_setSensitivity", "bus_getSensitivity", "cp", "HIGH", ""),
-    ("bus_setPacketization", "bus_getPacketization", "cp", "FIXED", ""),
+    ("bus_setPacketization", "bus_getPacketization", "cp", "COMPILE_TIME", ""),
     ("bus_setTransferType", "bus_getTransferType", "cp", "BURST", ""),
     ("bus_setPacketSize", "bus_getPacketSize", "cp", "64", ""),
     ("bus_setprocEnable", "bus_isProcEnabled", "a", "TRUE", ""),

@@ -29,7 +29,9 @@ UNTIMED = [
 GENERATOR = [f"No C files in process: {p}" for p in ("swp", "sw2", "hwp", "m1", "m2", "m3")] + [
     "Function missing: send in interface: out1 of process: swp",
     "Function missing: receive in interface: in1 of process: hwp"]
-TIMED = UNTIMED + ["Rtos needed in PE: cpu", "Custom hardware cannot be annotated: hw"] + GENERATOR
+TIMED = UNTIMED + ["Rtos needed in PE: cpu", "Custom hardware cannot be annotated: hw",
+                   "No processing-unit model of category HARDWARE and type CUSTOM_HW in the component database"
+                   " for PE: hw"] + GENERATOR
 UNTIMED = UNTIMED + GENERATOR
 
 
@@ -157,3 +159,71 @@ def test_memory_entries_follow_the_memory(run_py):
         "0 0x1f 0 0x1f 46 ['Low address should not be unset or set to zero: main_mem in bus:b1']",
         "0x2000 0x201f 0x2000 0x201f 0 []",
     ]
+
+
+# The timed check against what the estimator builds: a PE with processes
+# needs a processing-unit model of its category and type in the component
+# database, and only a processor runs its processes as RTOS tasks. (the
+# PE's category and type, what it holds, the timed check's messages)
+TIMED_PES = [
+    ("PROCESSOR", "SOFTCPU", "one process", []),
+    ("CUSTOMHW", "HWACC", "one process", []),
+    ("PROCESSOR", "HWACC", "one process",
+     ["No processing-unit model of category PROCESSOR and type HWACC in the component database for PE: P"]),
+    ("CUSTOMHW", "SOFTCPU", "one process",
+     ["No processing-unit model of category CUSTOMHW and type SOFTCPU in the component database for PE: P"]),
+    ("PROCESSOR", "CPU9000", "one process",
+     ["No processing-unit model of category PROCESSOR and type CPU9000 in the component database for PE: P"]),
+    ("PROCESSOR", "CPU9000", "no process", []),
+    ("PROCESSOR", "SOFTCPU", "two processes", ["Rtos needed in PE: P"]),
+    ("CUSTOMHW", "HWACC", "two processes", []),
+    ("CUSTOMHW", "HWACC", "a local FIFO", []),
+]
+
+
+def test_timed_check_names_what_the_estimator_refuses(run_py, tmp_path):
+    source = tmp_path / "a.c"
+    source.write_text("int a(void) { return 0; }\n")
+    out = run_py(f"""
+        def process(pe, name):
+            assert k.pe_addProc(pe, name) == 0
+            assert k.proc_add_cfiles(k.pe_getProc(pe, name), chars({str(source)!r})) == 0
+
+        for category, pe_type, holds, _ in {TIMED_PES!r}:
+            d = k.new_design()
+            assert k.design_addPE(d, "P", category, pe_type, False) == 0
+            P = k.design_getPE(d, "P")
+            if holds != "no process":
+                process(P, "a")
+            if holds == "two processes":
+                process(P, "b")
+            if holds == "a local FIFO":
+                process(P, "b")
+                assert k.design_add_chfifo(d, "f", "P", "a", "P", "b") == 0
+                ch = k.design_get_chfifo(d, "f")
+                for proc, face, kind, value in [("a", "w", k.KIV_FIFO_WRITE_STR, k.KIV_FIFO_CH_BW),
+                                                ("b", "r", k.KIV_FIFO_READ_STR, k.KIV_FIFO_CH_BR)]:
+                    assert k.proc_addInterface(k.pe_getProc(P, proc), face, kind) == 0
+                    assert k.interface_setTypeValue(k.proc_getInterface(k.pe_getProc(P, proc), face), value, face + "_f") == 0
+                assert k.chfifo_set_writer_interface(ch, "w") == 0 and k.chfifo_set_reader_interface(ch, "r") == 0
+                assert k.chfifo_set_size(ch, "64") == 0
+                mapping = k.design_get_mapping_type_ptr(d, 5)
+                assert k.design_set_chfifo_route(d, "f", k.design_find_routes_chfifo(d, "a", "b", mapping), mapping) == 0
+            assert k.design_checkPlatform(d, k.KIV_TLM_UNTIMED) == 0, messages(d)
+            k.design_checkPlatform(d, k.KIV_TLM_TIMED)
+            print(messages(d))
+        """)
+    assert out.splitlines() == [repr(messages) for _, _, _, messages in TIMED_PES]
+
+
+def test_timed_check_without_the_database(run_py, tmp_path):
+    out = run_py("""
+        d, cpu = design_with_cpu()
+        print(k.design_checkPlatform(d, k.KIV_TLM_TIMED), messages(d))
+        assert k.pe_addProc(cpu, "a") == 0
+        print(k.design_checkPlatform(d, k.KIV_TLM_TIMED), messages(d))
+        """, extra_env={"KIV_DB_ROOT": str(tmp_path / "nowhere")})
+    assert out.splitlines() == [
+        "0 []",
+        repr(46) + " " + repr([f"Component database cannot be loaded for the processing-unit models: "
+                              f"{tmp_path}/nowhere/kiv.qob", "No C files in process: a"])]

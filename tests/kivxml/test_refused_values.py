@@ -3,9 +3,10 @@ value kept as it was) or the design saved with it loads again. A NUL inside
 a text never reaches the API cut short."""
 import pytest
 
-# A design with processor cpu (process p, port cpu_m on bus b1), a
-# transducer T and a second PE dsp with port dsp_s; every case changes one
-# value, then the design is saved and loaded in a new design.
+# A design with processor cpu (process p, port cpu_m on bus b1, an RTOS), a
+# transducer T and a second PE dsp with port dsp_s and process q, p sending
+# to q over channel c on b1; every case changes one value, then the design
+# is saved and loaded in a new design.
 HELPERS = """
 def sample(where):
     os.makedirs(where + "/src", exist_ok=True)
@@ -21,6 +22,10 @@ def sample(where):
     assert k.pe_addPort(dsp, "dsp_s") == 0
     assert k.design_addConn(d, "dsp", "dsp_s", "S", "b1") == 0
     assert k.design_addTX(d, "T", 2) == 0
+    assert k.pe_set_rtos(cpu, True) == 0
+    assert k.pe_addProc(dsp, "q") == 0
+    assert k.design_addChp2p(d, "c", "cpu", "p", "dsp", "q", k.KIV_UNIDIRECTIONAL) == 0
+    assert k.design_setChp2pRoute(d, "c", k.design_findRoutesp2p(d, "c")) == 0
     return d, cpu
 
 def conn_of(d, owner):
@@ -72,6 +77,24 @@ CASES = [
     ("link options archive", "k.design_set_tlm_link_options(d, '-lm lib/libz.a')",
      "k.design_get_tlm_link_options(d)", 0),
 ]
+
+# Settings the generator and the estimator read: each takes what they take
+# (as they spell it) and refuses the rest with 14.
+BUS = "k.design_getBus(d, 'b1')"
+SETTINGS = [
+    ("bus policy", f"k.bus_set_policy({BUS}, {{!r}})", f"k.bus_get_policy({BUS})",
+     ["prio", "rr", "priority", "Round Robin", "fcfs", "xyz", ""], ["FCFS", "PRIO", "PRIORITY", "RR", "ROUND ROBIN"]),
+    ("packetization", f"k.bus_setPacketization({BUS}, 'c', {{!r}})", f"k.bus_getPacketization({BUS}, 'c')",
+     ["runtime", "xyz", "FIXED", ""], ["RUNTIME", "COMPILE_TIME"]),
+    ("packet size", f"k.bus_setPacketSize({BUS}, 'c', {{!r}})", f"k.bus_getPacketSize({BUS}, 'c')",
+     ["0", "-4", "abc", "0x10", "3.5", "2147483648", "08", "+8", ""], ["1", "8", "2147483647"]),
+    ("time slice", "k.pe_setTimeSlice(cpu, {!r})", "k.pe_getTimeSlice(cpu)", ["-5", " -1"], ["0", "10", "10000"]),
+    ("RTOS type", "k.pe_setRtosType(cpu, {!r})", "k.pe_getSelectedType(cpu)", ["OTHER", ""], ["tinykernel", "TINYKERNEL"]),
+    ("scheduling policy", "k.pe_setSchedulingPolicy(cpu, {!r})", "k.pe_getSchedulingPolicy(cpu)",
+     ["FCFS", "ROUND ROBIN", ""], ["PRIORITY", "RR", "priority", "rr"]),
+]
+CASES += [(f"{what} {value!r}", call.format(value), getter, 14 if value in refused else 0)
+          for what, call, getter, refused, taken in SETTINGS for value in refused + taken]
 
 
 def test_every_save_loads(run_py, tmp_path):

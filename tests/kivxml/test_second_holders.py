@@ -32,6 +32,7 @@ def names(l, cls, name):
 
 HELD = r"in method '{}', argument 2 of type '{} \*' is held already: only an object the script made can be handed over"
 FOREIGN_LIST = r"in method '{}', the list is not the script's: change it through its design's operations"
+NAMELESS = r"in method 'pe_addProc', argument 2 of type 'proc \*' has no name: add a process by its name"
 
 # (what the row shows, the calls, the lines they print: a regular
 # expression each)
@@ -52,12 +53,51 @@ print(procs(k.design_getPE(e, "R")))
 refused(lambda: k.pe_addPort(R, k.pe_getPort(P, "P_0")))
 print(k.pe_getPortNames(R) and items(k.pe_getPortNames(R)))
 """, [HELD.format("pe_addPort", "port"), re.escape("['R_0']")]),
-    ("a process the script made goes to one PE only", """
+    ("a process the script made has no name and goes to no PE", """
 mine = k.new_proc()
-print(k.pe_addProc(R, mine))
+refused(lambda: k.pe_addProc(R, mine))
 refused(lambda: k.pe_addProc(Q, mine))
 print(procs(R), procs(Q))
-""", ["None", HELD.format("pe_addProc", "proc"), re.escape("['r', None] ['c']")]),
+k.delete_proc(mine)
+""", [NAMELESS, NAMELESS, re.escape("['r'] ['c']")]),
+    ("a port of a PE to a transducer", """
+refused(lambda: k.tx_addPort(k.design_getTX(d, "t"), k.pe_getPort(P, "P_0")))
+print(items(k.tx_getPortNames(k.design_getTX(d, "t"))), items(k.pe_getPortNames(P)))
+""", [HELD.format("tx_addPort", "port"), re.escape("['t_if1', 't_if2'] ['P_0']")]),
+    ("a port the script made stays the script's", """
+mine = k.new_port("qq", 1, R, None, k.KIV_PORT_NONE, k.KIV_PORTDIR_NONE)
+theirs = k.new_port("qq", 2, None, k.design_getTX(d, "t"), k.KIV_PORT_NONE, k.KIV_PORTDIR_NONE)
+print(k.pe_addPort(R, mine), k.tx_addPort(k.design_getTX(d, "t"), theirs),
+      k.design_addConn(d, "R", "qq", "M", "b1"), k.design_addConn(d, "t", "qq", "M", "b1"))
+print(items(k.pe_getPortNames(R)), items(k.tx_getPortNames(k.design_getTX(d, "t"))))
+k.delete_port(mine)
+k.delete_port(theirs)
+""", ["14 14 65 31", re.escape("['R_0'] ['t_if1', 't_if2']")]),
+    # A port object names its own port: another owner's port of the same
+    # name (another PE, another design's PE or transducer) is refused.
+    ("another owner's port to deletePort", """
+assert k.pe_addPort(Q, "x") == 0 and k.pe_addPort(R, "x") == 0
+assert k.design_addConn(d, "R", "x", "M", "b1") == 0
+print(k.pe_deletePort(Q, k.pe_getPort(R, "x")), k.pe_deletePort(P, k.pe_getPort(k.design_getPE(e, "P"), "P_0")),
+      k.tx_deletePort(k.design_getTX(d, "t"), k.tx_getPort(k.design_getTX(e, "t"), "t_if1")),
+      k.tx_deletePort(k.design_getTX(d, "t"), k.pe_getPort(P, "P_0")))
+print(items(k.pe_getPortNames(Q)), items(k.pe_getPortNames(R)), items(k.pe_getPortNames(P)),
+      items(k.tx_getPortNames(k.design_getTX(d, "t"))), k.conn_get_bus_name(k.design_getConn(d, "R", "x")),
+      k.conn_get_bus_name(k.design_getConn(d, "P", "P_0")), k.conn_get_bus_name(k.design_getConn(d, "t", "t_if1")))
+print(items(k.chp2p_get_routes(k.design_getChp2p(d, "ch"))) == [k.route_get_route_name(r) for r in items(k.design_getRouteList(d), "kivRouteList")])
+""", ["65 65 65 65", re.escape("['Q_0', 'x'] ['R_0', 'x'] ['P_0'] ['t_if1', 't_if2'] b1 b1 b1"), "True"]),
+    ("another design's routes to a channel", """
+assert k.design_addChp2p(e, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
+assert k.design_setChp2pRoute(e, "ch", k.design_findRoutesp2p(e, "ch")) == 0
+assert k.design_addChmem(e, "cm", "P", "a", "Q", "mem", "WR") == 0
+assert k.design_setChmemRoute(e, "cm", k.design_findRoutesmem(e, "cm")) == 0
+assert k.design_add_chfifo(d, "f", "P", "a", "Q", "c") == 0
+before = [k.route_get_route_name(r) for r in items(k.design_getRouteList(d), "kivRouteList")]
+print(k.design_setChp2pRoute(d, "ch", k.design_getRouteList(e)), k.design_setChmemRoute(d, "cm", k.design_getRouteList(e)),
+      k.design_set_chfifo_route(d, "f", k.design_getRouteList(e), None), messages(d))
+print([k.route_get_route_name(r) for r in items(k.design_getRouteList(d), "kivRouteList")] == before,
+      k.chmem_get_routes(k.design_getChmem(d, "cm")) and items(k.chmem_get_routes(k.design_getChmem(d, "cm"))))
+""", ["14 14 14 \\['Error: 14'\\]", "True \\[\\]"]),
     ("a PE of another design into a design's PE list", """
 refused(lambda: k.kivPEList_append(k.design_getPEList(d), k.design_getPE(e, "P")))
 refused(lambda: k.kivPEList_insert(k.design_getPEList(d), k.design_getPE(e, "P"), 0))

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,24 @@ std::string without_word(const char* text, const char* word) {
   return join_blanks(kept);
 }
 
+bool one_of(const char* text, std::initializer_list<const char*> values) {
+  for (const char* value : values) {
+    if (same(text, value)) return true;
+  }
+  return false;
+}
+
+// A plain decimal number from 1 to 2147483647: digits only, no leading zero.
+bool is_packet_size(const char* text) {
+  if (text[0] < '1' || text[0] > '9') return false;
+  long long value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    value = value * 10 + (*c - '0');
+    if (value > 2147483647LL) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -173,6 +192,11 @@ char* bus::get_policy() {
 int bus::set_policy(char* policy) {
   if (_kiv_bus == nullptr) return KIV_ERROR_INVALID_ARG;
   if (kiv_names::has_double_quote(policy)) return kiv_names::report_quoted_value(handler(), "policy");
+  // The arbitrations the generator's bus models know, as it spells them.
+  if (policy != nullptr && !one_of(policy, {"FCFS", "PRIO", "PRIORITY", "RR", "ROUND ROBIN"})) {
+    return kiv_names::report_refusal(handler(), std::string("Invalid arbitration policy \"") + policy +
+                                                    "\": FCFS, PRIO, PRIORITY, RR or ROUND ROBIN");
+  }
   arbi_table(true)->set_policy(policy);
   return KIV_ERROR_NO_ERROR;
 }
@@ -408,6 +432,12 @@ int bus::set_pkt(char* chname, char* value, void (vyt::pktentry::*set)(const cha
 
 char* bus::getPacketization(char* chname) { return get_pkt(chname, &vyt::pktentry::get_pktsizing); }
 int bus::setPacketization(char* chname, char* pkt) {
+  // The generator sizes packets at run time or at compile time, spelled so.
+  if (_kiv_bus != nullptr && pkt != nullptr && !one_of(pkt, {"RUNTIME", "COMPILE_TIME"}) &&
+      !kiv_names::has_double_quote(pkt)) {
+    return kiv_names::report_refusal(handler(), std::string("Invalid packetization \"") + pkt +
+                                                    "\": RUNTIME or COMPILE_TIME");
+  }
   return set_pkt(chname, pkt, &vyt::pktentry::set_pktsizing);
 }
 char* bus::getTransferType(char* chname) { return get_pkt(chname, &vyt::pktentry::get_transfertype); }
@@ -416,5 +446,11 @@ int bus::setTransferType(char* chname, char* type) {
 }
 char* bus::getPacketSize(char* chname) { return get_pkt(chname, &vyt::pktentry::get_pktsize); }
 int bus::setPacketSize(char* chname, char* size) {
+  // A packet size the generator takes: a plain decimal number from 1 to
+  // 2147483647 (no sign, no leading zero).
+  if (_kiv_bus != nullptr && size != nullptr && !is_packet_size(size) && !kiv_names::has_double_quote(size)) {
+    return kiv_names::report_refusal(handler(), std::string("Invalid packet size \"") + size +
+                                                    "\": a decimal number from 1 to 2147483647");
+  }
   return set_pkt(chname, size, &vyt::pktentry::set_pktsize);
 }

@@ -69,6 +69,8 @@ class bus {
 
   // Arbitration table.
   char* get_policy();
+  // FCFS, PRIO, PRIORITY, RR or ROUND ROBIN (as written): the generator's
+  // arbitrations; another policy is refused with 14.
   int set_policy(char* policy);
   // A new list of the masters' names (the tree's strings), in table order.
   kivList<char>* getAllMasterPEs();
@@ -118,10 +120,13 @@ class bus {
   bool delPktEntry(chmem* ch);
   // "NONE" / 35 when no entry has that channel name.
   char* getPacketization(char* chname);
+  // RUNTIME or COMPILE_TIME; another value is refused with 14.
   int setPacketization(char* chname, char* pkt);
   char* getTransferType(char* chname);
   int setTransferType(char* chname, char* type);
   char* getPacketSize(char* chname);
+  // A decimal number from 1 to 2147483647 without sign or leading zero;
+  // another value is refused with 14.
   int setPacketSize(char* chname, char* size);
 
   // Address table: channel hops.

@@ -231,6 +231,13 @@ int design::eraseConn(char* pe_name, char* port_name) {
   return KIV_ERROR_CONN_NOT_FOUND;
 }
 
+bool design::holds_conn_element(const vyt::conn* element) {
+  for (int i = 0; element != nullptr && _kiv_design->get_conn_idx(i) != nullptr; ++i) {
+    if (_kiv_design->get_conn_idx(i) == element) return true;
+  }
+  return false;
+}
+
 tx* design::getTX(char* tx_name) {
   if (tx_name == nullptr) return nullptr;
   for (int i = 0; i < tx_list->kivListSize(); ++i) {

@@ -75,6 +75,16 @@ int design::register_candidate(route* candidate, const std::string& name) {
   return code;
 }
 
+bool design::lists_foreign_route(kivList<route>* routes) {
+  for (int i = 0; routes != nullptr && i < routes->kivListSize(); ++i) {
+    route* r = routes->get(i);
+    if (r != nullptr && r->getParent() != nullptr && (r->getParent() != this || !route_list->exists(r))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 // Checks every candidate; the first failure, or 0. New routes must also
@@ -92,6 +102,7 @@ int check_all(const std::vector<Candidate>& list, Check check) {
 
 int design::setChp2pRoute(char* ch_name, kivList<route>* routes) {
   if (ch_name == nullptr || routes == nullptr) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
+  if (lists_foreign_route(routes)) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
   const std::vector<Candidate> list = candidates_of(routes);
   // Registers what is new and assigns every candidate to one channel.
   auto assign = [this](chp2p* ch, const std::vector<Candidate>& items) {
@@ -138,6 +149,7 @@ int design::setChp2pRoute(char* ch_name, kivList<route>* routes) {
 
 int design::setChmemRoute(char* ch_name, kivList<route>* routes) {
   if (ch_name == nullptr || routes == nullptr) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
+  if (lists_foreign_route(routes)) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
   const std::vector<Candidate> list = candidates_of(routes);
   auto check = [this](chmem* ch, const std::vector<Candidate>& items) {
     const ChannelRoutes kind = routes_of(ch);
@@ -183,6 +195,7 @@ int design::setChmemRoute(char* ch_name, kivList<route>* routes) {
 
 int design::setChfifoRoute(char* ch_name, kivList<route>* routes, int* type) {
   if (ch_name == nullptr || routes == nullptr) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
+  if (lists_foreign_route(routes)) return errhandler->singleError(KIV_ERROR_INVALID_ARG);
   chfifo* ch = getChfifo(ch_name);
   if (ch == nullptr) return errhandler->singleError(KIV_ERROR_NOEXIST_CH);
   const std::vector<Candidate> list = candidates_of(routes);

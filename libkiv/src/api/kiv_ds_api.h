@@ -19,6 +19,7 @@
 namespace vyt {
 class design;
 class memory;
+class conn;
 }
 struct design_file_name;
 
@@ -215,6 +216,8 @@ class design {
   int delConn(char* pe_name, char* port_name);
   // Removes the connection object and the CONN element without updates.
   int eraseConn(char* pe_name, char* port_name);
+  // True when the element is one of the design tree's CONN elements.
+  bool holds_conn_element(const vyt::conn* element);
   // A new list of the PEs with a connection to the bus, once per connection.
   kivList<pe>* getConnectedPes(char* busname);
 
@@ -433,6 +436,10 @@ class design {
   int check_candidate(const ChannelRoutes& kind, const char* ch_name, route* candidate,
                       const std::string& name, bool registered_is_error);
   int register_candidate(route* candidate, const std::string& name);
+  // True when the list holds a route some design holds other than one of
+  // this design's own route list: it would be taken for this design's
+  // route of the same name.
+  bool lists_foreign_route(kivList<route>* routes);
   // What of a loaded tree the API objects cannot represent: "" when it can
   // be rebuilt, else the element and the problem.
   std::string unrepresentable(vyt::design* tree);

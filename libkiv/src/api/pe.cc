@@ -21,6 +21,7 @@
 #include "port.h"
 #include "proc.h"
 #include "kivfs.h"
+#include "utils.h"
 
 namespace {
 
@@ -193,10 +194,40 @@ char* pe::getSchedulingPolicy() {
     return KIV_ERROR_NO_ERROR;                                                 \
   }
 
-KIV_RTOS_SETTER(setRtosType, type)
-KIV_RTOS_SETTER(setTimeSlice, timeslice)
+KIV_RTOS_SETTER(set_rtos_type, type)
+KIV_RTOS_SETTER(set_rtos_timeslice, timeslice)
 KIV_RTOS_SETTER(set_rtos_policy, schedpolicy)
 #undef KIV_RTOS_SETTER
+
+int pe::setRtosType(char* type) {
+  // The generator looks the type up (in any letter case) among the RTOS
+  // models the database offers, which getRtosTypes lists.
+  if (_kiv_pe != nullptr && type != nullptr && !kiv_names::has_double_quote(type)) {
+    kivList<char>* offered = getRtosTypes();
+    bool known = false;
+    std::string names;
+    for (int i = 0; i < offered->kivListSize(); ++i) {
+      known = known || strcasecmp(type, offered->get(i)) == 0;
+      names += (i == 0 ? "" : ", ") + std::string(offered->get(i));
+    }
+    delete offered;
+    if (!known) {
+      return kiv_names::report_refusal(handler(), std::string("Invalid RTOS type \"") + type + "\": " + names);
+    }
+  }
+  return set_rtos_type(type);
+}
+
+int pe::setTimeSlice(char* slice) {
+  // The generator reads the slice as a decimal number (none as 0, the
+  // default); a negative one would reach the kernel as about 4.29e9 ns.
+  if (_kiv_pe != nullptr && slice != nullptr && cvt_str_int(slice) < 0 &&
+      !kiv_names::has_double_quote(slice)) {
+    return kiv_names::report_refusal(
+        handler(), std::string("Invalid time slice \"") + slice + "\": below 0");
+  }
+  return set_rtos_timeslice(slice);
+}
 
 int pe::setSchedulingPolicy(char* policy) {
   // The RTOS model and its latency database know priority and round-robin
@@ -253,7 +284,13 @@ int pe::addPort(char* port_name) {
 }
 
 int pe::addPort(port* port_object) {
-  if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // Only a port of this PE whose connection element the design holds (as a
+  // load makes it) is taken: any other would be connected without one.
+  if (port_object == nullptr || port_object->get_parent_pe() != this || parent == nullptr ||
+      !parent->holds_conn_element(port_object->_kiv_conn) ||
+      port_list->exists(port_object)) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
   port_list->append(port_object);
   return KIV_ERROR_NO_ERROR;
 }
@@ -286,6 +323,9 @@ int pe::deletePort(char* port_name) {
 
 int pe::deletePort(port* port_object) {
   if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // The port object itself must be this PE's: another owner's port of the
+  // same name names a different port.
+  if (!port_list->exists(port_object)) return report(KIV_ERROR_PORT_NOT_FOUND);
   // The name is the port's own: keep a copy while the port goes.
   std::string name = port_object->get_port_name() ? port_object->get_port_name() : "";
   return deletePort(&name[0]);
@@ -366,7 +406,10 @@ int pe::addProc(char* proc_name) {
 }
 
 void pe::addProc(proc* _proc) {
-  if (_proc != nullptr) proc_list->append(_proc);
+  // A process without its leaf has no name, and a save would drop it.
+  if (_proc != nullptr && _proc->getTreeDS() != nullptr && _proc->get_proc_name() != nullptr) {
+    proc_list->append(_proc);
+  }
 }
 
 int pe::delProc(char* proc_name) {

@@ -79,7 +79,9 @@ class pe {
   char* getSelectedType();
   char* getTimeSlice();
   char* getSchedulingPolicy();
-  // 62 ("Rtos needed in PE: <pe>") without RTOS.
+  // 62 ("Rtos needed in PE: <pe>") without RTOS. A type getRtosTypes does
+  // not list (in any letter case) and a slice the generator reads as
+  // negative are refused with 14.
   int setRtosType(char* type);
   int setTimeSlice(char* slice);
   // A policy other than "PRIORITY" or "RR" (any letter case) is refused
@@ -140,8 +142,11 @@ class pe {
 
   // Ports: one CONN element each in the design tree.
   int addPort(char* port_name);
+  // Takes a port of this PE whose CONN element the design tree holds (as a
+  // load makes it); 14 for any other (a port made apart from a design).
   int addPort(port* port_object);
   int deletePort(char* port_name);
+  // 65 unless the port object is one of this PE's own.
   int deletePort(port* port_object);
   kivList<port>* getPortList();
   // A new list of new strings (delete[]).
@@ -159,7 +164,8 @@ class pe {
   // with c_files, h_files and v_files. 14 for a null name, a name that is
   // no C identifier or the 201st process; 24 for a name taken on this PE.
   int addProc(char* proc_name);
-  // Appends an existing process object; a null one is ignored.
+  // Appends an existing process object; a null one, or one without leaf
+  // (and so without name), is ignored.
   void addProc(proc* _proc);
   // Deletes the process with its dependencies, its leaf, its priority
   // entries and its directory (links removed, never followed). 14 for a
@@ -172,8 +178,10 @@ class pe {
   int report(int code);
   // Checks a value for the tree: 14 (reported) when it holds a double quote.
   int check_value(const char* value, const char* attribute);
-  // Writes the RTOS's scheduling policy as given (62 without RTOS).
+  // Write the RTOS's attribute as given (62 without RTOS).
   int set_rtos_policy(char* policy);
+  int set_rtos_type(char* type);
+  int set_rtos_timeslice(char* slice);
   errorHandler* handler();
   vyt::rtos* first_rtos();
   int add_memory(char* name, const char* location);

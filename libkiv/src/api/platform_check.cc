@@ -2,13 +2,17 @@
 // Each rule walks the design tree in order and appends its findings, one
 // message each (all missing interfaces in one), to the design's handler.
 // Nothing of the design changes.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "dblib.h"
 #include "design_elements.h"
 #include "interface.h"
 #include "kiv_ds_api.h"
@@ -207,9 +211,13 @@ void check_remote_memory(findings& f) {
   }
 }
 
+// Only a processor's processes are RTOS tasks: another PE (custom
+// hardware, with its FIFO managers and local FIFOs) runs each process as a
+// module of its own and needs no RTOS.
 void check_rtos(findings& f) {
   for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
-    if (element->get_leaf_idx(1) != nullptr && element->get_rtos_idx(0) == nullptr) {
+    if (same(element->get_category(), "PROCESSOR") && element->get_leaf_idx(1) != nullptr &&
+        element->get_rtos_idx(0) == nullptr) {
       f.add(element->get_name());
       f.report(KIV_ERROR_NO_RTOS_PRESENT);
     }
@@ -286,6 +294,33 @@ void check_fifo_managers(findings& f) {
   }
 }
 
+// A FIFO manager's request and response words travel as one packet: a
+// packet size fixed below a word (4 bytes) on its bus cannot carry them.
+void check_fifo_manager_packets(findings& f) {
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) {
+    if ((!same(ch->get_implementation(), "WRITER_PE") && !same(ch->get_implementation(), "READER_PE")) ||
+        ch->get_fifo_manager() == nullptr) {
+      continue;
+    }
+    for (int j = 0; vyt::route* r = f.tree->get_route_idx(j); ++j) {
+      if (!same(r->get_name(), ch->get_route()) || r->get_busses() == nullptr || has_blank(r->get_busses())) {
+        continue;
+      }
+      for (int b = 0; vyt::bus* bus = f.tree->get_bus_idx(b); ++b) {
+        vyt::pkttable* table = same(bus->get_name(), r->get_busses()) ? bus->get_pkttable_idx(0) : nullptr;
+        for (int e = 0; table != nullptr && table->get_pktentry_idx(e) != nullptr; ++e) {
+          vyt::pktentry* entry = table->get_pktentry_idx(e);
+          if (same(entry->get_chname(), ch->get_name()) && same(entry->get_pktsizing(), "COMPILE_TIME") &&
+              entry->get_pktsize() != nullptr && std::atol(entry->get_pktsize()) < 4) {
+            note(f, "Packet size below 4, the size of a FIFO manager's request word, in: " +
+                        text_of(ch->get_name()) + " in bus: " + text_of(bus->get_name()));
+          }
+        }
+      }
+    }
+  }
+}
+
 // In a timed model a processor's processes are RTOS tasks, and a FIFO
 // manager, which the generator writes as a process module of its own, has
 // no place on a processor.
@@ -304,6 +339,35 @@ void check_fifo_managers_on_processors(findings& f) {
       }
     }
   }
+}
+
+// The timed model estimates every process on the processing-unit model of
+// its PE's category and type in the component database; a PE without
+// processes needs none.
+void check_processing_unit_models(findings& f) {
+  std::unique_ptr<DBTop> database;
+  bool loaded = false;
+  const std::string root_file = get_db_root_file();
+  for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
+    if (element->get_leaf_idx(0) == nullptr) continue;
+    if (database == nullptr) {
+      database = std::make_unique<DBTop>();
+      loaded = database->load_from_disk(root_file.c_str()) == KIV_DB_ERROR_BASE;
+      if (!loaded) {
+        note(f, "Component database cannot be loaded for the processing-unit models: " + root_file);
+      }
+    }
+    if (!loaded) return;
+    const std::string category = text_of(element->get_category());
+    const std::string type = text_of(element->get_type());
+    const std::string model = database->get_pum(category, type);
+    struct stat info;
+    if (model.empty() || stat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      note(f, "No processing-unit model of category " + category + " and type " + type +
+                  " in the component database for PE: " + text_of(element->get_name()));
+    }
+  }
+  if (database != nullptr) database->close_db();
 }
 
 // A size as the generator reads it: decimal, or 0x and hexadecimal digits,
@@ -448,7 +512,11 @@ int design::checkPlatform(int modeltype) {
   }
   check_fifo_addresses(f);
   check_fifo_managers(f);
-  if (modeltype == KIV_TLM_TIMED) check_fifo_managers_on_processors(f);
+  check_fifo_manager_packets(f);
+  if (modeltype == KIV_TLM_TIMED) {
+    check_fifo_managers_on_processors(f);
+    check_processing_unit_models(f);
+  }
   check_processes_and_memories(f);
   check_functions(f);
   check_channel_functions(f);

@@ -43,8 +43,7 @@ void free_grave(grave* g) {
 
 bool is_detached(const void* object) {
   if (object == nullptr || index().empty()) return false;
-  const auto found = index().find(object);
-  return found != index().end() && found->second->object == object;
+  return index().find(object) != index().end();
 }
 
 void set_holder(holder held) { current_holder() = held; }

@@ -18,8 +18,9 @@
 
 namespace retired {
 
-// True when the object was taken out of use and is kept only for the
-// pointers callers hold.
+// True when the object, or the object it is a part of (a deleted PE's
+// process list...), was taken out of use and is kept only for the pointers
+// callers hold.
 bool is_detached(const void* object);
 
 // Answers whether a caller holds a pointer to the address.

@@ -19,6 +19,7 @@
 #include "design_elements.h"
 #include "kiv_ds_api.h"
 #include "name_lists.h"
+#include "partn.h"
 #include "route.h"
 #include "route_updates.h"
 #include "tx.h"
@@ -267,7 +268,12 @@ void remove_transducer_entries(design* d, const char* ch_name, route* r) {
     }
     for (int i = 0; vyt::txfifo* fifo = element->get_txfifo_idx(i); ++i) {
       for (int j = 0; vyt::partition* share = fifo->get_partition_idx(j);) {
-        if (same(share->get_channels(), ch_name)) fifo->del_partition_element(j); else ++j;
+        if (!same(share->get_channels(), ch_name)) {
+          ++j;
+          continue;
+        }
+        partn::partition_deleted(share);
+        fifo->del_partition_element(j);
       }
     }
   }

@@ -200,7 +200,10 @@ int tx::set_fifo_partitioned() {
   }
   for (int f = 0; vyt::txfifo* fifo = _kiv_tx->get_txfifo_idx(f); ++f) {
     if (fifo->get_size() == nullptr || routes == 0) continue;
-    while (fifo->get_partition_idx(0) != nullptr) fifo->del_partition_element(0);
+    while (vyt::partition* old = fifo->get_partition_idx(0)) {
+      partn::partition_deleted(old);
+      fifo->del_partition_element(0);
+    }
     const std::string share = std::to_string(decimal(fifo->get_size()) / routes);
     for (const std::string& channel : channels_through(tree, name)) {
       vyt::partition* part = new vyt::partition;
@@ -272,7 +275,13 @@ int tx::addPort(char* port_name) {
 }
 
 int tx::addPort(port* port_object) {
-  if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // Only a port of this transducer whose connection element the design
+  // holds (as a load makes it) is taken.
+  if (port_object == nullptr || port_object->get_parent_tx() != this || parent == nullptr ||
+      !parent->holds_conn_element(port_object->_kiv_conn) ||
+      port_list->exists(port_object)) {
+    return report(KIV_ERROR_INVALID_ARG);
+  }
   port_list->append(port_object);
   return KIV_ERROR_NO_ERROR;
 }
@@ -314,6 +323,8 @@ int tx::deletePort(char* port_name) {
 
 int tx::deletePort(port* port_object) {
   if (port_object == nullptr) return report(KIV_ERROR_INVALID_ARG);
+  // The port object itself must be this transducer's.
+  if (!port_list->exists(port_object)) return report(KIV_ERROR_PORT_NOT_FOUND);
   std::string name = port_object->get_port_name() ? port_object->get_port_name() : "";
   return deletePort(&name[0]);
 }

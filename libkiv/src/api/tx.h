@@ -67,8 +67,11 @@ class tx {
   // 14 for a null name or no C identifier, 64 for a port of the name; a
   // name of a TXIF without port takes that TXIF.
   int addPort(char* port_name);
+  // Takes a port of this transducer whose CONN element the design tree
+  // holds (as a load makes it); 14 for any other.
   int addPort(port* port_object);
   int deletePort(char* port_name);
+  // 65 unless the port object is one of this transducer's own.
   int deletePort(port* port_object);
   kivList<port>* getPortList();
   kivList<char>* getPortNames();

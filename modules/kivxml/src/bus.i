@@ -9,11 +9,23 @@
 %newobject tx::generate_new_port_name;
 %newobject tx::getPortNames;
 %newobject tx::getPartitions;
-// The partitions listed are new views, the caller's like the list.
+// The partitions listed are new views, the caller's like the list. Each
+// holds its transducer (kivxml_keep_partition_owner); a view whose
+// partition or transducer its design deleted raises ValueError.
 %exception tx::getPartitions %{
   $action
   kivxml_owned_elements(result);
+  if (result != NULL) result->for_each([arg1](partn* view) { kivxml_keep_partition_owner(view, arg1); });
 %}
+%define KIVXML_PARTITION_IN_USE
+  if (kivxml_partition_gone(arg1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the partition was deleted");
+  }
+  $action
+%enddef
+%exception partn::get_name { KIVXML_PARTITION_IN_USE }
+%exception partn::get_size { KIVXML_PARTITION_IN_USE }
+%exception partn::set_size { KIVXML_PARTITION_IN_USE }
 // The ranges a space hands out go with it: once the script frees the
 // space, a call naming one of them raises ValueError like any freed object.
 %{

@@ -31,16 +31,68 @@ class DBXcomp;
   if (arg1->empty()) SWIG_exception_fail(SWIG_IndexError, "in method '" "$symname" "', the vector is empty");
   $action
 %}
-%exception pop_back %{
+
+// The database's vectors are the database's, as a design's lists are the
+// design's: only a vector the script made changes from the script. An
+// object put into the database would be handed out again after the
+// script freed it, and one taken out would never be freed.
+%define KIVXML_REFUSE_DATABASE_VECTOR(changed)
+  if (!kivxml_may_change(changed)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the vector is the database's:"
+                        " only a vector the script made changes");
+  }
+%enddef
+%exception pop_back {
+  KIVXML_REFUSE_DATABASE_VECTOR(arg1)
   if (arg1->empty()) SWIG_exception_fail(SWIG_IndexError, "in method '" "$symname" "', the vector is empty");
   $action
-%}
+}
+%define KIVXML_VECTOR_WRITER(name)
+%exception name {
+  KIVXML_REFUSE_DATABASE_VECTOR(arg1)
+  $action
+}
+%enddef
+KIVXML_VECTOR_WRITER(push_back)
+KIVXML_VECTOR_WRITER(append)
+KIVXML_VECTOR_WRITER(insert)
+KIVXML_VECTOR_WRITER(erase)
+KIVXML_VECTOR_WRITER(__setitem__)
+KIVXML_VECTOR_WRITER(__delitem__)
+KIVXML_VECTOR_WRITER(__setslice__)
+KIVXML_VECTOR_WRITER(__delslice__)
+KIVXML_VECTOR_WRITER(pop)
+KIVXML_VECTOR_WRITER(resize)
+KIVXML_VECTOR_WRITER(clear)
+// Both vectors of a swap change.
+%exception swap {
+  KIVXML_REFUSE_DATABASE_VECTOR(arg1)
+  KIVXML_REFUSE_DATABASE_VECTOR(arg2)
+  $action
+}
+KIVXML_VECTOR_WRITER(assign)
+KIVXML_VECTOR_WRITER(reserve)
 
 %template(qobComponentList) std::vector<DBComponent*>;
 %template(qobCategoryList) std::vector<DBCategory*>;
 %template(qobTypeList) std::vector<DBType*>;
 %template(qobTargetList) std::vector<DBTarget*>;
 %template(qobXcompList) std::vector<DBXcomp*>;
+%exception push_back;
+%exception append;
+%exception insert;
+%exception erase;
+%exception __setitem__;
+%exception __delitem__;
+%exception __setslice__;
+%exception __delslice__;
+%exception pop;
+%exception resize;
+%exception clear;
+%exception swap;
+%exception assign;
+%exception reserve;
+%exception pop_back;
 
 class DBTop : public DBModule {
  public:

@@ -22,6 +22,7 @@
 #include "chp2p.h"
 #include "conn.h"
 #include "interface.h"
+#include "partn.h"
 #include "pe.h"
 #include "port.h"
 #include "proc.h"
@@ -240,6 +241,60 @@ static T* kivxml_before_free(T* object) {
   retired::keep_forever(object);
   return NULL;
 }
+// A port the script made keeps its PE and transducer allocated (detached
+// once their design deletes them) until it is freed, so that
+// get_parent_pe never hands out freed memory.
+struct kivxml_port_parent_pair {
+  pe* parent_pe;
+  tx* parent_tx;
+};
+static std::unordered_map<const port*, kivxml_port_parent_pair>& kivxml_port_parents() {
+  static auto* parents = new std::unordered_map<const port*, kivxml_port_parent_pair>;
+  return *parents;
+}
+static void kivxml_keep_port_parents(const port* made, pe* parent_pe, tx* parent_tx) {
+  if (made == NULL) return;
+  kivxml_port_parents()[made] = {parent_pe, parent_tx};
+  kivxml_pin(parent_pe, +1);
+  kivxml_pin(parent_tx, +1);
+}
+static port* kivxml_before_free(port* object) {
+  const auto found = kivxml_port_parents().find(object);
+  if (found != kivxml_port_parents().end()) {
+    const kivxml_port_parent_pair parents = found->second;
+    kivxml_port_parents().erase(found);
+    kivxml_pin(parents.parent_pe, -1);
+    kivxml_pin(parents.parent_tx, -1);
+  }
+  return kivxml_before_free<port>(object);
+}
+
+// A transducer's partition views keep their transducer allocated (detached
+// once its design deletes it) until they are freed: a view whose
+// transducer or partition is gone is refused.
+static std::unordered_map<const partn*, tx*>& kivxml_partition_owners() {
+  static auto* owners = new std::unordered_map<const partn*, tx*>;
+  return *owners;
+}
+static void kivxml_keep_partition_owner(const partn* view, tx* owner) {
+  if (view == NULL || owner == NULL) return;
+  kivxml_partition_owners()[view] = owner;
+  kivxml_pin(owner, +1);
+}
+static bool kivxml_partition_gone(partn* view) {
+  const auto found = kivxml_partition_owners().find(view);
+  if (found != kivxml_partition_owners().end() && retired::is_detached(found->second)) return true;
+  return view->lost_partition();
+}
+static partn* kivxml_before_free(partn* object) {
+  const auto found = kivxml_partition_owners().find(object);
+  if (found != kivxml_partition_owners().end()) {
+    tx* owner = found->second;
+    kivxml_partition_owners().erase(found);
+    kivxml_pin(owner, -1);
+  }
+  return kivxml_before_free<partn>(object);
+}
 template <class T>
 static kivList<T>* kivxml_before_free(kivList<T>* list) {
   kivxml_list_letting_go(list);
@@ -400,14 +455,39 @@ static bool kivxml_held(port* o) {
 // A process or port handed to a PE or a transducer is its container's from
 // then on: the script no longer owns it, and its proxy no longer frees it.
 // Only what the script owns can be handed over: one a PE or a transducer
-// holds already would get a second holder, and both would free it.
-%apply SWIGTYPE *DISOWN { proc* handed_over, port* handed_over };
-%typemap(check) proc* handed_over, port* handed_over {
-  KIVXML_CHECK_OBJECT_ARGUMENT
-  if ($1 != NULL && !kivxml_give_up_ownership($1)) {
+// holds already would get a second holder, and both would free it. A
+// process the script made has no name (no tree element): a PE would hold
+// a process a save drops, so it is refused. A port is handed over only when
+// its owner takes it (0): one the script made never is, and stays the
+// script's.
+%define KIVXML_REFUSE_HELD
+  if ($1 != NULL && kivxml_owned().count($1) == 0) {
     SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
                         " of type '" "$1_type" "' is held already: only an object the script made can be handed over");
   }
+%enddef
+%define KIVXML_HAND_OVER
+  if ($1 != NULL) {
+    kivxml_give_up_ownership($1);
+    SwigPyObject* kivxml_given = SWIG_Python_GetSwigThis($input);
+    if (kivxml_given != NULL) kivxml_given->own = 0;
+  }
+%enddef
+%typemap(check) proc* handed_over {
+  KIVXML_CHECK_OBJECT_ARGUMENT
+  KIVXML_REFUSE_HELD
+  if ($1 != NULL && $1->get_proc_name() == NULL) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum"
+                        " of type '" "$1_type" "' has no name: add a process by its name");
+  }
+}
+%typemap(argout) proc* handed_over { KIVXML_HAND_OVER }
+%typemap(check) port* handed_over {
+  KIVXML_CHECK_OBJECT_ARGUMENT
+  KIVXML_REFUSE_HELD
+}
+%typemap(argout) port* handed_over {
+  if (result == KIV_ERROR_NO_ERROR) { KIVXML_HAND_OVER }
 }
 
 %include "constants.i"

@@ -21,6 +21,22 @@
   $result = SWIG_Python_AppendOutput($result, PyLong_FromLong(*$1));
 }
 
+// A port the script makes holds its PE and transducer (see
+// kivxml_keep_port_parents); once their design deleted them, asking the
+// port for them raises ValueError.
+%exception port::port %{
+  $action
+  kivxml_keep_port_parents(result, arg3, arg4);
+%}
+%define KIVXML_PARENT_IN_USE(what)
+  $action
+  if (retired::is_detached(result)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', the port's " what " was deleted");
+  }
+%enddef
+%exception port::get_parent_pe { KIVXML_PARENT_IN_USE("PE") }
+%exception port::get_parent_tx { KIVXML_PARENT_IN_USE("transducer") }
+
 class port {
  public:
   port(char* Name, unsigned ParentType, pe* ParentPE, tx* ParentTX, unsigned PortType,
