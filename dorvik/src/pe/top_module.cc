@@ -165,7 +165,8 @@ static void end_on_interrupt(void);
 	}
 )");
   // Runs in slices of 1 ms so that an interrupt ends the simulation outside
-  // the signal handler; a simulation without events left ends at once.
+  // the signal handler; a simulation without events left ends at once, one
+  // that only transducers' polls keep going after the slice.
   // A slice with no event in it does not move SystemC's time, so a slice
   // that starts before a longer quiet gap reaches the next event: the run
   // passes the same events and ends at the same time as one sc_start().
@@ -174,7 +175,8 @@ static void end_on_interrupt(void);
 	do {
 		sc_start(step, SC_EXIT_ON_STARVATION);
 		step = sc_time_to_pending_activity() > slice ? sc_time_to_pending_activity() : slice;
-	} while (!interrupted && processes_running > 0 && sc_get_status() != SC_STOPPED && sc_pending_activity());
+	} while (!interrupted && processes_running > 0 && sc_get_status() != SC_STOPPED && sc_pending_activity() &&
+	         !TxPolls::only_they_are_left());
 	if (interrupted) {
 		std::cout << "Terminating simulation." << std::endl;
 		end_on_interrupt();
