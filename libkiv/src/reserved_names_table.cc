@@ -124,7 +124,7 @@ constexpr const char* kModelNames[] = {
     // the end of the run
     "stop_simulation", "simulation_stopped", "processes_running", "process_returned",
     "interrupted", "end_on_interrupt", "busy_beyond_now", "open_statistics_file",
-    "write_statistics", "statistics_failed",
+    "write_statistics", "statistics_failed", "report_deadlock", "TxPolls",
     // end-of-run state of the timed model
     "pending_delay", "statistics_written", "run_ending", "run_has_ended", "hardware_busy_until",
     "hardware_computes", "hardware_busy_beyond_now", "caller_computation_passes",

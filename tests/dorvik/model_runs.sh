@@ -22,7 +22,9 @@
 # of the design OTHER in DIR. With EDIT=FILE the design is first changed
 # by the sed script FILE (a variant of a shipped design).
 # Where EXPECTED holds "stdout.check" instead, the output is matched with
-# FileCheck (FILECHECK names it).
+# FileCheck (FILECHECK names it). With STDERR_CHECK=FILE, functional or
+# timed, what the simulator prints on stderr is matched with FileCheck
+# against FILE.
 # A model with processors links the RTOS library: RTOS_BUILD=B installs it
 # from the build directory B into a fresh root that the Makefile names;
 # SANITIZE_FLAGS=F builds the model with F as well (a sanitized library needs
@@ -100,6 +102,10 @@ else
 fi
 set -e
 [ $ended -eq "$status" ] || fail "the simulator ended with $ended, not $status: $out $(cat "$work/stderr" 2>/dev/null)"
+if [ -n "${STDERR_CHECK:-}" ]; then
+  "$FILECHECK" --match-full-lines "$STDERR_CHECK" <"$work/stderr" ||
+    fail "the simulator's stderr: $(cat "$work/stderr")"
+fi
 if [ "${TIMED:-0}" = 1 ]; then
   numbers() { if [ -n "${INTERRUPT:-}" ]; then sed 's/[0-9][0-9]*/N/g'; else cat; fi; }
   printed=$(printf '%s\n' "$out" | grep -v '^Info: ' | numbers || true)

@@ -30,14 +30,15 @@ cp -rL "$dir/$name.vyt" "$dir/${name}_srcs" "$work/run"
 design=$work/run/$name.vyt
 model=$work/run/${name}_timed_TLM
 
-# "PE category leaf copts" for every leaf of the design, in design order.
+# "PE category leaf copts" for every leaf of the design, in design order,
+# but FIFO managers (category FM), whose body the model brings.
 leaves() {
   awk 'function value(attr) {
          if (!match($0, attr " = \"[^\"]*\"")) return ""
          return substr($0, RSTART + length(attr) + 4, RLENGTH - length(attr) - 5)
        }
        /<PE name = /   { pe = value("name"); category = value("category") }
-       /<LEAF name = / { print pe, category, value("name"), value("copts") }' "$design"
+       /<LEAF name = / && value("category") != "FM" { print pe, category, value("name"), value("copts") }' "$design"
 }
 
 if [ -n "$expected" ]; then

@@ -216,6 +216,33 @@ void FifoFunctions::emit_local(Printer& p, vyt::chfifo* fifo, Kind kind) {
   p.emit("\twait(0,SC_NS);\n\treturn true;\n}\n");
 }
 
+// The wait of a refused blocking call for the FIFO's level, idle time of
+// the caller in a timed model, as the repeated request was before. A task
+// of an RTOS leaves its processor to the other tasks meanwhile, as it does
+// while it waits for its peer's interrupt: holding it, the task would keep
+// out a task that the FIFO's other end waits for. The level's change then
+// reaches the task as that interrupt does.
+void FifoFunctions::emit_level_wait(Printer& p, const End& end, bool rtos, const Vars& vars) {
+  if (!timed_) {
+    p.emit("\t\t\twhile (fifo_level_$ch$()<(unsigned int) size)\n\t\t\t\twait(fifo_change_$ch$());\n",
+           vars);
+    return;
+  }
+  p.emit("\t\t\tif (fifo_level_$ch$()<(unsigned int) size){\n\t\t\t\tstartidle(P_ID_$self$);\n",
+         vars);
+  if (rtos) p.emit("\t\t\t\tid = KIV_ptr_$pe$->pre_int_wait();\n", {{"pe", end.pe->get_name()}});
+  p.emit("\t\t\t\twhile (fifo_level_$ch$()<(unsigned int) size)\n\t\t\t\t\twait(fifo_change_$ch$());\n",
+         vars);
+  if (rtos)
+    p.emit(R"(				KIV_ptr_$pe$->post_int_wait(id);
+				KIV_ptr_$pe$->isr_enter();
+				KIV_ptr_$pe$->isr_delay();
+				KIV_ptr_$pe$->isr_return();
+)",
+           {{"pe", end.pe->get_name()}});
+  p.emit("\t\t\t\tendidle(P_ID_$self$);\n\t\t\t}\n", vars);
+}
+
 void FifoFunctions::emit_manager_exchange(Printer& p, vyt::chfifo* fifo, const End& end,
                                           Kind kind) {
   const std::string fm = fifo->get_fifo_manager() ? fifo->get_fifo_manager() : "";
@@ -255,19 +282,17 @@ void FifoFunctions::emit_manager_exchange(Printer& p, vyt::chfifo* fifo, const E
     // room or data for it: until then the end waits for the FIFO's own
     // event (looking at its level directly, so that no event is missed), as
     // an end in the FIFO's PE does (fifo_level_<ch> and fifo_change_<ch>,
-    // which the manager defines). A run whose processes all wait so has
-    // no activity left and ends, as with a LOCAL FIFO.
-    // The manager's PE may come later in the model: its level functions
-    // are declared here.
+    // which the manager defines; its PE may come later in the model, so
+    // they are declared here). A run whose processes all wait so has no
+    // activity left and ends, as with a LOCAL FIFO.
+    const Vars level_vars = {{"ch", fifo->get_name()}, {"self", end.self}};
     p.emit(R"(		if (response==0){
 			unsigned int fifo_level_$ch$(void);
 			const sc_event& fifo_change_$ch$(void);
-			while (fifo_level_$ch$()<(unsigned int) size)
-				wait(fifo_change_$ch$());
-		}
-	}
 )",
-           {{"ch", fifo->get_name()}});
+           level_vars);
+    emit_level_wait(p, with_manager, rtos, level_vars);
+    p.emit("\t\t}\n\t}\n");
   } else {
     p.emit("\tif (!response)\n\t\treturn false;\n");
   }

@@ -67,6 +67,7 @@ class FifoFunctions {
   void emit_prologue(Printer& p, const End& end);
   void emit_local(Printer& p, vyt::chfifo* fifo, Kind kind);
   void emit_manager_exchange(Printer& p, vyt::chfifo* fifo, const End& end, Kind kind);
+  void emit_level_wait(Printer& p, const End& end, bool rtos, const Vars& vars);
   void emit_transducer(Printer& p, vyt::chfifo* fifo, const End& end, Kind kind);
   void emit_shared_memory(Printer& p, vyt::chfifo* fifo, const End& end, Kind kind);
   void emit_manager(Printer& p, vyt::chfifo* fifo, bool writer_pe);

@@ -32,6 +32,50 @@ int running_processes(vyt::design* des, bool timed) {
   return count;
 }
 
+// The end of a run that stopped with nothing left to do, neither ended by
+// exit_simulation nor interrupted, while processes of the design have not
+// returned: none of them can go on. One line on stderr names them, from
+// what the model holds: a hardware process (any process of a functional
+// model) while the thread that runs its entry lives, a task of a
+// processor's RTOS while the RTOS has not terminated it.
+void emit_deadlock_report(Printer& p, vyt::design* des, bool timed) {
+  p.emit(R"(static void report_deadlock(void)
+{
+	std::string waiting;
+	auto still_waiting = [&waiting](const std::string& name) {
+		waiting += (waiting.empty() ? "" : ", ") + name;
+	};
+	auto entry_running = [](void* module) {
+		for (sc_object* child : ((sc_module*) module)->get_child_objects()) {
+			sc_process_handle thread(child);
+			if (thread.valid() && !thread.terminated())
+				return true;
+		}
+		return false;
+	};
+)");
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i) {
+    if (timed && generator::is_processor(pe)) {
+      p.emit(R"(	for (unsigned int pid = 0; kiv_rtos::KIV_Thread* task = KIV_ptr_$pe$->get_tcb(pid); ++pid)
+		if (task->state != kiv_rtos::STATE_TERMINATED)
+			still_waiting(task->task_name);
+)",
+             {{"pe", pe->get_name()}});
+      continue;
+    }
+    for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
+      if (!generator::equal(leaf->get_category(), "FM"))
+        p.emit("\tif (entry_running(ptr_$proc$))\n\t\tstill_waiting(\"$proc$\");\n",
+               {{"proc", leaf->get_name()}});
+  }
+  p.emit(R"(	std::cerr << "ERROR: deadlock at "
+	          << (unsigned long long) sc_time_stamp().to_default_time_units()
+	          << " ns: no process can go on; still waiting: " << waiting << std::endl;
+}
+
+)");
+}
+
 }  // namespace
 
 void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool timed,
@@ -107,6 +151,7 @@ static void end_on_interrupt(void);
 
 )",
          {{"processes", std::to_string(running_processes(des, timed))}});
+  emit_deadlock_report(p, des, timed);
   p.emit(R"(int sc_main(int argc, char** argv)
 {
 	std::signal(SIGINT,terminate);
@@ -120,7 +165,8 @@ static void end_on_interrupt(void);
 	}
 )");
   // Runs in slices of 1 ms so that an interrupt ends the simulation outside
-  // the signal handler; a simulation without events left ends at once.
+  // the signal handler; a simulation without events left ends at once, one
+  // that only transducers' polls keep going after the slice.
   // A slice with no event in it does not move SystemC's time, so a slice
   // that starts before a longer quiet gap reaches the next event: the run
   // passes the same events and ends at the same time as one sc_start().
@@ -129,11 +175,15 @@ static void end_on_interrupt(void);
 	do {
 		sc_start(step, SC_EXIT_ON_STARVATION);
 		step = sc_time_to_pending_activity() > slice ? sc_time_to_pending_activity() : slice;
-	} while (!interrupted && processes_running > 0 && sc_get_status() != SC_STOPPED && sc_pending_activity());
+	} while (!interrupted && processes_running > 0 && sc_get_status() != SC_STOPPED && sc_pending_activity() &&
+	         !TxPolls::only_they_are_left());
 	if (interrupted) {
 		std::cout << "Terminating simulation." << std::endl;
 		end_on_interrupt();
 		stop_simulation();
+	} else if (!simulation_stopped && processes_running > 0) {
+		report_deadlock();
+		return 1;
 	}
 	return $status$;
 }

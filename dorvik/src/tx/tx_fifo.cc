@@ -12,7 +12,13 @@ constexpr const char* kHead = R"(class $fifo$ : public sc_channel,public i_TxBuf
    public:
 	// define all fifo heads/tails
 	unsigned char Buffer[$size$];
+	unsigned long change_count = 0;
+
+	unsigned long Changes () { return change_count; }
 )";
+
+// Counts a change of what the FIFO holds, in BufferWrite and BufferRead.
+constexpr const char* kCountChange = "\t\tchange_count++;\n";
 
 // --- Partitioned FIFO: one block per pair a partition serves. ---
 
@@ -144,7 +150,7 @@ $check$		if (start[Source][Destination]==end[Source][Destination]) return Tx_No;
 	}
 
 	void BufferWrite (unsigned int Source, unsigned int Destination, unsigned char *data_ptr, int size) {
-$rw$		lastaddress=lasta+1;
+$rw$$count$		lastaddress=lasta+1;
 		if ($fifo$_HIGH+1-lastaddress > size) {
 			memcpy(&Buffer[lastaddress],data_ptr,size);
 			start[Source][Destination]=lastaddress;
@@ -161,7 +167,7 @@ $rw$		lastaddress=lasta+1;
 	}
 
 	void BufferRead (unsigned int Source, unsigned int Destination,unsigned char *data_ptr, int size) {
-		if (start[Source][Destination] < end[Source][Destination]) {
+$count$		if (start[Source][Destination] < end[Source][Destination]) {
 			memcpy(data_ptr,&Buffer[start[Source][Destination]],size);
 		}
 		else {
@@ -193,7 +199,8 @@ void emit_shared(Printer& p, const TxDesign& d, vyt::tx* tx, vyt::txfifo* fifo) 
                           {"tx", tx->get_name()},
                           {"names", names},
                           {"check", check},
-                          {"rw", rw}});
+                          {"rw", rw},
+                          {"count", kCountChange}});
 }
 
 // Every pair a partition serves, with the partition's macro prefix.
@@ -236,11 +243,12 @@ void emit_partitioned(Printer& p, const TxDesign& d, vyt::tx* tx, vyt::txfifo* f
   method(
       "\tvoid BufferWrite (unsigned int Source, unsigned int Destination, unsigned char "
       "*data_ptr, int size) {\n",
-      timing_call(d, tx, "wait_fifo_rw", "FIFO_RW_DELAY"), kPartWrite, "\t}\n\n");
+      timing_call(d, tx, "wait_fifo_rw", "FIFO_RW_DELAY") + kCountChange, kPartWrite,
+      "\t}\n\n");
   method(
       "\tvoid BufferRead (unsigned int Source, unsigned int Destination,unsigned char "
       "*data_ptr, int size) {\n",
-      "", kPartRead, "\t}\n};\n\n");
+      kCountChange, kPartRead, "\t}\n};\n\n");
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class i_TxBuffer : virtual public sc_interface
 	virtual void BufferWrite (unsigned int Source, unsigned int Destination, unsigned char *data_ptr, int size) = 0;
 	virtual unsigned int MayIRead (unsigned int Source, unsigned int Destination,int size) = 0;
 	virtual void BufferRead (unsigned int Source, unsigned int Destination,unsigned char *data_ptr, int size) = 0;
+	// How often what the FIFO holds has changed.
+	virtual unsigned long Changes () = 0;
 };
 
 class i_TxRequests : virtual public sc_interface
@@ -59,6 +61,44 @@ class i_RB : virtual public sc_interface
 constexpr const char* kTxSource = R"(#include <systemc.h>
 #include "ubc.h"
 #include "tx.h"
+
+// The polls of the transducers' schedulers. A poll whose last pass found
+// every queued request refused (or none queued), nothing it reads changed
+// since, would go on finding so: a run that only such polls keep going has
+// nothing of the design left that can go on. Between two slices of the
+// run sc_main asks only_they_are_left: without their next passes nothing
+// would be pending, and then none of them runs again; otherwise each pass
+// stays where it was.
+class TxPolls {
+   public:
+	class Poll {
+	   public:
+		sc_event tick;	// notified for the next pass
+		sc_time at;	// the instant of the next pass
+		virtual bool resting() = 0;
+	};
+
+	static std::vector<Poll*>& all() {
+		static std::vector<Poll*> polls;
+		return polls;
+	}
+
+	static bool only_they_are_left() {
+		std::vector<Poll*>& polls = all();
+		if (polls.empty())
+			return false;
+		for (Poll* poll : polls)
+			if (!poll->resting())
+				return false;
+		for (Poll* poll : polls)
+			poll->tick.cancel();
+		if (!sc_pending_activity())
+			return true;
+		for (Poll* poll : polls)
+			poll->tick.notify(poll->at - sc_time_stamp());
+		return false;
+	}
+};
 
 )";
 

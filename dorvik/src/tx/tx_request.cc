@@ -38,17 +38,43 @@ constexpr const char* kNeverFits = R"(			if (*size < 0 || *size > $cap$) {
 			}
 )";
 
+// The scheduler's passes, each followed by its wait for the next on the
+// poll's tick (TxPolls). A pass rests when it finds no request, or when the
+// requests refused in a row, the request words and the FIFO as they were at
+// the first of those refusals, are as many as the queue holds.
 constexpr const char* kScheduler = R"(
+	int refused;
+	bool idle;
+	unsigned int seen[$r$];
+	unsigned long seen_fifo;
+
+	bool resting() {
+		return idle && memcmp(seen,RequestBuffer,sizeof seen)==0 && seen_fifo==myfifo->Changes();
+	}
+
 	void scheduler() {
 		head=0;
 		tail=0;
 		for (int i=0;i<$r1$;i++)
 			q[i]=-1;
+		refused=0;
+		idle=false;
+		memset(seen,0,sizeof seen);
+		seen_fifo=0;
+		TxPolls::all().push_back(this);
 		while (true) {
 			for (int i=0;i<$r$;i++)
 				if (RequestBuffer[i]!=0 && !present(q,i))
 					push(q,i);
+			// Until the pass is over the poll does not rest; a pass that
+			// finds no request takes no time.
+			idle=false;
+			bool none=true;
 			if (tail!=head || q[head]!=-1) {
+				none=false;
+				unsigned int before[$r$];
+				memcpy(before,RequestBuffer,sizeof before);
+				unsigned long before_fifo=myfifo->Changes();
 				int n=q[head];
 				q[head]=-1;
 				head=(head+1)%$r1$;
@@ -56,14 +82,36 @@ constexpr const char* kScheduler = R"(
 				unsigned int CurrentTransferType=0, CurrentAddress=0;
 				int Currentsize=0;
 				if (CheckReady(n,&CurrentSource,&CurrentDestination,&CurrentMode,&Currentsize,&CurrentTransferType,&CurrentAddress)) {
+					refused=0;
 					assert(Currentsize!=0);
 					myio->proceed(&CurrentSource,&CurrentDestination,&CurrentMode,&Currentsize,&CurrentTransferType,&CurrentAddress);
 $kahn$				} else {
 					//return to the back of the list
 					push(q,n);
+					bool unchanged=memcmp(before,RequestBuffer,sizeof before)==0 && before_fifo==myfifo->Changes();
+					bool as_seen=memcmp(before,seen,sizeof seen)==0 && before_fifo==seen_fifo;
+					if (!unchanged) {
+						refused=0;
+					} else {
+						if (refused==0 || !as_seen) {
+							memcpy(seen,before,sizeof seen);
+							seen_fifo=before_fifo;
+							refused=0;
+						}
+						refused++;
+					}
 				}
 			}
-			wait($r$*TX_NEXT_ATTEMPT_DELAY,SC_NS);
+			int queued=(tail-head+$r1$)%$r1$;
+			idle=queued==0 ? none : refused>=queued;
+			if (idle && queued==0) {
+				memcpy(seen,RequestBuffer,sizeof seen);
+				seen_fifo=myfifo->Changes();
+			}
+			const sc_time pass_wait($r$*TX_NEXT_ATTEMPT_DELAY,SC_NS);
+			at=sc_time_stamp()+pass_wait;
+			tick.notify(pass_wait);
+			wait(tick);
 		}
 	}
 
@@ -107,7 +155,8 @@ class RequestModule {
     const std::vector<vyt::txreq*> requests = requests_of(txif_);
     const std::string r = std::to_string(requests.size());
     p_.emit(
-        "class $itf$_request : public sc_module, public i_TxRequests, public i_RB{\n   public:\n"
+        "class $itf$_request : public sc_module, public i_TxRequests, public i_RB, "
+        "public TxPolls::Poll{\n   public:\n"
         "\tsc_port<i_ubc> bus;\n\tsc_port<i_TxBuffer> myfifo;\n\tsc_port<i_TxIO> myio;\n",
         {{"itf", itf_}});
     if (connections_of(d_.des, tx_) != 1)

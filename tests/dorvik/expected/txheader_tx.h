@@ -54,6 +54,8 @@ class i_TxBuffer : virtual public sc_interface
 	virtual void BufferWrite (unsigned int Source, unsigned int Destination, unsigned char *data_ptr, int size) = 0;
 	virtual unsigned int MayIRead (unsigned int Source, unsigned int Destination,int size) = 0;
 	virtual void BufferRead (unsigned int Source, unsigned int Destination,unsigned char *data_ptr, int size) = 0;
+	// How often what the FIFO holds has changed.
+	virtual unsigned long Changes () = 0;
 };
 
 class i_TxRequests : virtual public sc_interface

@@ -94,8 +94,12 @@ TEST_F(TransducerStep, DesignWithoutTransducersGetsBareFiles) {
   EXPECT_NE(header.find("//Address Table for Transducers\nextern void wait_fifo_check"),
             std::string::npos)
       << header;
-  EXPECT_EQ(read_file(dir_ / "srcs/tx.cc"),
-            "#include <systemc.h>\n#include \"ubc.h\"\n#include \"tx.h\"\n\n");
+  // Only the register of transducer polls, which every model's sc_main asks.
+  const std::string source = read_file(dir_ / "srcs/tx.cc");
+  EXPECT_EQ(source.rfind("#include <systemc.h>\n#include \"ubc.h\"\n#include \"tx.h\"\n\n", 0), 0u)
+      << source;
+  EXPECT_NE(source.find("\nclass TxPolls {\n"), std::string::npos) << source;
+  EXPECT_EQ(source.find("_request"), std::string::npos) << source;
 }
 
 TEST_F(TransducerStep, FifoClassesRunInAHarness) {
