@@ -7,6 +7,24 @@
 // deletes stays allocated, detached, while listed.
 %{
 #include "kivList.h"
+
+// next and previous by element. A kivCharList's texts come back to the
+// script as new strings, never the list's own: a text the list does not
+// hold itself stands for the item holding an equal text, so that a walk
+// by first and next over a name list advances (in time linear in its
+// length, by the list's cursor).
+template <class T>
+static T* kivxml_next(kivList<T>* list, T* x) { return list->next(x); }
+template <class T>
+static T* kivxml_previous(kivList<T>* list, T* x) { return list->previous(x); }
+static char* kivxml_next(kivList<char>* list, char* x) {
+  if (x == NULL || list->exists(x)) return list->next(x);
+  return list->next_like([x](char* text) { return text != NULL && std::strcmp(text, x) == 0; });
+}
+static char* kivxml_previous(kivList<char>* list, char* x) {
+  if (x == NULL || list->exists(x)) return list->previous(x);
+  return list->previous_like([x](char* text) { return text != NULL && std::strcmp(text, x) == 0; });
+}
 %}
 
 // Only a list the script owns changes from the script: a list a design (or
@@ -68,10 +86,12 @@ class kivList {
   bool exists(T* x);
   T* first();
   T* last();
-  T* next(T* x);
   T* next(T* x, char* id);
-  T* previous(T* x);
   T* previous(T* x, char* id);
+  %extend {
+    T* next(T* x) { return kivxml_next($self, x); }
+    T* previous(T* x) { return kivxml_previous($self, x); }
+  }
   T* get(int idx);
   int destroy(T* released);
   int clear();
