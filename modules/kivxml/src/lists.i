@@ -176,4 +176,34 @@ static kivxml_pinner kivxml_pinner_of(swig_type_info* type) {
   const auto found = pinners.find(type);
   return found != pinners.end() ? found->second : NULL;
 }
+
+// A list of the script's that nothing names any more lets go of what it
+// holds and is freed; so is an int (a mapping type) handed out.
+template <class T>
+static void kivxml_free_list(void* object) {
+  kivList<T>* list = static_cast<kivList<T>*>(object);
+  kivxml_list_letting_go(list);
+  delete list;
+}
+static kivxml_freer kivxml_freer_of(swig_type_info* type) {
+  static const std::unordered_map<swig_type_info*, kivxml_freer> freers = {
+      {SWIGTYPE_p_kivListT_pe_t, kivxml_free_list<pe>},
+      {SWIGTYPE_p_kivListT_proc_t, kivxml_free_list<proc>},
+      {SWIGTYPE_p_kivListT_bus_t, kivxml_free_list<bus>},
+      {SWIGTYPE_p_kivListT_conn_t, kivxml_free_list<conn>},
+      {SWIGTYPE_p_kivListT_tx_t, kivxml_free_list<tx>},
+      {SWIGTYPE_p_kivListT_chp2p_t, kivxml_free_list<chp2p>},
+      {SWIGTYPE_p_kivListT_chmem_t, kivxml_free_list<chmem>},
+      {SWIGTYPE_p_kivListT_chfifo_t, kivxml_free_list<chfifo>},
+      {SWIGTYPE_p_kivListT_route_t, kivxml_free_list<route>},
+      {SWIGTYPE_p_kivListT_char_t, kivxml_free_list<char>},
+      {SWIGTYPE_p_kivListT_partn_t, kivxml_free_list<partn>},
+      {SWIGTYPE_p_kivListT_interface_t, kivxml_free_list<interface>},
+      {SWIGTYPE_p_kivListT_port_t, kivxml_free_list<port>},
+      {SWIGTYPE_p_kivListT_int_t, kivxml_free_list<int>},
+      {SWIGTYPE_p_int, kivxml_free_object<int>},
+  };
+  const auto found = freers.find(type);
+  return found != freers.end() ? found->second : NULL;
+}
 %}
