@@ -5,8 +5,10 @@
    fails with the error number $DORVIK_FAULT_ERRNO, as a full disk would.
    With $DORVIK_FAULT_AFTER set the rename is made before the signal.
    With $DORVIK_NO_EXCHANGE set, renameat2 refuses RENAME_EXCHANGE with
-   EINVAL, as on a file system without it. Every other rename is made as
-   usual. The fault comes once: a run held by SIGSTOP goes on as usual. */
+   EINVAL, as on a file system without it. With $DORVIK_FAULT_UNLINK set,
+   an unlink of such a path is a fault point too, as the rename is. Every
+   other rename and unlink is made as usual. The fault comes once: a run
+   held by SIGSTOP goes on as usual. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,15 +25,13 @@ static int names_fault_file(const char *to) {
   return to_length >= file_length && strcmp(to + to_length - file_length, file) == 0;
 }
 
-int rename(const char *from, const char *to) {
-  int (*real)(const char *, const char *) =
-      (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
-  if (!names_fault_file(to)) return real(from, to);
+/* The fault at a call of the operation do_it on the fault file. */
+static int fault(int (*do_it)(const char *, const char *), const char *from, const char *to) {
   unsetenv("DORVIK_FAULT_FILE");
   const char *sig = getenv("DORVIK_FAULT_SIGNAL");
   const char *error = getenv("DORVIK_FAULT_ERRNO");
   if (getenv("DORVIK_FAULT_AFTER") != NULL) {
-    int result = real(from, to);
+    int result = do_it(from, to);
     if (sig != NULL) raise(atoi(sig));
     return result;
   }
@@ -40,7 +40,29 @@ int rename(const char *from, const char *to) {
     errno = atoi(error);
     return -1;
   }
+  return do_it(from, to);
+}
+
+static int real_rename(const char *from, const char *to) {
+  int (*real)(const char *, const char *) =
+      (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
   return real(from, to);
+}
+
+static int real_unlink(const char *unused, const char *path) {
+  (void)unused;
+  int (*real)(const char *) = (int (*)(const char *))dlsym(RTLD_NEXT, "unlink");
+  return real(path);
+}
+
+int rename(const char *from, const char *to) {
+  if (!names_fault_file(to)) return real_rename(from, to);
+  return fault(real_rename, from, to);
+}
+
+int unlink(const char *path) {
+  if (getenv("DORVIK_FAULT_UNLINK") == NULL || !names_fault_file(path)) return real_unlink(NULL, path);
+  return fault(real_unlink, NULL, path);
 }
 
 int renameat2(int from_dir, const char *from, int to_dir, const char *to, unsigned int flags) {

@@ -323,38 +323,85 @@ def test_save_keeps_a_source_placed_in_the_source_tree(run_py, tmp_path):
     assert api_lines(out) == ["0", "0 False int extra;", "0 ['main.c', 'extra.c']"]
 
 
-def test_next_save_or_load_removes_what_a_killed_save_left(run_py, tmp_path):
-    # A save killed as it puts the design file in place leaves its
-    # temporary; the next save, and the next load, of that file remove such
-    # a temporary and nothing else beside it.
-    where = str(tmp_path)
+def fault_env(**settings):
+    """The environment of a run under the fault preload (tests/dorvik/rename_fault.c)."""
     fault = os.environ.get("KIV_RENAME_FAULT")
     if not fault:
         pytest.fail("KIV_RENAME_FAULT is not set: run the Python tests through ctest")
-    killing = {"LD_PRELOAD": " ".join(filter(None, [os.environ.get("KIVXML_PRELOAD"), fault])),
-               "DORVIK_FAULT_FILE": "/x.vyt", "DORVIK_FAULT_SIGNAL": "9"}
-    others = ["x.vyt.backup", "x.vyt.saving.", "x.vyt.saving.1234567", "y.vyt.saving.ABC123"]
+    return dict(settings, LD_PRELOAD=" ".join(filter(None, [os.environ.get("KIVXML_PRELOAD"), fault])))
+
+
+def test_killed_save_leaves_the_file_and_removes_no_file_of_the_user(run_py, tmp_path):
+    # A save killed as it puts the design file in place leaves the file as
+    # it was and nothing beside it; files of the user named like a save's
+    # temporaries stay through the next save and the next load.
+    where = str(tmp_path)
+    killing = fault_env(DORVIK_FAULT_FILE="/x.vyt", DORVIK_FAULT_SIGNAL="9")
+    others = ["x.vyt.backup", "x.vyt.saving.", "x.vyt.saving.1234567", "y.vyt.saving.ABC123",
+              "x.vyt.saving.abc123", "x.vyt.saving.backup", "mine.vyt.saving.v1-old"]
     for name in others:
         (tmp_path / name).write_text("kept")
     save = f"k.design_saveToDisk(design_with_sources({where!r}), {where!r} + '/x.vyt')"
 
     def beside():
-        return sorted(n for n in os.listdir(where) if n.startswith(("x.vyt", "y.vyt")))
+        return sorted(n for n in os.listdir(where) if ".vyt" in n)
 
     def killed_save():
         before = beside()
         killed = run_py.start(save, extra_env=killing, helpers=HELPERS)
         assert killed.returncode == -9, killed.stdout
-        left = [n for n in beside() if n not in before]
-        assert len(left) == 1 and re.fullmatch(r"x\.vyt\.saving\.\w{6}", left[0]), beside()
+        assert beside() == before
 
     killed_save()
     assert api_lines(run_py(f"print({save})", helpers=HELPERS)) == ["0"]
     assert beside() == sorted(others + ["x.vyt"])
+    saved = (tmp_path / "x.vyt").read_text()
     killed_save()
+    assert (tmp_path / "x.vyt").read_text() == saved
     load = f"k.design_loadFromDisk(k.new_design(), {where!r} + '/x.vyt')"
     assert api_lines(run_py(f"print({load})", helpers=HELPERS)) == ["0"]
     assert beside() == sorted(others + ["x.vyt"])
+    assert all((tmp_path / name).read_text() == "kept" for name in others)
+
+
+# A save killed just as it replaced an entry of the source tree (a link
+# to the user's source; a source the user placed in the tree, which the
+# working copy holds as a copy after a load): the tree stays whole.
+KILLED_SOURCE_CASES = [
+    ("link", "/x_srcs/cpu/p1/c_files/main.c"),
+    ("file", "/x_srcs/cpu/p1/c_files/extra.c"),
+]
+
+
+@pytest.mark.parametrize("name,entry", KILLED_SOURCE_CASES, ids=[c[0] for c in KILLED_SOURCE_CASES])
+def test_killed_save_keeps_the_source_tree(run_py, tmp_path, name, entry):
+    where = str(tmp_path)
+    run_py(f"""
+        where = {where!r}
+        d = design_with_sources(where)
+        assert k.design_saveToDisk(d, where + "/x.vyt") == 0
+        extra = where + "/x_srcs/cpu/p1/c_files/extra.c"
+        open(extra, "w").write("int extra;\\n")
+        assert k.proc_add_cfiles(k.pe_getProc(k.design_getPE(d, "cpu"), "p1"), chars(extra)) == 0
+        assert k.design_saveToDisk(d, where + "/x.vyt") == 0
+        """, helpers=HELPERS)
+    killing = fault_env(DORVIK_FAULT_FILE=entry, DORVIK_FAULT_SIGNAL="9", DORVIK_FAULT_UNLINK="1",
+                        DORVIK_FAULT_AFTER="1")
+    killed = run_py.start(f"""
+        d = k.new_design()
+        assert k.design_loadFromDisk(d, {where!r} + "/x.vyt") == 0
+        k.design_saveToDisk(d, {where!r} + "/x.vyt")
+        """, extra_env=killing, helpers=HELPERS)
+    assert killed.returncode == -9, killed.stdout
+    out = run_py(f"""
+        d = k.new_design()
+        print(k.design_loadFromDisk(d, {where!r} + "/x.vyt"), messages(d))
+        print(k.design_saveToDisk(d, {where!r} + "/x.vyt"))
+        """, helpers=HELPERS)
+    assert api_lines(out) == ["0 []", "0"]
+    c_files = tmp_path / "x_srcs" / "cpu" / "p1" / "c_files"
+    assert (c_files / "extra.c").read_text() == "int extra;\n"
+    assert os.readlink(c_files / "main.c") == where + "/src/main.c"
 
 
 def test_export(run_py, tmp_path):

@@ -246,3 +246,61 @@ print("candidates", k.kivRouteList_kivListSize(k.design_findRoutesp2p(d, "a", "b
     # Linear: the same work per element, whatever the length (quadratic
     # gave nine times as much per element for the longer list).
     assert per_element[1894] < 1.5 * per_element[213], per_element
+
+
+@pytest.mark.skipif(shutil.which("valgrind") is None or shutil.which("callgrind_annotate") is None,
+                    reason="the work is counted by callgrind")
+@pytest.mark.skipif(bool(os.environ.get("KIVXML_PRELOAD")), reason="the sanitizer runtime does not run under valgrind")
+def test_reading_a_list_in_order_takes_work_linear_in_its_length(run_py, tmp_path):
+    # A script reads the search's list by index in order, and by first and
+    # next; each call walked from the head. The instructions of the calls
+    # are counted.
+    reads = ("_wrap_kivRouteList_get", "_wrap_kivRouteList_first", "_wrap_kivRouteList_next")
+    per_element = {}
+    for buses, per_pair in [(4, 1), (3, 2)]:
+        counts = tmp_path / f"callgrind.{buses}.{per_pair}"
+        run_py.prefix = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={counts}"]
+        result = run_py.start(f"""
+d = bridged({buses}, {per_pair})
+routes = k.design_findRoutesp2p(d, "a", "b")
+size = k.kivRouteList_kivListSize(routes)
+by_index = [k.kivRouteList_get(routes, i) for i in range(size)]
+by_next = [k.kivRouteList_first(routes)]
+while by_next[-1] is not None:
+    by_next.append(k.kivRouteList_next(routes, by_next[-1]))
+assert len(by_next) == size + 1 and all(a == b for a, b in zip(by_index, by_next))
+print("candidates", size)
+""", helpers=BRIDGED, timeout=600)
+        assert result.returncode == 0, result.stdout
+        size = int(re.search(r"^candidates (\d+)$", result.stdout, re.M).group(1))
+        report = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--auto=no", "--threshold=100", str(counts)],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=True).stdout
+        work = 0
+        for read in reads:
+            line = re.search(r"^\s*([\d,]+) .*\b" + re.escape(read) + r"\b[^\n]*\[[^]]*_kivxml[^]]*\]$", report, re.M)
+            assert line is not None, f"no count for {read}:\n{report}"
+            work += int(line.group(1).replace(",", ""))
+        per_element[size] = work / size
+    assert sorted(per_element) == [213, 1894], per_element
+    # Linear: the same work per element, whatever the length (walks from
+    # the head gave about nine times as much per element for the longer).
+    assert per_element[1894] < 1.5 * per_element[213], per_element
+
+
+def test_walks_by_next_over_a_name_list_advance(run_py):
+    # The module hands out each text as a new string: next and previous of
+    # such a string go on from the item holding an equal text.
+    out = run_py("""
+        d, cpu = design_with_cpu()
+        for name in ("p0", "p1", "p2"):
+            assert k.pe_addPort(cpu, name) == 0
+        names = k.pe_getPortNames(cpu)
+        walk = [k.kivCharList_first(names)]
+        while walk[-1] is not None:
+            walk.append(k.kivCharList_next(names, walk[-1]))
+        back = [k.kivCharList_last(names)]
+        while back[-1] is not None:
+            back.append(k.kivCharList_previous(names, back[-1]))
+        print(walk, back, k.kivCharList_next(names, "p9"), k.kivCharList_get(names, 1))
+        """)
+    assert out.splitlines() == ["['p0', 'p1', 'p2', None] ['p2', 'p1', 'p0', None] None p1"]

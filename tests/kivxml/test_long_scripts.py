@@ -30,6 +30,9 @@ for i in range(20):
     assert k.pe_addProc(k.design_getPE(five, "pe%d" % i), "w") == 0
 assert k.design_saveToDisk(five, saved) == 0
 d = platform()
+assert k.design_add_chfifo(d, "fifo", "P", "a2", "R", "r") == 0
+fifo = k.design_get_chfifo(d, "fifo")
+route = k.kivRouteList_get(k.design_findRoutesp2p(d, "a", "c"), 0)
 """
 
 # (what one loop does, loops): each grew by 100 B to 9 kB a loop.
@@ -80,13 +83,45 @@ for i in range(k.kivRouteList_kivListSize(found)):
 k.delete_kivRouteList(found)
 assert k.design_delChp2p(d, "ch") == 0
 """, 20000),
+    # Lists (and ints) the script owns and drops without delete_* (73 B,
+    # 217 B, 1,212 B, 32 B and 72 B a loop).
+    ("""
+names = k.new_kivCharList()
+k.kivCharList_append(names, "name")
+""", 20000),
+    ("""
+pes = k.kivPEList_getCopy(k.design_getPEList(d))
+""", 20000),
+    ("""
+assert k.design_addChp2p(d, "ch", "P", "a", "Q", "c", k.KIV_UNIDIRECTIONAL) == 0
+found = k.design_findRoutesp2p(d, "ch")
+assert k.design_delChp2p(d, "ch") == 0
+""", 10000),
+    ("""
+x = k.chfifo_get_mapping_type(fifo)
+x = k.design_get_mapping_type_ptr(d, k.KIV_FIFO_MAPPING_WRITER_PE)
+""", 20000),
+    # The texts of name lists the module made (about 32 B a name).
+    ("""
+k.delete_kivCharList(k.pe_getPortNames(k.design_getPE(d, "P")))
+k.delete_kivCharList(k.design_getAllProcs(d))
+k.delete_kivCharList(k.route_get_busses(route))
+names = k.tx_getPortNames(k.design_getTX(d, "t"))
+""", 20000),
+    # An interface its process lets go with no proxy naming it (72 B).
+    ("""
+assert k.proc_addInterface(k.pe_getProc(k.design_getPE(d, "R"), "r"), "i", k.KIV_SEND_STR) == 0
+assert k.proc_delInterface(k.pe_getProc(k.design_getPE(d, "R"), "r"), "i") == 0
+""", 20000),
 ]
 
 
 @pytest.mark.skipif(bool(os.environ.get("KIVXML_PRELOAD")), reason="the sanitizer build never reuses memory")
 @pytest.mark.parametrize("body,loops", ROWS, ids=["addPE-delPE", "new-delete-design", "load-delete-design",
                                                  "fill-free-list", "error-messages", "channel-routes",
-                                                 "route-sync-unroute"])
+                                                 "route-sync-unroute", "drop-char-list", "drop-copy",
+                                                 "drop-search", "mapping-types", "name-texts",
+                                                 "let-go-interface"])
 def test_loops_stay_within_half_a_megabyte(run_py, body, loops):
     # Tens of thousands of loops: a generous limit on a busy machine.
     result = run_py.start(MEASURE + f"""

@@ -1,6 +1,5 @@
 #include "design_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,16 +64,11 @@ std::string read_file_version(const char* filename) {
 
 namespace {
 
-// The temporaries of a save of path are path + this + six characters of
-// mkstemp's: a name no user file of the design is likely to have.
-const char kSaveTempInfix[] = ".saving.";
-const size_t kSaveTempUniqueChars = 6;
-
-}  // namespace
-
-std::string write_design_temp(vyt::design* tree, const std::string& path) {
+// Writes the version line and the tree to a new file made by mkstemp from
+// the template temp (every write and the close checked); its name, or ""
+// (nothing left behind) on a failure.
+std::string write_design_from_template(vyt::design* tree, std::string temp) {
   if (tree == nullptr) return "";
-  std::string temp = path + kSaveTempInfix + std::string(kSaveTempUniqueChars, 'X');
   int fd = mkstemp(&temp[0]);
   if (fd < 0) return "";
   // mkstemp makes the file private; a design file gets the usual mode.
@@ -96,31 +90,22 @@ std::string write_design_temp(vyt::design* tree, const std::string& path) {
   return "";
 }
 
+}  // namespace
+
+std::string write_design_temp(vyt::design* tree, const std::string& path) {
+  return write_design_from_template(tree, path + ".saving.XXXXXX");
+}
+
+std::string write_design_in(vyt::design* tree, const std::string& dir) {
+  return write_design_from_template(tree, (dir == "/" ? "" : dir) + "/" + kSaveTempPrefix + "XXXXXX");
+}
+
 bool write_design_file(vyt::design* tree, const std::string& path) {
   const std::string temp = write_design_temp(tree, path);
   if (temp.empty()) return false;
   if (rename(temp.c_str(), path.c_str()) == 0) return true;
   unlink(temp.c_str());
   return false;
-}
-
-void remove_killed_save_temps(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return;
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-  const std::string prefix = path.substr(slash + 1) + kSaveTempInfix;
-  DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return;
-  while (struct dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + kSaveTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0) {
-      continue;
-    }
-    const std::string temp = (dir == "/" ? "" : dir) + "/" + name;
-    struct stat st;
-    if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(temp.c_str());
-  }
-  closedir(listing);
 }
 
 vyt::design* read_design_tree(const std::string& path) {
@@ -360,9 +345,6 @@ int design::loadFromDisk(char* iFileName) {
   // sources are checked and copied.
   source_tree_lock reading;
   if (is_directory(file.source_tree())) reading.lock(file.source_tree(), false);
-  // No save of this file writes while its source tree is locked (and none
-  // writes before making the tree): a temporary there is a killed save's.
-  remove_killed_save_temps(file.path);
   kivList<char> missing(INT_MAX);
   const bool complete = checkSources(file.dir.c_str(), file.base.c_str(), &missing);
   std::vector<std::string> failed;
@@ -476,11 +458,13 @@ int design::saveToDisk(char* oFileName) {
   // Held until the file is in place: its sources are checked in the tree.
   source_tree_lock writing;
   bool ok = make_source_dirs(file.source_tree(), work, &made, &writing);
-  // This save alone writes the file now: a temporary there is a killed save's.
-  if (ok) remove_killed_save_temps(file.path);
   if (ok) {
     _kiv_design->set_name(file.base.c_str());
-    temp = write_design_temp(_kiv_design, file.path);
+    // The temporary lies in the working copy this design claims, beside the
+    // file in the same folder: nothing beside the file is ever made or
+    // removed but the file itself, and a killed save leaves its temporary
+    // where the next load of the file empties the working copy.
+    temp = write_design_in(_kiv_design, work);
     ok = !temp.empty();
   }
   if (ok) {

@@ -28,15 +28,19 @@ std::string read_file_version(const char* filename);
 // "" (nothing left behind) on a failure.
 std::string write_design_temp(vyt::design* tree, const std::string& path);
 
+// The start of the names of the temporaries a save writes into the
+// working copy it claims (a dot name, which no copy of the working copy
+// takes along).
+constexpr const char* kSaveTempPrefix = ".saving.";
+
+// As write_design_temp, the temporary made in the directory dir, named
+// kSaveTempPrefix + six characters.
+std::string write_design_in(vyt::design* tree, const std::string& dir);
+
 // write_design_temp, then renames the temporary into place; false (path
 // untouched, the temporary removed) when a write, the close or the rename
 // fails.
 bool write_design_file(vyt::design* tree, const std::string& path);
-
-// Removes the temporaries that saves of path, killed before their rename,
-// left beside it (write_design_temp's names), and nothing else. Called only
-// while no save of path is under way (its source tree locked).
-void remove_killed_save_temps(const std::string& path);
 
 // Reads a design file with the design-file reader (a fresh scan from its
 // first line). The tree, owned by the caller, or null when the file cannot

@@ -3,8 +3,12 @@
 //
 // The list never owns its elements; it owns its items and their id copies.
 // It holds at most its capacity of items (MAX_KIVLIST_SIZE unless the owner
-// asks for more) and has no cursor: every walk
-// starts again from the front, so any number of walks may be under way.
+// asks for more). Reading it in order takes time linear in its length:
+// get(i) goes on from the item the last get reached (a cursor the list
+// keeps for itself), and next, previous and exists find the first item
+// holding an element through an index the list builds when it is long.
+// Neither changes what any call answers, so any number of walks may be
+// under way.
 // Elements are compared by identity (pointer equality) in every instance,
 // kivList<char> included; ids are compared by their text.
 //
@@ -15,10 +19,12 @@
 #ifndef KIV_API_KIVLIST_H
 #define KIV_API_KIVLIST_H
 
+#include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 const int MAX_KIVLIST_SIZE = 100;
 
@@ -68,6 +74,7 @@ class kivList {
   kivList(const kivList&) = delete;
   kivList& operator=(const kivList&) = delete;
   ~kivList() {
+    delete index;
     while (f != nullptr) {
       kivListItem<T>* item = f;
       f = f->next;
@@ -99,6 +106,8 @@ class kivList {
       return KIVLIST_ERROR_BASE;
     }
     kivListItem<T>* at = item_at(pos);
+    forget_positions();
+    drop_index();
     item->next = at;
     item->prev = at->prev;
     if (at->prev != nullptr) at->prev->next = item; else f = item;
@@ -151,6 +160,21 @@ class kivList {
     return item != nullptr && item->prev != nullptr ? item->prev->elem : nullptr;
   }
 
+  // For a walk by value over copies of the elements (a script gets a
+  // kivList<char>'s texts back as new strings): the element after the item
+  // the last such walk (or get) reached when same(its element) holds, else
+  // after the first item for which it holds; null when none does or that
+  // item is the last. The item answered is where the walk goes on.
+  template <class Same>
+  T* next_like(Same same) {
+    return step_like(same, +1);
+  }
+  // The same towards the front.
+  template <class Same>
+  T* previous_like(Same same) {
+    return step_like(same, -1);
+  }
+
   // The element at index idx; null outside 0 to size() - 1.
   T* get(int idx) {
     kivListItem<T>* item = item_at(idx);
@@ -161,6 +185,8 @@ class kivList {
   int destroy(T* x) {
     kivListItem<T>* item = find(x);
     if (item == nullptr) return KIVLIST_ERROR_NOT_FOUND;
+    forget_positions();
+    unindex(item);
     if (item->prev != nullptr) item->prev->next = item->next; else f = item->next;
     if (item->next != nullptr) item->next->prev = item->prev; else l = item->prev;
     delete item;
@@ -228,18 +254,95 @@ class kivList {
     if (l != nullptr) l->next = item; else f = item;
     l = item;
     ++n;
+    if (index != nullptr) {
+      first_holding& entry = (*index)[item->elem];
+      if (entry.count++ == 0) entry.item = item;
+    }
   }
+  // The item at idx, reached from the front, the back or the cursor,
+  // whichever is nearest; it becomes the cursor.
   kivListItem<T>* item_at(int idx) {
     if (idx < 0 || idx >= n) return nullptr;
     kivListItem<T>* item = f;
-    while (idx-- > 0) item = item->next;
+    int at = 0;
+    if (n - 1 - idx < idx) {
+      item = l;
+      at = n - 1;
+    }
+    if (cursor != nullptr && std::abs(idx - cursor_at) < std::abs(idx - at)) {
+      item = cursor;
+      at = cursor_at;
+    }
+    for (; at < idx; ++at) item = item->next;
+    for (; at > idx; --at) item = item->prev;
+    cursor = item;
+    cursor_at = idx;
     return item;
   }
+  template <class Same>
+  T* step_like(Same same, int step) {
+    kivListItem<T>* item = cursor != nullptr && same(cursor->elem) ? cursor : nullptr;
+    int at = cursor_at;
+    if (item == nullptr) {
+      at = 0;
+      for (item = f; item != nullptr && !same(item->elem); item = item->next) ++at;
+    }
+    kivListItem<T>* to = item == nullptr ? nullptr : step > 0 ? item->next : item->prev;
+    if (to == nullptr) return nullptr;
+    cursor = to;
+    cursor_at = at + step;
+    return to->elem;
+  }
+  // Items moved or went: the cursor's index no longer holds.
+  void forget_positions() {
+    cursor = nullptr;
+    cursor_at = -1;
+  }
+
+  // The first item holding x, and how many items hold it.
+  struct first_holding {
+    kivListItem<T>* item = nullptr;
+    int count = 0;
+  };
+  // Lists this long find an element through the index.
+  static const int kIndexedSize = 16;
+
   kivListItem<T>* find(T* x) {
+    if (index == nullptr && n >= kIndexedSize) {
+      index = new std::unordered_map<T*, first_holding>;
+      for (kivListItem<T>* item = f; item != nullptr; item = item->next) {
+        first_holding& entry = (*index)[item->elem];
+        if (entry.count++ == 0) entry.item = item;
+      }
+    }
+    if (index != nullptr) {
+      const auto found = index->find(x);
+      return found != index->end() ? found->second.item : nullptr;
+    }
     for (kivListItem<T>* item = f; item != nullptr; item = item->next) {
       if (item->elem == x) return item;
     }
     return nullptr;
+  }
+  // The index before item goes: the first item holding its element after
+  // it, when item was the first.
+  void unindex(kivListItem<T>* item) {
+    if (index == nullptr) return;
+    const auto found = index->find(item->elem);
+    if (found == index->end()) return;
+    if (--found->second.count == 0) {
+      index->erase(found);
+      return;
+    }
+    if (found->second.item != item) return;
+    kivListItem<T>* later = item->next;
+    while (later != nullptr && later->elem != item->elem) later = later->next;
+    found->second.item = later;
+  }
+  // Inserting in the middle makes the index's first items unsure.
+  void drop_index() {
+    delete index;
+    index = nullptr;
   }
   kivListItem<T>* find_id(const char* id) {
     for (kivListItem<T>* item = f; item != nullptr; item = item->next) {
@@ -258,6 +361,9 @@ class kivList {
   kivListItem<T>* f = nullptr;  // first item
   int n = 0;                    // number of items, 0 to cap
   int cap;                      // most items the list takes
+  kivListItem<T>* cursor = nullptr;  // the item the last get reached
+  int cursor_at = -1;                // its index
+  std::unordered_map<T*, first_holding>* index = nullptr;  // by element, built when needed
 };
 
 // Reads t from s through a string stream with the manipulator f (std::dec or

@@ -27,17 +27,38 @@ int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
   return rc == 0 ? 0 : -1;
 }
 
+// The directory part of path ("." when it has none).
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name of a new entry's temporary in dir: put in place by a rename
+// over the entry it replaces, so that a copy killed at any instant leaves
+// either the old entry or the new one, never neither. Dot names, which the
+// copies of a tree's top level leave out.
+std::string temp_template(const std::string& dir) { return (dir == "/" ? "" : dir) + "/.kiv-new.XXXXXX"; }
+
+// Renames temp over dst; removes temp when that fails.
+bool put_in_place(const std::string& temp, const std::string& dst) {
+  if (rename(temp.c_str(), dst.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
 bool copy_file(const std::string& src, const std::string& dst, mode_t mode) {
   const int in = open_regular(src);
   if (in < 0) return false;
-  // A link in the way is replaced, never written through.
-  unlink(dst.c_str());
-  int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  // A new file under a temporary name, renamed over dst: a link in the way
+  // is replaced, never written through.
+  std::string temp = temp_template(directory_of(dst));
+  const int out = mkostemp(&temp[0], O_CLOEXEC);
   if (out < 0) {
     close(in);
     return false;
   }
-  bool ok = true;
+  bool ok = fchmod(out, mode) == 0;
   char buf[65536];
   ssize_t n;
   while (ok && (n = read(in, buf, sizeof buf)) != 0) {
@@ -57,7 +78,26 @@ bool copy_file(const std::string& src, const std::string& dst, mode_t mode) {
     }
   }
   close(in);
-  return close(out) == 0 && ok;
+  ok = close(out) == 0 && ok;
+  if (ok) return put_in_place(temp, dst);
+  unlink(temp.c_str());
+  return false;
+}
+
+// Makes a symbolic link to target under a new temporary name in dir (the
+// name of temp_template with the process id and a count in place of the
+// X's); the name, or "" when none could be made. symlink never replaces
+// an entry: a name taken is passed over.
+std::string make_temp_link(const std::string& target, const std::string& dir) {
+  static unsigned long count = 0;
+  std::string stem = temp_template(dir);
+  stem.resize(stem.size() - 6);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string temp = stem + std::to_string(getpid()) + "." + std::to_string(++count);
+    if (symlink(target.c_str(), temp.c_str()) == 0) return temp;
+    if (errno != EEXIST) return "";
+  }
+  return "";
 }
 
 bool copy_link(const std::string& src, const std::string& dst) {
@@ -81,8 +121,10 @@ bool copy_link(const std::string& src, const std::string& dst) {
       target_st.st_dev == st.st_dev && target_st.st_ino == st.st_ino) {
     return true;
   }
-  if (dst_there && !S_ISDIR(st.st_mode)) unlink(dst.c_str());
-  return symlink(target.c_str(), dst.c_str()) == 0;
+  // A directory in the way stays: a link is never renamed over one.
+  if (dst_there && S_ISDIR(st.st_mode)) return false;
+  const std::string temp = make_temp_link(target, directory_of(dst));
+  return !temp.empty() && put_in_place(temp, dst);
 }
 
 // The components of a relative path; false for "..", which could climb out.

@@ -68,7 +68,11 @@ bool empty_directory(const std::string& path);
 // Copies every entry of directory src into directory dst (made when
 // missing), recursively, replacing files of the same name; entries whose
 // name begins with "." are left out when skip_dot is set. Symbolic links
-// are copied as links. True when every entry was copied; the source paths
+// are copied as links. Each new file or link is made under a temporary
+// name (".kiv-new." and six characters) in its directory and renamed over
+// the entry it replaces, so that a copy stopped at any instant leaves every
+// entry old or new, never missing; a copy stopped between the two leaves
+// the temporary. True when every entry was copied; the source paths
 // of the entries that were not are appended to failed, when given.
 bool copy_entries(const std::string& src, const std::string& dst, bool skip_dot,
                   std::vector<std::string>* failed = nullptr);

@@ -24,6 +24,7 @@
 %newobject route::get_txs;
 %newobject design::getNewChannelName;
 %newobject design::get_mapping_type_ptr;
+%newobject chfifo::get_mapping_type;
 
 // A memory channel's design and tree element are its design's to set:
 // from the script they take only the value they already have, as a second

@@ -55,12 +55,28 @@ static bool kivxml_is_held(const void* address) {
   return found != kivxml_addresses().end() && (!found->second.proxies.empty() || found->second.pins > 0);
 }
 
+// What frees an object of the script's once nothing names it (no proxy,
+// no list of the script): lists (with the texts they own), ints, the routes
+// of a search's list and interfaces a process let go. Other objects the
+// script owns stay until delete_<class>.
+typedef void (*kivxml_freer)(void* object);
+static std::unordered_map<const void*, kivxml_freer>& kivxml_freers() {
+  static auto* freers = new std::unordered_map<const void*, kivxml_freer>;
+  return *freers;
+}
+static std::unordered_set<const void*>& kivxml_owned();
+
 // Forgets an address nothing holds any more, and frees what was kept
-// detached for it.
+// detached for it, or what the script owned.
 static void kivxml_forget_if_unheld(const void* address) {
   if (kivxml_is_held(address)) return;
   kivxml_addresses().erase(address);
   retired::let_go(address);
+  const auto freer = kivxml_freers().find(address);
+  if (freer == kivxml_freers().end()) return;
+  const kivxml_freer free_it = freer->second;
+  kivxml_freers().erase(freer);
+  if (kivxml_owned().erase(address) != 0) free_it(const_cast<void*>(address));
 }
 
 static void kivxml_pin(const void* address, int delta) {
@@ -175,7 +191,55 @@ static void kivxml_take_ownership(const void* object) {
 
 // True (and the object is no longer the script's) when the script owned it.
 static bool kivxml_give_up_ownership(const void* object) {
+  kivxml_freers().erase(object);
   return kivxml_owned().erase(object) != 0;
+}
+
+// The object, the script's, is freed by free_it once nothing names it; at
+// once when nothing does now.
+static void kivxml_free_when_unheld(const void* object, kivxml_freer free_it) {
+  if (object == NULL || kivxml_owned().count(object) == 0) return;
+  kivxml_freers()[object] = free_it;
+  kivxml_forget_if_unheld(object);
+}
+
+template <class T>
+static void kivxml_free_object(void* object) {
+  delete static_cast<T*>(object);
+}
+
+// The texts the API made for a kivCharList it handed out as the caller's
+// (a new list of new strings): each freed with the last list of the
+// script that holds it (a copy or union shares them).
+static std::unordered_map<const void*, std::vector<char*>>& kivxml_list_own_texts() {
+  static auto* texts = new std::unordered_map<const void*, std::vector<char*>>;
+  return *texts;
+}
+static std::unordered_map<const char*, int>& kivxml_own_text_holders() {
+  static auto* holders = new std::unordered_map<const char*, int>;
+  return *holders;
+}
+static void kivxml_hold_own_text(const void* list, char* text) {
+  kivxml_list_own_texts()[list].push_back(text);
+  ++kivxml_own_text_holders()[text];
+}
+static void kivxml_own_texts(kivList<char>* list) {
+  if (list == NULL) return;
+  list->for_each([list](char* text) {
+    if (text != NULL && kivxml_own_text_holders().count(text) == 0) kivxml_hold_own_text(list, text);
+  });
+}
+static void kivxml_release_own_texts(const void* list) {
+  const auto found = kivxml_list_own_texts().find(list);
+  if (found == kivxml_list_own_texts().end()) return;
+  const std::vector<char*> texts = found->second;
+  kivxml_list_own_texts().erase(found);
+  for (char* text : texts) {
+    const auto holder = kivxml_own_text_holders().find(text);
+    if (holder == kivxml_own_text_holders().end() || --holder->second > 0) continue;
+    kivxml_own_text_holders().erase(holder);
+    delete[] text;
+  }
 }
 
 // A list the script owns holds its elements: a deleted element stays
@@ -209,7 +273,10 @@ static void kivxml_list_clearing(kivList<T>* list) {
 }
 
 static void kivxml_list_removed(kivList<char>* list, char* text) { kivxml_release_text(list, text); }
-static void kivxml_list_letting_go(kivList<char>* list) { kivxml_release_texts(list); }
+static void kivxml_list_letting_go(kivList<char>* list) {
+  kivxml_release_texts(list);
+  kivxml_release_own_texts(list);
+}
 static void kivxml_list_clearing(kivList<char>* list) { kivxml_release_texts(list); }
 static void kivxml_list_letting_go(kivList<int>*) {}
 static void kivxml_list_clearing(kivList<int>*) {}
@@ -217,7 +284,9 @@ static void kivxml_list_clearing(kivList<int>*) {}
 // A copy (or union) of a kivCharList keeps the strs its texts are.
 template <class T>
 static void kivxml_list_copied(kivList<T>*, kivList<T>*) {}
+static void kivxml_list_copied_own_texts(kivList<char>* from, kivList<char>* to);
 static void kivxml_list_copied(kivList<char>* from, kivList<char>* to) {
+  kivxml_list_copied_own_texts(from, to);
   const auto found = kivxml_list_texts().find(from);
   if (from == NULL || to == NULL || found == kivxml_list_texts().end()) return;
   const std::vector<PyObject*> texts = found->second;
@@ -225,6 +294,15 @@ static void kivxml_list_copied(kivList<char>* from, kivList<char>* to) {
     if (!to->exists(const_cast<char*>(kivxml_text_of(text)))) continue;
     Py_INCREF(text);
     kivxml_keep_text(to, text);
+  }
+}
+// ... and the texts the API made for it.
+static void kivxml_list_copied_own_texts(kivList<char>* from, kivList<char>* to) {
+  const auto found = kivxml_list_own_texts().find(from);
+  if (from == NULL || to == NULL || found == kivxml_list_own_texts().end()) return;
+  const std::vector<char*> texts = found->second;
+  for (char* text : texts) {
+    if (to->exists(text)) kivxml_hold_own_text(to, text);
   }
 }
 
@@ -311,11 +389,21 @@ static void kivxml_pin_list(void* list, int delta) {
   kivxml_pin_elements(static_cast<kivList<T>*>(list), delta);
 }
 static kivxml_pinner kivxml_pinner_of(swig_type_info* type);
+// What frees a caller's object of the type once nothing names it; null for
+// a type the script frees with delete_<class>.
+static kivxml_freer kivxml_freer_of(swig_type_info* type);
 
-// Every element of a caller's list is the caller's too.
+// Every element of a caller's list is the caller's too, freed once nothing
+// names it.
 template <class T>
 static __attribute__((noinline)) kivList<T>* kivxml_owned_elements(kivList<T>* list) {
-  if (list != NULL) list->for_each([](T* element) { kivxml_take_ownership(element); });
+  if (list != NULL) {
+    list->for_each([](T* element) {
+      if (element == NULL) return;
+      kivxml_take_ownership(element);
+      kivxml_freers()[element] = kivxml_free_object<T>;
+    });
+  }
   return list;
 }
 
@@ -326,6 +414,7 @@ static PyObject* kivxml_new_pointer_obj(void* object, swig_type_info* type, int 
   if ((flags & SWIG_POINTER_OWN) && object != NULL && kivxml_owned().count(object) == 0) {
     kivxml_take_ownership(object);
     if (kivxml_pinner pin = kivxml_pinner_of(type)) pin(object, +1);
+    if (kivxml_freer free_it = kivxml_freer_of(type)) kivxml_freers()[object] = free_it;
   }
   PyObject* made = SWIG_Python_NewPointerObj(NULL, object, type, flags);
   SwigPyObject* proxy = made != NULL && object != NULL ? SWIG_Python_GetSwigThis(made) : NULL;
@@ -489,6 +578,28 @@ static bool kivxml_held(port* o) {
 %typemap(argout) port* handed_over {
   if (result == KIV_ERROR_NO_ERROR) { KIVXML_HAND_OVER }
 }
+
+// A method that hands out a new list of new strings: the texts are the
+// list's, freed with it.
+%define KIVXML_NEW_TEXTS(method)
+%exception method %{
+  $action
+  kivxml_own_texts(result);
+%}
+%enddef
+KIVXML_NEW_TEXTS(pe::getPortNames)
+KIVXML_NEW_TEXTS(tx::getPortNames)
+KIVXML_NEW_TEXTS(chp2p::get_routes)
+KIVXML_NEW_TEXTS(chmem::get_routes)
+KIVXML_NEW_TEXTS(chfifo::get_routes)
+KIVXML_NEW_TEXTS(route::get_busses)
+KIVXML_NEW_TEXTS(route::get_txs)
+KIVXML_NEW_TEXTS(design::getNewChannelName)
+KIVXML_NEW_TEXTS(design::getAllProcs)
+KIVXML_NEW_TEXTS(proc::get_cfiles)
+KIVXML_NEW_TEXTS(proc::get_vfiles)
+KIVXML_NEW_TEXTS(proc::get_hfiles)
+KIVXML_NEW_TEXTS(proc::getAnchorList)
 
 %include "constants.i"
 %include "lists.i"

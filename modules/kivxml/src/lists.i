@@ -7,6 +7,24 @@
 // deletes stays allocated, detached, while listed.
 %{
 #include "kivList.h"
+
+// next and previous by element. A kivCharList's texts come back to the
+// script as new strings, never the list's own: a text the list does not
+// hold itself stands for the item holding an equal text, so that a walk
+// by first and next over a name list advances (in time linear in its
+// length, by the list's cursor).
+template <class T>
+static T* kivxml_next(kivList<T>* list, T* x) { return list->next(x); }
+template <class T>
+static T* kivxml_previous(kivList<T>* list, T* x) { return list->previous(x); }
+static char* kivxml_next(kivList<char>* list, char* x) {
+  if (x == NULL || list->exists(x)) return list->next(x);
+  return list->next_like([x](char* text) { return text != NULL && std::strcmp(text, x) == 0; });
+}
+static char* kivxml_previous(kivList<char>* list, char* x) {
+  if (x == NULL || list->exists(x)) return list->previous(x);
+  return list->previous_like([x](char* text) { return text != NULL && std::strcmp(text, x) == 0; });
+}
 %}
 
 // Only a list the script owns changes from the script: a list a design (or
@@ -68,10 +86,12 @@ class kivList {
   bool exists(T* x);
   T* first();
   T* last();
-  T* next(T* x);
   T* next(T* x, char* id);
-  T* previous(T* x);
   T* previous(T* x, char* id);
+  %extend {
+    T* next(T* x) { return kivxml_next($self, x); }
+    T* previous(T* x) { return kivxml_previous($self, x); }
+  }
   T* get(int idx);
   int destroy(T* released);
   int clear();
@@ -155,5 +175,35 @@ static kivxml_pinner kivxml_pinner_of(swig_type_info* type) {
   };
   const auto found = pinners.find(type);
   return found != pinners.end() ? found->second : NULL;
+}
+
+// A list of the script's that nothing names any more lets go of what it
+// holds and is freed; so is an int (a mapping type) handed out.
+template <class T>
+static void kivxml_free_list(void* object) {
+  kivList<T>* list = static_cast<kivList<T>*>(object);
+  kivxml_list_letting_go(list);
+  delete list;
+}
+static kivxml_freer kivxml_freer_of(swig_type_info* type) {
+  static const std::unordered_map<swig_type_info*, kivxml_freer> freers = {
+      {SWIGTYPE_p_kivListT_pe_t, kivxml_free_list<pe>},
+      {SWIGTYPE_p_kivListT_proc_t, kivxml_free_list<proc>},
+      {SWIGTYPE_p_kivListT_bus_t, kivxml_free_list<bus>},
+      {SWIGTYPE_p_kivListT_conn_t, kivxml_free_list<conn>},
+      {SWIGTYPE_p_kivListT_tx_t, kivxml_free_list<tx>},
+      {SWIGTYPE_p_kivListT_chp2p_t, kivxml_free_list<chp2p>},
+      {SWIGTYPE_p_kivListT_chmem_t, kivxml_free_list<chmem>},
+      {SWIGTYPE_p_kivListT_chfifo_t, kivxml_free_list<chfifo>},
+      {SWIGTYPE_p_kivListT_route_t, kivxml_free_list<route>},
+      {SWIGTYPE_p_kivListT_char_t, kivxml_free_list<char>},
+      {SWIGTYPE_p_kivListT_partn_t, kivxml_free_list<partn>},
+      {SWIGTYPE_p_kivListT_interface_t, kivxml_free_list<interface>},
+      {SWIGTYPE_p_kivListT_port_t, kivxml_free_list<port>},
+      {SWIGTYPE_p_kivListT_int_t, kivxml_free_list<int>},
+      {SWIGTYPE_p_int, kivxml_free_object<int>},
+  };
+  const auto found = freers.find(type);
+  return found != freers.end() ? found->second : NULL;
 }
 %}

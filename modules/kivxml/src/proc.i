@@ -13,12 +13,16 @@
 %newobject interface::getAssignedChannelList;
 
 // An interface its process lets go is the caller's from then on:
-// delete_interface frees it.
+// delete_interface frees it, and so does the last proxy naming it going
+// (at once when none does).
 %exception proc::delInterface %{
   {
     interface* let_go = arg1->getInterface(arg2);
     $action
-    if (result == KIV_ERROR_NO_ERROR) kivxml_take_ownership(let_go);
+    if (result == KIV_ERROR_NO_ERROR) {
+      kivxml_take_ownership(let_go);
+      kivxml_free_when_unheld(let_go, kivxml_free_object<interface>);
+    }
   }
 %}
 

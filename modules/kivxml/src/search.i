@@ -1,7 +1,7 @@
 // Route search and FIFO mappings on the design object. The result lists and
-// the candidate routes in them are the caller's: Python frees the list
-// (the routes with delete_route); a candidate handed to a route assignment
-// is copied there, never kept. genRoutes answers the design's own list.
+// the candidate routes in them are the caller's: freed once nothing of the
+// script names them (or by delete_kivRouteList, delete_route); a candidate
+// handed to a route assignment is copied there, never kept. genRoutes answers the design's own list.
 %newobject design::findRoutesp2p;
 %newobject design::findRoutesmem;
 %newobject design::find_routes_chfifo;
