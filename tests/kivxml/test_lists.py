@@ -233,7 +233,7 @@ def test_handing_a_list_over_takes_work_linear_in_its_length(run_py, tmp_path):
         result = run_py.start(f"""
 d = bridged({buses}, {per_pair})
 print("candidates", k.kivRouteList_kivListSize(k.design_findRoutesp2p(d, "a", "b")))
-""", helpers=BRIDGED, timeout=600)
+""", helpers=BRIDGED)
         assert result.returncode == 0, result.stdout
         size = int(re.search(r"^candidates (\d+)$", result.stdout, re.M).group(1))
         report = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--auto=no", "--threshold=100", str(counts)],
