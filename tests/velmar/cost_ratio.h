@@ -98,7 +98,8 @@ inline double cost_against_tenths(int size, const std::function<void(int)>& work
   // The calls are numbered within each test, as the child sees them.
   static std::string test;
   static int calls = 0;
-  const std::string current = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string current = std::string(info->test_suite_name()) + "." + info->name();
   if (current != test) test = current, calls = 0;
   const int call = calls++;
   if (const char* counted = std::getenv("VELMAR_COUNTED_CALL")) {
