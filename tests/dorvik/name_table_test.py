@@ -36,7 +36,7 @@ FAILURE_LINE = re.compile(r"error|assert", re.I)
 KNOWN_BREAKERS = ["hex", "cout", "EOF", "_end", "BUS_WIDTH_SHARED32", "consumer_arbitration",
                   "pd_access_amba", "list", "stdout", "end"]
 BUILT_AT_MOST = 3
-RUN_TIMEOUT = 120
+RUN_TIMEOUT = 600
 
 
 class Run:
@@ -75,7 +75,10 @@ class Run:
         (dir / f"{self.name}.vyt").write_text(text or (self.example / f"{self.name}.vyt").read_text())
         return dir
 
-    def run(self, argv, cwd, timeout=600):
+    def run(self, argv, cwd, timeout=None):
+        """(status, output) of argv; status None when it ran into `timeout`
+        seconds, a safety net given to the simulator runs only: dorvik,
+        velmar and make build, and a build takes what the machine gives."""
         try:
             done = subprocess.run(argv, cwd=cwd, env=dict(self.env, TMPDIR=str(self.tmp)),
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT,

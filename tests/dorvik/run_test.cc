@@ -39,6 +39,8 @@ const std::string kData = DORVIK_TEST_DATA;
 const std::string kExpected = DORVIK_TEST_EXPECTED;
 const std::string kChecks = DORVIK_TEST_CHECKS;
 const std::string kDb = kData + "/db";
+// The status of a run that `timeout` ended at its limit.
+constexpr int kEndedAtLimit = 124;
 
 // The process sources of the test designs, as empty files below `dir`:
 // <name>_srcs for functional runs, <name>_timed_TLM (where the estimator
@@ -109,11 +111,16 @@ class DorvikRun : public ::testing::Test {
   }
 
   // dorvik with the test database and SystemC path unless `env` changes them.
-  Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {}) {
+  // With a `limit` (seconds), a safety net for a run that would wait for
+  // ever, the run is ended there and its status is kEndedAtLimit.
+  Outcome run(const std::vector<std::string>& args, Env env = {}, const fs::path& cwd = {},
+              int limit = 0) {
     env.emplace("KIV_DB_ROOT", kDb);
     env.emplace("KIV_SYSTEMC", "/usr");
     env.emplace("KIV_PROJECT_ROOT", dir_.string());
-    Outcome outcome = run_program(DORVIK, args, cwd.empty() ? dir_ : cwd, env);
+    std::vector<std::string> argv = args;
+    if (limit > 0) argv.insert(argv.begin(), {"--kill-after=30", std::to_string(limit), DORVIK});
+    Outcome outcome = run_program(limit > 0 ? "timeout" : DORVIK, argv, cwd.empty() ? dir_ : cwd, env);
     replace_all(outcome.out, dir_.string(), "@DIR@");
     replace_all(outcome.out, kDb, "@DB@");
     return outcome;
@@ -735,9 +742,14 @@ TEST_F(DorvikRun, LeftoverSweepRemovesOnlyStoppedRunsOwnDirectories) {
     }
   }
   // Both kinds of run finish; the timed one looks for a model set aside
-  // before it checks the design.
-  EXPECT_EQ(run({"soc.vyt"}).status, 0);
-  EXPECT_EQ(run({"soc.vyt", "ta", "-pp", "soc_param.xml"}).status, 0);
+  // before it checks the design. A run that opened a named pipe would wait
+  // for a writer for ever: each runs with a limit no normal run reaches.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"soc.vyt"}, {"soc.vyt", "ta", "-pp", "soc_param.xml"}}) {
+    const Outcome swept = run(args, {}, {}, 600);
+    EXPECT_NE(swept.status, kEndedAtLimit) << "dorvik blocked on the pipe";
+    EXPECT_EQ(swept.status, 0) << swept.out;
+  }
   for (const BesideCase& c : kBeside)
     EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / c.entry)), !c.removed) << c.entry;
   EXPECT_TRUE(fs::exists(left / "model/srcs/tlm.cc"));

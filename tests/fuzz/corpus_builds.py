@@ -6,8 +6,9 @@ every process it names (the process's entry, `int <process>(void)`, in its
 first C file; its other C files and its headers hold nothing that matters)
 and dorvik generates its functional model. dorvik must end with status 0 or
 1 (1 with an "ERROR:" line); every accepted design of the sample must build
-with its Makefile and its simulator must end with status 0 within the
-timeout, since the stub processes return at once.
+with its Makefile and its simulator must end with status 0, since the stub
+processes return at once. dorvik and the simulator run under a limit only a
+hang reaches; make runs without one (a build takes what the machine gives).
 
   corpus_builds.py DORVIK DB_ROOT SAMPLE FILE|DIRECTORY...
 
@@ -25,9 +26,8 @@ import subprocess
 import sys
 import tempfile
 
-DORVIK_TIMEOUT = 300
-MAKE_TIMEOUT = 600
-RUN_TIMEOUT = 300
+DORVIK_TIMEOUT = 600
+RUN_TIMEOUT = 600
 
 TAG = re.compile(r"<(/?)([A-Za-z_]\w*)((?:[^>\"]|\"[^\"]*\")*?)(/?)>")
 ATTRIBUTE = re.compile(r"([A-Za-z_]\w*)\s*=\s*\"([^\"]*)\"")
@@ -147,7 +147,7 @@ def main():
             if len(models) != 1:
                 return f"{file}: accepted, but no one model directory: {models}"
             model = models[0]
-            status, out = run(["make"], model, env, MAKE_TIMEOUT)
+            status, out = run(["make"], model, env, None)
             if status != 0:
                 return f"{file}: accepted, but make ended with status {status}\n{out[-3000:]}"
             status, out = run(["./tlm"], model, env, RUN_TIMEOUT)

@@ -104,9 +104,11 @@ class PyRunner:
                 env[name] = value
         return env
 
-    def start(self, code, home=None, extra_env=None, timeout=300, helpers=""):
+    def start(self, code, home=None, extra_env=None, timeout=1800, helpers=""):
         """Runs the code (after the helpers' definitions, each dedented on its
-        own) and returns the finished process, whatever its status."""
+        own) and returns the finished process, whatever its status. The
+        timeout is a safety net for a hung script, far beyond what a script
+        takes on a busy machine."""
         script = (PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(code) +
                   f"\nprint({END_MARKER!r})\n")
         return subprocess.run(

@@ -13,6 +13,7 @@ with every transfer intact (module_designs.py writes the process C). The
 designs no model can serve are refused by the platform check."""
 import concurrent.futures
 import os
+import re
 
 import pytest
 
@@ -47,9 +48,10 @@ CASES = {
     "fifo_writer_pe": ("hw", "hw", MASTER_SLAVE, [("fifo", "f", "P.a", "Q.b", 1, 0)]),
     "fifo_reader_pe": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 2, 0)]),
     "fifo_shared_memory": ("hw", "hw", BOTH_WAYS, [("fifo", "f", "P.a", "Q.b", 3, 0)]),
-    # No address entry on the bus between two masters: the FIFO lies at the
-    # start of the memory's window.
-    "fifo_shared_memory_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 3, 0)]),
+    # No address entry on the bus between two masters: the FIFOs lie one
+    # after the other from the start of the memory's window.
+    "fifo_shared_memory_masters": ("hw", "cpu", BOTH_MASTERS, [("fifo", "f", "P.a", "Q.b", 3, 0),
+                                                                ("fifo", "fg", "P.a", "Q.b", 3, 0)]),
     "tx_p2p": ("hw", "hw", THROUGH_T, [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", 0)]),
     "tx_p2p_named": ("hw", "hw", THROUGH_T,
                      [("p2p", "c", "P.a", "Q.b", "UNIDIRECTIONAL", ("named", ["b1", "b2"], ["t"]))]),
@@ -93,9 +95,14 @@ def recipe(name):
 
 
 @pytest.fixture(scope="module")
-def outcomes(tmp_path_factory):
+def work(tmp_path_factory):
+    """The folder of every case's design and model."""
+    return tmp_path_factory.mktemp("generated")
+
+
+@pytest.fixture(scope="module")
+def outcomes(work):
     """Every case generated, built and run, three at a time."""
-    work = tmp_path_factory.mktemp("generated")
     module_env = {"PYTHONPATH": os.environ["KIVXML_MODULE_DIR"], "PYTHONDONTWRITEBYTECODE": "1"}
     if os.environ.get("KIVXML_PRELOAD"):
         module_env.update(LD_PRELOAD=os.environ["KIVXML_PRELOAD"], ASAN_OPTIONS="detect_leaks=0")
@@ -106,10 +113,25 @@ def outcomes(tmp_path_factory):
         return {name: run.result() for name, run in runs.items()}
 
 
+def shared_memory_fifo_windows(header):
+    """{FIFO: (first, last address)} of each shared-memory FIFO in a model's
+    incs/tlm.h: its lock byte, positions and ring, fifo_size bytes."""
+    sizes = dict(re.findall(r"^#define SIZE_(\w+)_fifo\t\(unsigned int\) (\d+)-9$", header, re.M))
+    locks = dict(re.findall(r"^#define ADDR_(\w+)_fifo_testandset\t\(unsigned int\)\t(0x[0-9a-f]+)$",
+                            header, re.M))
+    assert set(sizes) <= set(locks), header
+    return {ch: (int(locks[ch], 16), int(locks[ch], 16) + int(sizes[ch]) - 1) for ch in sizes}
+
+
 @pytest.mark.parametrize("name", CASES)
-def test_checked_design_generates_builds_and_runs(outcomes, name):
+def test_checked_design_generates_builds_and_runs(outcomes, work, name):
     step, printed = outcomes[name]
     assert step == "ok", printed
+    # The shared-memory FIFOs of these designs all lie in M's memory: no
+    # two overlap.
+    header = (work / name / f"{name}_functional_TLM" / "incs" / "tlm.h").read_text()
+    windows = sorted(shared_memory_fifo_windows(header).values())
+    assert all(before[1] < after[0] for before, after in zip(windows, windows[1:])), header
     processes = {end.split(".")[1] for row in CASES[name][3] for end in row[2:4]
                  if not end.startswith("M.") and not end.endswith(".scratch")}
     lines = printed.splitlines()

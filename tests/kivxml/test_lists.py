@@ -223,7 +223,9 @@ def bridged(buses, per_pair):
 def test_handing_a_list_over_takes_work_linear_in_its_length(run_py, tmp_path):
     # The module takes ownership of every candidate and pins it when it
     # hands the search's list over; it walked the list from its head for
-    # each element. The instructions of those two walks are counted.
+    # each element. Every instruction of the call is counted but those of
+    # the search itself: the wrapper's count, all it calls included, less
+    # the search's.
     per_element = {}
     for buses, per_pair in [(4, 1), (3, 2)]:
         counts = tmp_path / f"callgrind.{buses}.{per_pair}"
@@ -231,20 +233,23 @@ def test_handing_a_list_over_takes_work_linear_in_its_length(run_py, tmp_path):
         result = run_py.start(f"""
 d = bridged({buses}, {per_pair})
 print("candidates", k.kivRouteList_kivListSize(k.design_findRoutesp2p(d, "a", "b")))
-""", helpers=BRIDGED, timeout=600)
+""", helpers=BRIDGED)
         assert result.returncode == 0, result.stdout
         size = int(re.search(r"^candidates (\d+)$", result.stdout, re.M).group(1))
         report = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--auto=no", "--threshold=100", str(counts)],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=True).stdout
-        work = 0
-        for walk in ("kivxml_owned_elements<route>", "kivxml_pin_elements<route>"):
-            line = re.search(r"^\s*([\d,]+) .*" + re.escape(walk) + r"\(.*\[[^]]*_kivxml[^]]*\]$", report, re.M)
-            assert line is not None, f"no count for {walk}:\n{report}"
-            work += int(line.group(1).replace(",", ""))
-        per_element[size] = work / size
+
+        def inclusive(function):
+            line = re.search(r"^\s*([\d,]+) .*:" + re.escape(function) + r" \[[^]]*_kivxml[^]]*\]$", report, re.M)
+            assert line is not None, f"no count for {function}:\n{report}"
+            return int(line.group(1).replace(",", ""))
+
+        per_element[size] = (inclusive("_wrap_design_findRoutesp2p") -
+                             inclusive("design::findRoutesp2p(char*, char*)")) / size
     assert sorted(per_element) == [213, 1894], per_element
-    # Linear: the same work per element, whatever the length (quadratic
-    # gave nine times as much per element for the longer list).
+    # Linear: the same work per element, whatever the length (a walk from
+    # the head per element gives about three times as much per element
+    # for the longer list).
     assert per_element[1894] < 1.5 * per_element[213], per_element
 
 

@@ -129,7 +129,7 @@ def body():
     global e, x, pes, names, found
 {chr(10).join("    " + line for line in body.strip().splitlines())}
 print(growth({loops}, body))
-""", helpers=PLATFORM, timeout=600)
+""", helpers=PLATFORM)
     out = result.stdout
     assert result.returncode == 0, out
     assert int(out.splitlines()[-2]) < 512 << 10, out

@@ -43,7 +43,7 @@ def test_two_interpreters_load_and_save_one_design(run_py, tmp_path):
     results = [None, None]
 
     def race(slot):
-        results[slot] = run_py.start(f"where = {str(where)!r}\n" + RACER.format(rounds=ROUNDS), timeout=600)
+        results[slot] = run_py.start(f"where = {str(where)!r}\n" + RACER.format(rounds=ROUNDS))
 
     threads = [threading.Thread(target=race, args=(slot,)) for slot in range(2)]
     for thread in threads:

@@ -1,6 +1,8 @@
 // Tests of the file, path and string utilities.
 #include "utils.h"
 
+#include "option_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -680,4 +682,26 @@ TEST(PlainFileNameTest, OnlyNamesMakeAndTheShellTakeLiterally) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;
+}
+
+// The words of an option list as the shell hands them to the compiler:
+// quotes and escaping backslashes gone, every other character as written.
+TEST(OptionWordsTest, WordsAreWhatTheShellHandsTheCompiler) {
+  struct Case { const char* list; std::vector<std::string> words; };
+  const Case cases[] = {
+      {"-O2  -Wall\t-g", {"-O2", "-Wall", "-g"}},
+      {"-I'my dir' -DV='6*7'", {"-Imy dir", "-DV=6*7"}},
+      {"-Imy\\ dir -DS=a\\\\b", {"-Imy dir", "-DS=a\\b"}},
+      {"'-DS=a\\b'", {"-DS=a\\b"}},
+      // Within double quotes a backslash escapes only \" \\ \$ and \`.
+      {"\"-DS=a\\\\b\"", {"-DS=a\\b"}},
+      {"\"-DQ=\\\"x\\\"\" \"-DD=\\$HOME\" \"-DB=\\`\"", {"-DQ=\"x\"", "-DD=$HOME", "-DB=`"}},
+      {"\"-DN=a\\nb\"", {"-DN=a\\nb"}},
+      {"-D\"A B\"'C D'E", {"-DA BC DE"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    EXPECT_EQ(option_words(c.list, words), "") << c.list;
+    EXPECT_EQ(words, c.words) << c.list;
+  }
 }

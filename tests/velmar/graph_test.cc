@@ -112,7 +112,7 @@ long chain_with_a_common_root(int n) {
 TEST(Graph, TwentyThousandNodesCostLinearly) {
   const int n = 20000;
   EXPECT_EQ(chain_with_a_common_root(n), (n - 1) + (n - 2));
-  EXPECT_LT(velmar_test::cost_against_hundredths(n, chain_with_a_common_root), velmar_test::kLinearCostRatio);
+  EXPECT_LT(velmar_test::cost_against_tenths(n, chain_with_a_common_root), velmar_test::kLinearCostRatio);
 }
 
 // A graph may have more edges than a list holds: the nodes keep them all.

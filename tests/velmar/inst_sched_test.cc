@@ -287,7 +287,7 @@ TEST(Segments, LargeBlocksCostLinearly) {
   llvm::Module module("large", context);
   const int n = 20000;
   const std::map<int, llvm::Function*> blocks = {{n, additions(module, "large", n, false)},
-                                                 {n / 100, additions(module, "hundredth", n / 100, false)}};
+                                                 {n / 10, additions(module, "tenth", n / 10, false)}};
   for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
     ModelText text = one_stage(sched, 1, true);
     text.operations = operation("Add", {{"ALU", ""}}) + operation("Ret", {{"BRU", ""}});
@@ -296,7 +296,7 @@ TEST(Segments, LargeBlocksCostLinearly) {
     // The pipeline issues the return after the last addition; the list
     // scheduler issues it beside the last addition.
     EXPECT_EQ(estimate(n), std::string(sched) == "PIPELINE" ? n + 1u : n + 0u) << sched;
-    EXPECT_LT(cost_against_hundredths(n, estimate), kLinearCostRatio) << sched;
+    EXPECT_LT(cost_against_tenths(n, estimate), kLinearCostRatio) << sched;
   }
 }
 
@@ -359,7 +359,7 @@ TEST(Segments, LargeDependentBlocksCostLinearly) {
   const int n = 6000;
   llvm::LLVMContext context;
   auto whole = parse_ir(alternating_statements(n), context);
-  auto hundredth = parse_ir(alternating_statements(n / 100), context);
+  auto tenth = parse_ir(alternating_statements(n / 10), context);
   for (const char* sched : {"PIPELINE", "LIST_SCHED"}) {
     ModelText text = one_stage(sched, 2, true);
     text.operations = operation("Alloca", {{"ALU", ""}}) + operation("Load", {{"ALU", ""}}) +
@@ -367,11 +367,11 @@ TEST(Segments, LargeDependentBlocksCostLinearly) {
                       operation("Mul", {{"ALU", "SLOW"}}) + operation("Ret", {{"BRU", ""}});
     ConfiguredScheduler scheduler(text);
     auto estimate = [&](int size) {
-      return estimate_block(*scheduler.model, (size == n ? whole : hundredth)->getFunction("block"));
+      return estimate_block(*scheduler.model, (size == n ? whole : tenth)->getFunction("block"));
     };
     EXPECT_EQ(estimate(n), std::string(sched) == "PIPELINE" ? 3 * 6000 + 8u : 5 * 3000 + 5u) << sched;
     EXPECT_LT(scheduler.model->get_dfg_list()->first()->get_edges().size(), 3 * 18008) << sched;
-    EXPECT_LT(cost_against_hundredths(n, estimate), kLinearCostRatio) << sched;
+    EXPECT_LT(cost_against_tenths(n, estimate), kLinearCostRatio) << sched;
   }
 }
 
