@@ -224,9 +224,9 @@ class P_proc_$proc$: public sc_module{
   // A FIFO manager serves requests for ever: only the design's own
   // processes count for the end of the run.
   if (generator::equal(leaf->get_category(), "FM"))
-    p.emit("\t\t$proc$();\n\t}\n};\n", {{"proc", proc}});
+    p.emit("\t\t::$proc$();\n\t}\n};\n", {{"proc", proc}});
   else
-    p.emit("\t\t$proc$();\n\t\tprocess_returned();\n\t}\n};\n", {{"proc", proc}});
+    p.emit("\t\t::$proc$();\n\t\tprocess_returned();\n\t}\n};\n", {{"proc", proc}});
   (void)gen;
 }
 
@@ -318,7 +318,7 @@ class P_$pe$: public sc_module{
   for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m) {
     // The first 9 bytes are a shared-memory FIFO's lock byte and offsets.
     if (cvt_str_int(mem->get_size()) >= 9)
-      p.emit("\t\tmemset($mem$,0,9);\n", {{"mem", mem->get_name()}});
+      p.emit("\t\tstd::memset(this->$mem$,0,9);\n", {{"mem", mem->get_name()}});
     dorvik::emit_fifo_control_clears(p, gen, des, mem);
     p.emit("\t\tSC_THREAD($mem$_thread);\n", {{"mem", mem->get_name()}});
   }
