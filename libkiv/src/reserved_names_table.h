@@ -22,12 +22,13 @@ std::string reserved_reason(const std::string& name, bool rtos_headers = true);
 
 // How the model uses an element's name.
 enum class NameUse {
-  // Only ever joined with the model's own words (P_<PE>, <channel>_port)
-  // or pasted by the preprocessor: PEs, channels and interfaces. No outside
-  // name can clash with it; what the model makes of it is checked apart.
+  // Only ever joined with the model's own words (P_<PE>, mem_<memory>,
+  // <channel>_port) or pasted by the preprocessor: PEs, memories, channels
+  // and interfaces. No outside name can clash with it; what the model
+  // makes of it is checked apart.
   joined,
-  // Also an identifier of its own at the model's file scope or in a class
-  // of it: memories, buses, transducers and their interfaces and FIFOs.
+  // Also a class of its own at the model's file scope: buses, transducers
+  // and their interfaces and FIFOs.
   bare,
   // A C function the process's own C defines or calls: processes and
   // channel functions.

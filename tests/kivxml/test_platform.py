@@ -95,10 +95,11 @@ GENERATOR_NEEDS = [
      'Invalid send function "2x" (not a C identifier) in interface: o of process: a'),
     ('k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "printf")',
      'Invalid send function "printf" (a symbol of the C or math library) in interface: o of process: a'),
-    ('k.pe_addInternalMem(P, "link") or k.pe_setMemSize(P, "link", "8")',
-     "Reserved name (a symbol of the C or math library) of memory: link"),
-    # A channel's name is only ever joined with the model's own words: a
-    # library's name is sound there, a keyword is not.
+    # A memory's and a channel's names are only ever joined with the model's
+    # own words: a library's name is sound there, a reserved form or a
+    # keyword is not.
+    ('k.pe_addInternalMem(P, "sc_mem") or k.pe_setMemSize(P, "sc_mem", "8")',
+     "Reserved name (SystemC's prefix) of memory: sc_mem"),
     ('k.chp2p_set_name(k.design_getChp2p(d, "c"), "typeof") or 0',
      "Reserved name (a C or C++ keyword) of channel: typeof"),
     ('k.pe_addProc(P, "isless") or k.proc_add_cfiles(k.pe_getProc(P, "isless"), '

@@ -210,7 +210,8 @@ class DesignRules {
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h)
         add_leaves(hier, child_label("HIER", hier->get_name(), h, pe_label));
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-        elements_.push_back({child_label("MEMORY", mem->get_name(), m, pe_label), mem->get_name()});
+        elements_.push_back({child_label("MEMORY", mem->get_name(), m, pe_label), mem->get_name(),
+                             kiv::NameUse::joined});
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
       elements_.push_back({child_label("BUS", bus->get_name(), b, design_label_), bus->get_name()});

@@ -261,7 +261,7 @@ class MadeNames {
         make_rtos(pe, label);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) make_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-        make(element_label("MEMORY", mem->get_name()), mem->get_name(), {},
+        make(element_label("MEMORY", mem->get_name()), mem->get_name(), {"mem_"},
              {"_thread", "_LOW"});
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b) {
@@ -406,7 +406,7 @@ class MadeNames {
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) give_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
         give(element_label("MEMORY", mem->get_name()), "name", mem->get_name(),
-             kiv::NameUse::bare);
+             kiv::NameUse::joined);
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
       give(element_label("BUS", bus->get_name()), "name", bus->get_name(), kiv::NameUse::bare);

@@ -415,7 +415,7 @@ void check_reserved_names(findings& f) {
       }
     }
     for (int j = 0; vyt::memory* memory = element->get_memory_idx(j); ++j) {
-      name("memory", memory->get_name());
+      name("memory", memory->get_name(), NameUse::joined);
     }
   }
   for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) name("bus", bus->get_name());
