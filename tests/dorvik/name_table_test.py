@@ -67,6 +67,10 @@ REFUSED = [
     # <math.h>'s classification macros, for names the process's C defines or calls
     ("LEAF", "producer", "isless"), ("LEAF", "filter", "fpclassify"),
     ("function", "send_frame", "isnormal"), ("function", "get_sample", "isunordered"),
+    # macros the model itself defines, its own (tx.h) or made of other
+    # elements' names (the address of the pair producer, consumer on amba)
+    ("LEAF", "producer", "FIFO_CHECK_DELAY"), ("BUS", "amba", "FIFO_RW_DELAY"),
+    ("function", "send_frame", "ADDR_amba_producer_consumer"),
 ]
 
 
