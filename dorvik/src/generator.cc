@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "model_swap.h"
+#include "validate/model_macros.h"
 #include "validate/validate.h"
 
 generator::generator() = default;
@@ -45,6 +46,15 @@ void generator::generate(vyt::design* design) {
   closefile();
   managefiles(design, cfiles, systemc, timed);
   ids.clear();
+  // What the checks above know by its forms, the written model holds as
+  // it is: a macro it defines must take no name it uses and have one body.
+  // The model is not yet in place: ending here leaves the old one.
+  const std::vector<std::string> macro_lines = dorvik::check_model_macros(design, ddir);
+  if (!macro_lines.empty()) {
+    for (const std::string& line : macro_lines) std::cout << line << "\n";
+    std::cout.flush();
+    std::exit(1);
+  }
 
   if (timed) {
     const std::string stars(36, '*');

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the names the headers of a generated model declare, as C++ array bodies.
 
-Usage: model_header_names.py MACROS_OUT NAMES_OUT PROBE CXX [FLAG...]
+Usage: model_header_names.py MACROS_OUT NAMES_OUT PROBE [--less MACROS NAMES] CXX [FLAG...]
 
 PROBE is a C++ file that includes the very headers a generated model
 includes and opens the namespaces the model opens with using-directives.
@@ -17,6 +17,10 @@ headers:
   fails for any file-scope entity) and once as a C function that is then
   called (which fails for a name a using-directive brings in as a type, an
   object or a class template), in two runs.
+
+With --less, the names of the two given lists (written by an earlier run
+on a smaller probe) are left out: the RTOS headers are asked apart from
+the headers every model includes.
 
 Names with a leading underscore are left out: C reserves all of them at file
 scope and the generator refuses them by that rule. Both lists are sorted.
@@ -115,14 +119,23 @@ def write(path, names):
             f.write('"%s",\n' % name)
 
 
+def listed(path):
+    with open(path) as f:
+        return set(re.findall(r'^"([^"]+)",$', f.read(), re.M))
+
+
 def main():
-    macros_out, names_out, probe, cxx, flags = (sys.argv[1], sys.argv[2], sys.argv[3],
-                                                sys.argv[4], sys.argv[5:])
+    macros_out, names_out, probe, rest = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    known_macros, known_names = set(), set()
+    if rest[:1] == ["--less"]:
+        known_macros, known_names = listed(rest[1]), listed(rest[2])
+        rest = rest[3:]
+    cxx, flags = rest[0], rest[1:]
     defined = macros(cxx, flags, probe)
     # A macro is taken whatever it expands to; the rest the compiler decides.
-    words = candidates(cxx, flags, probe) - defined
+    words = candidates(cxx, flags, probe) - defined - known_names
     declared = taken(cxx, flags, probe, words)
-    write(macros_out, {m for m in defined if not m.startswith("_")})
+    write(macros_out, {m for m in defined - known_macros if not m.startswith("_")})
     write(names_out, {n for n in declared if not n.startswith("_")})
 
 

@@ -13,8 +13,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+using namespace sc_core;
+// What only a timed model with a processor adds (its rtos_<PE>.h): asked
+// apart, as those names matter only where the RTOS header is included.
+#ifdef KIV_PROBE_RTOS
 #include "rtos.h"
 #include "ipc.h"
-using namespace sc_core;
 using namespace std;
 using namespace kiv_rtos;
+#endif

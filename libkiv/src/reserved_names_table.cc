@@ -112,7 +112,10 @@ constexpr const char* kKeywords[] = {"_Alignas",
                                      "wchar_t",
                                      "while",
                                      "xor",
-                                     "xor_eq"};
+                                     "xor_eq",
+                                     // GNU C and C++, the model's and the
+                                     // processes' modes (gnu17, gnu++17)
+                                     "typeof"};
 
 // Identifiers the generated model defines itself or relies on.
 constexpr const char* kModelNames[] = {
@@ -154,6 +157,19 @@ constexpr const char* kHeaderMacros[] = {
 constexpr const char* kHeaderNames[] = {
 #include "model_header_names.inc"
 };
+// The same for the RTOS headers and using-directives a timed model with a
+// processor adds, less the names above.
+constexpr const char* kRtosHeaderMacros[] = {
+#include "rtos_header_macros.inc"
+};
+constexpr const char* kRtosHeaderNames[] = {
+#include "rtos_header_names.inc"
+};
+// The macros of the C library's headers as the C compiler sees them in the
+// processes' mode (c_library_macros.py).
+constexpr const char* kCLibraryMacros[] = {
+#include "c_library_macros.inc"
+};
 
 bool in(const char* const* begin, const char* const* end, const std::string& name) {
   return std::any_of(begin, end, [&](const char* entry) { return name == entry; });
@@ -163,6 +179,17 @@ bool in_sorted(const char* const* begin, const char* const* end, const std::stri
   return std::binary_search(begin, end, name.c_str(), [](const char* a, const char* b) {
     return std::strcmp(a, b) < 0;
   });
+}
+
+// The words of the language and the names reserved by their form.
+std::string language_reason(const std::string& name) {
+  if (in(std::begin(kKeywords), std::end(kKeywords), name)) return "a C or C++ keyword";
+  if (name.rfind("sc_", 0) == 0 || name.rfind("SC_", 0) == 0) return "SystemC's prefix";
+  if (name.rfind("__", 0) == 0 ||
+      (name.size() > 1 && name[0] == '_' && std::isupper(static_cast<unsigned char>(name[1]))))
+    return "reserved for the compiler";
+  if (!name.empty() && name[0] == '_') return "a leading underscore, which C reserves at file scope";
+  return "";
 }
 
 }  // namespace
@@ -177,13 +204,9 @@ bool is_c_identifier(const char* text) {
   return true;
 }
 
-std::string reserved_reason(const std::string& name) {
-  if (in(std::begin(kKeywords), std::end(kKeywords), name)) return "a C or C++ keyword";
-  if (name.rfind("sc_", 0) == 0 || name.rfind("SC_", 0) == 0) return "SystemC's prefix";
-  if (name.rfind("__", 0) == 0 ||
-      (name.size() > 1 && name[0] == '_' && std::isupper(static_cast<unsigned char>(name[1]))))
-    return "reserved for the compiler";
-  if (name[0] == '_') return "a leading underscore, which C reserves at file scope";
+std::string reserved_reason(const std::string& name, bool rtos_headers) {
+  const std::string language = language_reason(name);
+  if (!language.empty()) return language;
   if (in(std::begin(kModelNames), std::end(kModelNames), name))
     return "a name of the generated model";
   if (in(std::begin(kLibrarySymbols), std::end(kLibrarySymbols), name))
@@ -192,6 +215,24 @@ std::string reserved_reason(const std::string& name) {
     return "a macro of the headers the model includes";
   if (in_sorted(std::begin(kHeaderNames), std::end(kHeaderNames), name))
     return "declared by the headers the model includes";
+  if (rtos_headers && in_sorted(std::begin(kRtosHeaderMacros), std::end(kRtosHeaderMacros), name))
+    return "a macro of the RTOS headers a timed model with a processor includes";
+  if (rtos_headers && in_sorted(std::begin(kRtosHeaderNames), std::end(kRtosHeaderNames), name))
+    return "declared by the RTOS headers a timed model with a processor includes";
+  return "";
+}
+
+std::string reserved_reason_for(const std::string& name, NameUse use, bool rtos_headers) {
+  if (use == NameUse::joined) return language_reason(name);
+  if (use == NameUse::c_function) return c_function_reserved_reason(name, rtos_headers);
+  return reserved_reason(name, rtos_headers);
+}
+
+std::string c_function_reserved_reason(const std::string& name, bool rtos_headers) {
+  const std::string reason = reserved_reason(name, rtos_headers);
+  if (!reason.empty()) return reason;
+  if (in_sorted(std::begin(kCLibraryMacros), std::end(kCLibraryMacros), name))
+    return "a macro of the C library's headers, which the process's C may include";
   return "";
 }
 

@@ -14,6 +14,10 @@ exactly one line, "ERROR: <KIND> "<name>", attribute <attr>: <reason>", and
 no other error line, or accept it; a few accepted designs are then built
 and run, functional and timed (through velmar), and must print the same
 process lines as the unchanged example. The bench runs the whole table.
+Rows of names from other sources (the members of SystemC's module classes,
+names real designs use, a GNU keyword, <math.h>'s classification macros)
+must be refused with one ERROR line, or accepted, built and run on both
+roads with the example's process lines (RUNS, REFUSED).
 
   name_table_test.py DORVIK VELMAR STANDIN_DIR RTOS_INC RTOS_LIB DB BUILD EXAMPLE_DIR
 """
@@ -37,6 +41,37 @@ KNOWN_BREAKERS = ["hex", "cout", "EOF", "_end", "BUS_WIDTH_SHARED32", "consumer_
                   "pd_access_amba", "list", "stdout", "end"]
 BUILT_AT_MOST = 3
 RUN_TIMEOUT = 600
+
+# Names a user draws from other sources, per element kind of the example
+# (kind, element, new name). Each group is one design with all its renames,
+# which dorvik must accept and whose functional and timed models must build
+# and print the example's process lines: the user's code runs.
+RUNS = [
+    # Members of the SystemC classes a generated module derives from, for
+    # the kinds the model names in or calls from such a class.
+    [("LEAF", "producer", "print"), ("LEAF", "consumer", "end_of_simulation"),
+     ("LEAF", "filter", "name"), ("BUS", "amba", "kind"), ("MEMORY", "main_mem", "sensitive_pos"),
+     ("function", "send_frame", "dump"), ("function", "get_sample", "get_parent_object")],
+    # Names real designs use, for kinds the model only joins with its own
+    # words (P_<PE>, mem_<memory>, <channel>_port).
+    [("PE", "cpu0", "read"), ("PE", "cpu1", "time"), ("PE", "mem0", "main"),
+     ("MEMORY", "main_mem", "write"), ("CHP2P", "frames", "signal"), ("CHMEM", "log_W", "queue"),
+     ("CHFIFO", "samples", "clock"), ("INTERFACE", "out", "select"), ("INTERFACE", "q", "list")],
+]
+# Names that land where the language or the process's own C already holds
+# them: refused with one ERROR line.
+REFUSED = [
+    # a keyword of the GNU modes the model and the processes compile in
+    ("LEAF", "producer", "typeof"), ("BUS", "amba", "typeof"), ("function", "recv_frame", "typeof"),
+    ("PE", "cpu0", "typeof"),
+    # <math.h>'s classification macros, for names the process's C defines or calls
+    ("LEAF", "producer", "isless"), ("LEAF", "filter", "fpclassify"),
+    ("function", "send_frame", "isnormal"), ("function", "get_sample", "isunordered"),
+    # macros the model itself defines, its own (tx.h) or made of other
+    # elements' names (the address of the pair producer, consumer on amba)
+    ("LEAF", "producer", "FIFO_CHECK_DELAY"), ("BUS", "amba", "FIFO_RW_DELAY"),
+    ("function", "send_frame", "ADDR_amba_producer_consumer"),
+]
 
 
 class Run:
@@ -144,6 +179,16 @@ class Run:
         shutil.rmtree(dir)
         return None
 
+    def renamed_design(self, text, renames):
+        """The example with every (kind, element, name) of `renames` done,
+        in a folder of its own."""
+        sources = self.work / "sources"
+        shutil.rmtree(sources, ignore_errors=True)
+        shutil.copytree(self.example / f"{self.name}_srcs", sources)
+        for kind, old, name in renames:
+            text = semantic_mutations.rename_to(text, sources, kind, old, name)
+        return self.case_dir("renamed_" + "_".join(name for _, _, name in renames), text, sources)
+
     def fail(self, dir, why):
         self.failures.append(f"{dir.name}: {why}")
         return None
@@ -180,6 +225,15 @@ class Run:
             dir = self.generate_renamed(text, "LEAF", leaf, name)
             if dir is not None:
                 self.fail(dir, f"the model defines {name}, and dorvik accepts it as a process's name")
+        for kind, old, name in REFUSED:
+            dir = self.generate_renamed(text, kind, old, name)
+            if dir is not None:
+                self.fail(dir, f"dorvik accepts {name} as the name of {kind} {old}")
+        for group in RUNS:
+            dir = self.renamed_design(text, group)
+            lines = self.both_models(dir)
+            if lines is not None and lines != expected:
+                self.fail(dir, "printed other process lines than the example")
         # The accepted ones the bench builds in full; here the first few.
         for dir in accepted[:BUILT_AT_MOST]:
             shutil.rmtree(dir / f"{self.name}_functional_TLM")

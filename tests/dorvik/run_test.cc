@@ -1391,8 +1391,8 @@ TEST_F(DorvikRun, HexadecimalMemorySize) {
   const Outcome outcome = run({"demo.vyt"}, {{"KIV_DB_ROOT", KIV_BUNDLED_DB}});
   ASSERT_EQ(outcome.status, 0) << outcome.out;
   const std::string tlm = read_file(dir_ / "demo_functional_TLM/srcs/tlm.cc");
-  EXPECT_NE(tlm.find("\tunsigned char main_mem[65536];\n"), std::string::npos);
-  EXPECT_NE(tlm.find("\t\tmemset(main_mem,0,9);\n"), std::string::npos);
+  EXPECT_NE(tlm.find("\tunsigned char mem_main_mem[65536];\n"), std::string::npos);
+  EXPECT_NE(tlm.find("\t\tmemset(mem_main_mem,0,9);\n"), std::string::npos);
   EXPECT_NE(tlm.find(" > 65536UL) {"), std::string::npos);
 }
 

@@ -97,10 +97,17 @@ GENERATOR_NEEDS = [
      'Invalid send function "2x" (not a C identifier) in interface: o of process: a'),
     ('k.interface_setTypeValue(k.proc_getInterface(a, "o"), k.KIV_SEND_STR, "printf")',
      'Invalid send function "printf" (a symbol of the C or math library) in interface: o of process: a'),
-    ('k.pe_addInternalMem(P, "link") or k.pe_setMemSize(P, "link", "8")',
-     "Reserved name (a symbol of the C or math library) of memory: link"),
-    ('k.chp2p_set_name(k.design_getChp2p(d, "c"), "pipe") or 0',
-     "Reserved name (a symbol of the C or math library) of channel: pipe"),
+    # A memory's and a channel's names are only ever joined with the model's
+    # own words: a library's name is sound there, a reserved form or a
+    # keyword is not.
+    ('k.pe_addInternalMem(P, "sc_mem") or k.pe_setMemSize(P, "sc_mem", "8")',
+     "Reserved name (SystemC's prefix) of memory: sc_mem"),
+    ('k.chp2p_set_name(k.design_getChp2p(d, "c"), "typeof") or 0',
+     "Reserved name (a C or C++ keyword) of channel: typeof"),
+    ('k.pe_addProc(P, "isless") or k.proc_add_cfiles(k.pe_getProc(P, "isless"), '
+     'chars(source))',
+     "Reserved name (a macro of the C library's headers, which the process's C may include) "
+     "of process: isless"),
     ('k.design_addPE(d, "sc_top", "CUSTOMHW", "HWACC")',
      "Reserved name (SystemC's prefix) of PE: sc_top"),
 ]
@@ -110,6 +117,7 @@ def test_what_the_generator_needs_is_reported(run_py, tmp_path):
     source = tmp_path / "a.c"
     source.write_text("int a(void) { return 0; }\n")
     out = run_py(f"""
+        source = {str(source)!r}
         for fault in {[fault for fault, _ in GENERATOR_NEEDS]!r}:
             d = k.new_design()
             assert k.design_addPE(d, "P", "CUSTOMHW", "HWACC") == 0

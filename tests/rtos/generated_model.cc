@@ -23,7 +23,7 @@ class KIV_RTOS_TOP_PE0 : public sc_module {
     KIV_ptr_PE0_proc0 = NULL;
     RTOS_Conf conf = {"TINYKERNEL", "PRIORITY", 10000};
     KIV_ptr_PE0 = new KIV_RTOS("PE0", conf);
-    unsigned int pid_proc0 = KIV_ptr_PE0->task_create("proc0", 0, proc0, NULL);
+    unsigned int pid_proc0 = KIV_ptr_PE0->task_create("proc0", 0, ::proc0, NULL);
     KIV_ptr_PE0_proc0 = KIV_ptr_PE0->get_tcb(pid_proc0);
   }
 };

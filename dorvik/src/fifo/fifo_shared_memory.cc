@@ -107,7 +107,7 @@ void emit_fifo_control_clears(Printer& p, generator& gen, vyt::design* des, vyt:
     if (bus_name == nullptr || !memory_window(bus_called(des, bus_name), mem->get_name(), low, high) ||
         shared_fifo_place(des, fifo, fifo_low) == nullptr)
       continue;
-    p.emit("\t\tmemset($mem$+$offset$,0,9);\n",
+    p.emit("\t\tmemset(mem_$mem$+$offset$,0,9);\n",
            {{"mem", mem->get_name()}, {"offset", std::to_string(fifo_low - low)}});
   }
 }

@@ -470,8 +470,8 @@ void ChannelFunctions::emit_memory_channels(Printer& p, vyt::pe* pe, vyt::leaf* 
       p.emit("\t\t//this channel $dir$ $to$ memory:$mem$\n\t\tP_$pe$ *p = (P_$pe$*) ptr_$pe$;\n",
              vars);
       if (intra)
-        p.emit(writing ? "\t\tmemcpy(p->$mem$+offset,pPos,pktLen);\n"
-                       : "\t\tmemcpy(pPos,p->$mem$+offset,pktLen);\n",
+        p.emit(writing ? "\t\tmemcpy(p->mem_$mem$+offset,pPos,pktLen);\n"
+                       : "\t\tmemcpy(pPos,p->mem_$mem$+offset,pktLen);\n",
                vars);
       else
         p.emit(writing

@@ -115,7 +115,7 @@ std::string memory_bus(vyt::design* des, vyt::pe* pe) {
 
 void emit_memory_arrays_and_ports(Printer& p, vyt::design* des, vyt::pe* pe) {
   for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-    p.emit("\tunsigned char $mem$[$size$];\n",
+    p.emit("\tunsigned char mem_$mem$[$size$];\n",
            {{"mem", mem->get_name()}, {"size", mem->get_size()}});
   for (int c = 0; vyt::conn* conn = des->get_conn_idx(c); ++c) {
     if (!generator::equal(conn->get_pe(), pe->get_name())) continue;
@@ -135,7 +135,7 @@ void emit_memory_threads(Printer& p, vyt::design* des, vyt::pe* pe) {
     for (int e = 0; table != nullptr && table->get_mementry_idx(e) != nullptr; ++e) {
       vyt::mementry* entry = table->get_mementry_idx(e);
       if (!generator::equal(entry->get_name(), mem->get_name())) continue;
-      p.emit("\t\t$bus$busport->MemoryService((unsigned int) $low$,(unsigned int) $high$,$mem$);\n",
+      p.emit("\t\t$bus$busport->MemoryService((unsigned int) $low$,(unsigned int) $high$,mem_$mem$);\n",
              {{"bus", membus},
               {"low", entry->get_lowaddr()},
               {"high", entry->get_highaddr()},
@@ -227,9 +227,9 @@ class P_proc_$proc$: public sc_module{
   // A FIFO manager serves requests for ever: only the design's own
   // processes count for the end of the run.
   if (generator::equal(leaf->get_category(), "FM"))
-    p.emit("\t\t$proc$();\n\t}\n};\n", {{"proc", proc}});
+    p.emit("\t\t::$proc$();\n\t}\n};\n", {{"proc", proc}});
   else
-    p.emit("\t\t$proc$();\n\t\tprocess_returned();\n\t}\n};\n", {{"proc", proc}});
+    p.emit("\t\t::$proc$();\n\t\tprocess_returned();\n\t}\n};\n", {{"proc", proc}});
   (void)gen;
 }
 
@@ -321,7 +321,7 @@ class P_$pe$: public sc_module{
   for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m) {
     // The first 9 bytes are a shared-memory FIFO's lock byte and offsets.
     if (cvt_str_int(mem->get_size()) >= 9)
-      p.emit("\t\tmemset($mem$,0,9);\n", {{"mem", mem->get_name()}});
+      p.emit("\t\tmemset(mem_$mem$,0,9);\n", {{"mem", mem->get_name()}});
     dorvik::emit_fifo_control_clears(p, gen, des, mem);
     p.emit("\t\tSC_THREAD($mem$_thread);\n", {{"mem", mem->get_name()}});
   }

@@ -88,7 +88,7 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
     p.emit("\tP_$pe$ *$pe$_instance;\n", {{"pe", pe->get_name()}});
   p.emit("\t//busses\n\t//transducers\n");
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
-    p.emit("\t$tx$ *$tx$_instance;\n", {{"tx", tx->get_name()}});
+    p.emit("\t::$tx$ *$tx$_instance;\n", {{"tx", tx->get_name()}});
   p.emit(R"(
 	Top(sc_module_name name, int _argc, char **_argv) : sc_module(name)
 	{
@@ -98,9 +98,9 @@ void generator::set_main(vyt::design* des, dorvik::NameList& proc_names, bool ti
   for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
     p.emit("\t\t$x$_instance = new P_$x$(\"$x$\");\n", {{"x", pe->get_name()}});
   for (int b = 0; vyt::bus* bus = des->get_bus_idx(b); ++b)
-    p.emit("\t\t$x$_instance = new $x$(\"$x$\");\n", {{"x", bus->get_name()}});
+    p.emit("\t\t$x$_instance = new ::$x$(\"$x$\");\n", {{"x", bus->get_name()}});
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
-    p.emit("\t\t$x$_instance = new $x$(\"$x$\");\n", {{"x", tx->get_name()}});
+    p.emit("\t\t$x$_instance = new ::$x$(\"$x$\");\n", {{"x", tx->get_name()}});
   p.emit("\t\t//bus connections\n");
   for (int t = 0; vyt::tx* tx = des->get_tx_idx(t); ++t)
     for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)

@@ -70,7 +70,7 @@ extern "C" void waitfor(int pid, int fid, int delay);
 
 void write_thread_creation(Printer& p, const RtosSettings& s) {
   for (const RtosTask& task : s.tasks) {
-    p.emit(R"(		unsigned int pid_$proc$ = KIV_ptr_$pe$->task_create("$proc$", $prio$, $proc$, NULL);
+    p.emit(R"(		unsigned int pid_$proc$ = KIV_ptr_$pe$->task_create("$proc$", $prio$, ::$proc$, NULL);
 		KIV_ptr_$pe$_$proc$ = KIV_ptr_$pe$->get_tcb(pid_$proc$);
 )",
            {{"pe", s.pe}, {"proc", task.name}, {"prio", task.priority}});

@@ -59,22 +59,22 @@ void emit_tx_module(Printer& p, vyt::design* des, vyt::tx* tx) {
     p.emit("\tsc_port<i_ubc> $itf$_port;\n", {{"itf", txif->get_name()}});
   p.emit("\n");
   for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
-    p.emit("\t$fifo$ *buffer$i$;\n", {{"fifo", fifo->get_name()}, {"i", std::to_string(f + 1)}});
+    p.emit("\t::$fifo$ *buffer$i$;\n", {{"fifo", fifo->get_name()}, {"i", std::to_string(f + 1)}});
   for (std::size_t i = 0; i < served.size(); ++i)
     p.emit("\t$itf$_request *Request$i$;\n",
            {{"itf", served[i]->get_name()}, {"i", std::to_string(i + 1)}});
   for (std::size_t i = 0; i < served.size(); ++i)
-    p.emit("\t$itf$ *BusSide$i$;\n", {{"itf", served[i]->get_name()}, {"i", std::to_string(i + 1)}});
+    p.emit("\t::$itf$ *BusSide$i$;\n", {{"itf", served[i]->get_name()}, {"i", std::to_string(i + 1)}});
   p.emit("\n\t$tx$(sc_module_name name) : sc_module(name) {\n\t\t// instantiations\n",
          {{"tx", tx->get_name()}});
   for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
-    p.emit("\t\tbuffer$i$ = new $fifo$(\"buffer$i$\");\n",
+    p.emit("\t\tbuffer$i$ = new ::$fifo$(\"buffer$i$\");\n",
            {{"fifo", fifo->get_name()}, {"i", std::to_string(f + 1)}});
   for (std::size_t i = 0; i < served.size(); ++i)
     p.emit("\t\tRequest$i$ = new $itf$_request(\"Request$i$\");\n",
            {{"itf", served[i]->get_name()}, {"i", std::to_string(i + 1)}});
   for (std::size_t i = 0; i < served.size(); ++i)
-    p.emit("\t\tBusSide$i$ = new $itf$(\"BusSide$i$\");\n",
+    p.emit("\t\tBusSide$i$ = new ::$itf$(\"BusSide$i$\");\n",
            {{"itf", served[i]->get_name()}, {"i", std::to_string(i + 1)}});
   p.emit("\t\t// port mappings\n");
   const bool pass_on = connections_of(des, tx) != 1;

@@ -7,6 +7,7 @@
 
 namespace dorvik {
 
+using kiv::c_function_reserved_reason;
 using kiv::is_c_identifier;
 using kiv::reserved_reason;
 

@@ -74,11 +74,22 @@ bool names_one(vyt::design* des, Element* (vyt::design::*child)(int), const char
 struct NamedElement {
   std::string label;
   const char* name;
+  // How the model uses the name (what it may clash with).
+  kiv::NameUse use = kiv::NameUse::bare;
 };
+
+// Whether the model includes the RTOS headers: a timed one with a processor.
+bool includes_rtos_headers(vyt::design* des, bool timed) {
+  if (!timed) return false;
+  for (int i = 0; vyt::pe* pe = des->get_pe_idx(i); ++i)
+    if (generator::is_processor(pe)) return true;
+  return false;
+}
 
 class DesignRules {
  public:
-  DesignRules(vyt::design* des, bool timed) : des_(des), timed_(timed) {
+  DesignRules(vyt::design* des, bool timed)
+      : des_(des), timed_(timed), rtos_headers_(includes_rtos_headers(des, timed)) {
     design_label_ = element_label("DESIGN", des->get_name(), 1);
   }
 
@@ -128,9 +139,10 @@ class DesignRules {
     return element_label(kind, name, index + 1, parent);
   }
 
-  // A name that becomes an identifier: present, an identifier, not reserved.
+  // A name that becomes an identifier: present, an identifier, not reserved
+  // where the model uses it as `use` says.
   bool check_identifier(const std::string& element, const char* attribute, const char* value,
-                        bool must_exist = true) {
+                        bool must_exist = true, kiv::NameUse use = kiv::NameUse::bare) {
     if (value == nullptr) {
       if (must_exist) {
         problem(element, attribute, "missing");
@@ -142,7 +154,7 @@ class DesignRules {
       problem(element, attribute, "not a C identifier");
       return false;
     }
-    const std::string reason = reserved_reason(value);
+    const std::string reason = kiv::reserved_reason_for(value, use, rtos_headers_);
     if (!reason.empty()) {
       problem(element, attribute, "reserved (" + reason + ")");
       return false;
@@ -177,11 +189,11 @@ class DesignRules {
   }
 
   void add_leaf(vyt::leaf* leaf, const std::string& label, bool in_hier) {
-    elements_.push_back({label, leaf->get_name()});
+    elements_.push_back({label, leaf->get_name(), kiv::NameUse::c_function});
     if (in_hier) leaves_in_hier_.push_back(label);
     for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
       const std::string itf_label = child_label("INTERFACE", itf->get_name(), i, label);
-      interfaces_.push_back({itf_label, itf->get_name()});
+      interfaces_.push_back({itf_label, itf->get_name(), kiv::NameUse::joined});
       for (const char* attr : kInterfaceFunctions) {
         if (const char* fn = interface_function(itf, attr))
           functions_.push_back({itf_label, attr, fn});
@@ -194,13 +206,14 @@ class DesignRules {
   void check_names() {
     for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p) {
       const std::string pe_label = child_label("PE", pe->get_name(), p, design_label_);
-      elements_.push_back({pe_label, pe->get_name()});
+      elements_.push_back({pe_label, pe->get_name(), kiv::NameUse::joined});
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l)
         add_leaf(leaf, child_label("LEAF", leaf->get_name(), l, pe_label), false);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h)
         add_leaves(hier, child_label("HIER", hier->get_name(), h, pe_label));
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-        elements_.push_back({child_label("MEMORY", mem->get_name(), m, pe_label), mem->get_name()});
+        elements_.push_back({child_label("MEMORY", mem->get_name(), m, pe_label), mem->get_name(),
+                             kiv::NameUse::joined});
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
       elements_.push_back({child_label("BUS", bus->get_name(), b, design_label_), bus->get_name()});
@@ -214,26 +227,31 @@ class DesignRules {
             {child_label("TXFIFO", fifo->get_name(), f, tx_label), fifo->get_name()});
     }
     for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
-      elements_.push_back({child_label("CHP2P", ch->get_name(), i, design_label_), ch->get_name()});
+      elements_.push_back({child_label("CHP2P", ch->get_name(), i, design_label_), ch->get_name(),
+                           kiv::NameUse::joined});
     for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
-      elements_.push_back({child_label("CHMEM", ch->get_name(), i, design_label_), ch->get_name()});
+      elements_.push_back({child_label("CHMEM", ch->get_name(), i, design_label_), ch->get_name(),
+                           kiv::NameUse::joined});
     for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
-      elements_.push_back(
-          {child_label("CHFIFO", ch->get_name(), i, design_label_), ch->get_name()});
+      elements_.push_back({child_label("CHFIFO", ch->get_name(), i, design_label_), ch->get_name(),
+                           kiv::NameUse::joined});
 
     std::map<std::string, std::string> owner;  // name -> label of its first holder
     for (const NamedElement& element : elements_) {
-      if (!check_identifier(element.label, "name", element.name)) continue;
+      if (!check_identifier(element.label, "name", element.name, true, element.use))
+        continue;
       auto [first, fresh] = owner.emplace(element.name, element.label);
       if (!fresh) problem(element.label, "name", "also the name of " + first->second);
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
       check_identifier(child_label("BUS", bus->get_name(), b, design_label_), "type",
-                       bus->get_type(), false);
+                       bus->get_type(), false, kiv::NameUse::joined);
     // An interface's name stands for its function where a channel names it.
-    for (const NamedElement& itf : interfaces_) check_identifier(itf.label, "name", itf.name, false);
+    for (const NamedElement& itf : interfaces_)
+      check_identifier(itf.label, "name", itf.name, false, itf.use);
     for (const Function& fn : functions_) {
-      if (!check_identifier(fn.label, fn.attribute, fn.name)) continue;
+      if (!check_identifier(fn.label, fn.attribute, fn.name, true, kiv::NameUse::c_function))
+        continue;
       auto [first, fresh] = owner.emplace(fn.name, fn.label);
       if (!fresh) problem(fn.label, fn.attribute, "also the name of " + first->second);
     }
@@ -414,6 +432,7 @@ class DesignRules {
 
   vyt::design* des_;
   bool timed_;
+  bool rtos_headers_;
   std::string design_label_;
   std::vector<std::string> lines_;
   std::vector<NamedElement> elements_;

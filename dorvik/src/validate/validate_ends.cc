@@ -244,7 +244,7 @@ struct Given {
 class MadeNames {
  public:
   MadeNames(vyt::design* des, bool timed, std::vector<std::string>& lines)
-      : des_(des), timed_(timed), lines_(lines) {}
+      : des_(des), timed_(timed), rtos_headers_(timed && has_processor(des)), lines_(lines) {}
 
   void run() {
     collect_given();
@@ -261,7 +261,7 @@ class MadeNames {
         make_rtos(pe, label);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) make_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-        make(element_label("MEMORY", mem->get_name()), mem->get_name(), {},
+        make(element_label("MEMORY", mem->get_name()), mem->get_name(), {"mem_"},
              {"_thread", "_LOW"});
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b) {
@@ -318,10 +318,10 @@ class MadeNames {
   }
 
  private:
-  // A name that is no identifier, reserved or given twice is reported by
-  // the names rules, once: nothing is made of it.
-  static bool usable(const char* name) {
-    return name != nullptr && is_c_identifier(name) && reserved_reason(name).empty();
+  // A name that is no identifier, reserved where its element uses it or
+  // given twice is reported by the names rules, once: nothing is made of it.
+  bool usable(const char* name) const {
+    return name != nullptr && is_c_identifier(name) && refused_.count(name) == 0;
   }
 
   void make_rtos(vyt::pe* pe, const std::string& label) {
@@ -365,13 +365,17 @@ class MadeNames {
     return names;
   }
 
-  void give(const std::string& label, const char* attribute, const char* name) {
-    if (name != nullptr) given_.emplace(name, Given{label, attribute});
+  void give(const std::string& label, const char* attribute, const char* name,
+            kiv::NameUse use) {
+    if (name == nullptr) return;
+    given_.emplace(name, Given{label, attribute});
+    if (is_c_identifier(name) && !kiv::reserved_reason_for(name, use, rtos_headers_).empty())
+      refused_.insert(name);
   }
 
   void give_leaf(vyt::leaf* leaf) {
     const std::string label = element_label("LEAF", leaf->get_name());
-    give(label, "name", leaf->get_name());
+    give(label, "name", leaf->get_name(), kiv::NameUse::c_function);
     for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
       const std::string itf_label = element_label("INTERFACE", itf->get_name(), 0, label);
       const std::pair<const char*, const char*> functions[] = {
@@ -383,7 +387,8 @@ class MadeNames {
           {"nonblocking_write", itf->get_nonblocking_write()},
           {"blocking_read", itf->get_blocking_read()},
           {"nonblocking_read", itf->get_nonblocking_read()}};
-      for (auto [attribute, name] : functions) give(itf_label, attribute, name);
+      for (auto [attribute, name] : functions)
+        give(itf_label, attribute, name, kiv::NameUse::c_function);
     }
   }
 
@@ -396,27 +401,33 @@ class MadeNames {
   // as they stand.
   void collect_given() {
     for (int p = 0; vyt::pe* pe = des_->get_pe_idx(p); ++p) {
-      give(element_label("PE", pe->get_name()), "name", pe->get_name());
+      give(element_label("PE", pe->get_name()), "name", pe->get_name(), kiv::NameUse::joined);
       for (int l = 0; vyt::leaf* leaf = pe->get_leaf_idx(l); ++l) give_leaf(leaf);
       for (int h = 0; vyt::hier* hier = pe->get_hier_idx(h); ++h) give_hier(hier);
       for (int m = 0; vyt::memory* mem = pe->get_memory_idx(m); ++m)
-        give(element_label("MEMORY", mem->get_name()), "name", mem->get_name());
+        give(element_label("MEMORY", mem->get_name()), "name", mem->get_name(),
+             kiv::NameUse::joined);
     }
     for (int b = 0; vyt::bus* bus = des_->get_bus_idx(b); ++b)
-      give(element_label("BUS", bus->get_name()), "name", bus->get_name());
+      give(element_label("BUS", bus->get_name()), "name", bus->get_name(), kiv::NameUse::bare);
     for (int t = 0; vyt::tx* tx = des_->get_tx_idx(t); ++t) {
-      give(element_label("TX", tx->get_name()), "name", tx->get_name());
+      give(element_label("TX", tx->get_name()), "name", tx->get_name(), kiv::NameUse::bare);
       for (int i = 0; vyt::txif* txif = tx->get_txif_idx(i); ++i)
-        give(element_label("TXIF", txif->get_name()), "name", txif->get_name());
+        give(element_label("TXIF", txif->get_name()), "name", txif->get_name(),
+             kiv::NameUse::bare);
       for (int f = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(f); ++f)
-        give(element_label("TXFIFO", fifo->get_name()), "name", fifo->get_name());
+        give(element_label("TXFIFO", fifo->get_name()), "name", fifo->get_name(),
+             kiv::NameUse::bare);
     }
     for (int i = 0; vyt::chp2p* ch = des_->get_chp2p_idx(i); ++i)
-      give(element_label("CHP2P", ch->get_name()), "name", ch->get_name());
+      give(element_label("CHP2P", ch->get_name()), "name", ch->get_name(),
+           kiv::NameUse::joined);
     for (int i = 0; vyt::chmem* ch = des_->get_chmem_idx(i); ++i)
-      give(element_label("CHMEM", ch->get_name()), "name", ch->get_name());
+      give(element_label("CHMEM", ch->get_name()), "name", ch->get_name(),
+           kiv::NameUse::joined);
     for (int i = 0; vyt::chfifo* ch = des_->get_chfifo_idx(i); ++i)
-      give(element_label("CHFIFO", ch->get_name()), "name", ch->get_name());
+      give(element_label("CHFIFO", ch->get_name()), "name", ch->get_name(),
+           kiv::NameUse::joined);
   }
 
   void make_leaf(vyt::leaf* leaf) {
@@ -448,7 +459,7 @@ class MadeNames {
   }
 
   void add(const std::string& maker, const std::string& made) {
-    const std::string reason = reserved_reason(made);
+    const std::string reason = reserved_reason(made, rtos_headers_);
     if (!reason.empty()) {
       problem(maker, "name", "makes the model's identifier " + made + ", reserved (" + reason + ")");
       return;
@@ -472,8 +483,17 @@ class MadeNames {
     lines_.push_back(problem_line(element, attribute, reason));
   }
 
+  static bool has_processor(vyt::design* des) {
+    for (int p = 0; vyt::pe* pe = des->get_pe_idx(p); ++p)
+      if (generator::is_processor(pe)) return true;
+    return false;
+  }
+
   vyt::design* des_;
   bool timed_;
+  // The model includes the RTOS headers, whose names are then taken too.
+  bool rtos_headers_;
+  std::set<std::string> refused_;  // given names the names rules refuse
   std::vector<std::string>& lines_;
   std::multimap<std::string, Given> given_;
   std::map<std::string, std::string> made_;  // identifier -> the element that makes it

@@ -84,8 +84,8 @@ class RtosRules {
   }
 
  private:
-  // The header's global names, its locals against the processes, and the
-  // processes against the locals of the start-up module's constructor.
+  // The header's global names (the start-up module's constructor calls
+  // each task's entry by its global name, so no local of it hides one).
   void check_header_names(vyt::pe* pe, const RtosSettings& s) {
     const std::string label = element_label("PE", pe->get_name());
     declare("KIV_ptr_" + s.pe, label);
@@ -95,14 +95,6 @@ class RtosRules {
       const std::string task_label = element_label("LEAF", task.name.c_str());
       declare("KIV_ptr_" + s.pe + "_" + task.name, task_label);
       declare("waitfor_" + s.pe + "_" + task.name, task_label);
-      if (task.name == "conf" || task.name == "name")
-        problem(task_label, "name",
-                "hides a local of KIV_RTOS_TOP_" + s.pe + " (the RTOS header's " + task.name + ")");
-      for (const RtosTask& other : s.tasks) {
-        if (task.name == "pid_" + other.name)
-          problem(task_label, "name",
-                  "hides the task id pid_" + other.name + " in KIV_RTOS_TOP_" + s.pe);
-      }
     }
     for (const LocalChannel& ch : s.channels) {
       const std::string ch_label = element_label(ch.fifo ? "CHFIFO" : "CHP2P", ch.name.c_str());

@@ -401,10 +401,11 @@ void check_processes_and_memories(findings& f) {
   }
 }
 
-// A name the generated model cannot use as an identifier: why, or "".
+// Why a channel function cannot take `name` (a C function of the process's C
+// and of the generated model), or "".
 std::string unusable(const char* name) {
   if (!kiv::is_c_identifier(name)) return "not a C identifier";
-  return kiv::reserved_reason(name);
+  return kiv::c_function_reserved_reason(name);
 }
 
 void check_functions(findings& f) {
@@ -460,22 +461,25 @@ void check_channel_functions(findings& f) {
   }
 }
 
+// A name is reserved where the generated model uses it as `use` says (the
+// RTOS headers' names counted, as a timed model with a processor has them).
 void check_reserved_names(findings& f) {
-  auto name = [&](const char* kind, const char* value) {
+  using kiv::NameUse;
+  auto name = [&](const char* kind, const char* value, NameUse use = NameUse::bare) {
     if (value == nullptr || !kiv::is_c_identifier(value)) return;
-    const std::string why = kiv::reserved_reason(value);
+    const std::string why = kiv::reserved_reason_for(value, use, true);
     if (!why.empty()) note(f, "Reserved name (" + why + ") of " + kind + ": " + value);
   };
   for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
-    name("PE", element->get_name());
+    name("PE", element->get_name(), NameUse::joined);
     for (int j = 0; vyt::leaf* leaf = element->get_leaf_idx(j); ++j) {
-      name("process", leaf->get_name());
+      name("process", leaf->get_name(), NameUse::c_function);
       for (int k = 0; vyt::interface* itf = leaf->get_interface_idx(k); ++k) {
-        name("interface", itf->get_name());
+        name("interface", itf->get_name(), NameUse::joined);
       }
     }
     for (int j = 0; vyt::memory* memory = element->get_memory_idx(j); ++j) {
-      name("memory", memory->get_name());
+      name("memory", memory->get_name(), NameUse::joined);
     }
   }
   for (int i = 0; vyt::bus* bus = f.tree->get_bus_idx(i); ++i) name("bus", bus->get_name());
@@ -484,9 +488,12 @@ void check_reserved_names(findings& f) {
     for (int j = 0; vyt::txif* txif = tx->get_txif_idx(j); ++j) name("interface", txif->get_name());
     for (int j = 0; vyt::txfifo* fifo = tx->get_txfifo_idx(j); ++j) name("FIFO", fifo->get_name());
   }
-  for (int i = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(i); ++i) name("channel", ch->get_name());
-  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i) name("channel", ch->get_name());
-  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i) name("channel", ch->get_name());
+  for (int i = 0; vyt::chp2p* ch = f.tree->get_chp2p_idx(i); ++i)
+    name("channel", ch->get_name(), NameUse::joined);
+  for (int i = 0; vyt::chmem* ch = f.tree->get_chmem_idx(i); ++i)
+    name("channel", ch->get_name(), NameUse::joined);
+  for (int i = 0; vyt::chfifo* ch = f.tree->get_chfifo_idx(i); ++i)
+    name("channel", ch->get_name(), NameUse::joined);
 }
 
 }  // namespace

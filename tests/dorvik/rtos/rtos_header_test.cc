@@ -301,18 +301,6 @@ TEST_F(DorvikRtos, RefusalsEndTheRunBeforeAnythingIsWritten) {
        "ERROR: PE \"cpu\", attribute name: runs 129 processes, more than the 128 tasks its RTOS "
        "model holds\n"},
       // Names the header declares.
-      {"process named conf", design(with(with(kValid, "\"b\" category", "\"conf\" category"),
-                                        "procname = \"b\"", "procname = \"conf\""),
-                                   with(with(kChannels, "proc2 = \"b\"", "proc2 = \"conf\""),
-                                        "reader_proc = \"b\"", "reader_proc = \"conf\"")),
-       "ERROR: LEAF \"conf\", attribute name: hides a local of KIV_RTOS_TOP_cpu (the RTOS "
-       "header's conf)\n"},
-      {"process named like another's task id",
-       design(with(with(kValid, "\"b\" category", "\"pid_a\" category"), "procname = \"b\"",
-                   "procname = \"pid_a\""),
-              with(with(kChannels, "proc2 = \"b\"", "proc2 = \"pid_a\""), "reader_proc = \"b\"",
-                   "reader_proc = \"pid_a\"")),
-       "ERROR: LEAF \"pid_a\", attribute name: hides the task id pid_a in KIV_RTOS_TOP_cpu\n"},
       {"channel pointer named like a channel function",
        design(with(kValid, "send = \"a_send\"", "send = \"cpu_dh\"")),
        "ERROR: CHP2P \"dh\", attribute name: declares cpu_dh in its RTOS header, the name of "
@@ -347,6 +335,20 @@ TEST_F(DorvikRtos, ValidVariantsPass) {
     std::string tail;
   };
   const std::vector<Variant> cases = {
+      // The header calls each task's entry by its global name: a process
+      // named like a local of its start-up module's constructor is sound.
+      {"process named conf",
+       design(with(with(kValid, "\"b\" category", "\"conf\" category"), "procname = \"b\"",
+                   "procname = \"conf\""),
+              with(with(kChannels, "proc2 = \"b\"", "proc2 = \"conf\""), "reader_proc = \"b\"",
+                   "reader_proc = \"conf\"")),
+       "estimation ON\nGenerating RTOS in cpu\nDMA_READ::90\n"},
+      {"process named like another's task id",
+       design(with(with(kValid, "\"b\" category", "\"pid_a\" category"), "procname = \"b\"",
+                   "procname = \"pid_a\""),
+              with(with(kChannels, "proc2 = \"b\"", "proc2 = \"pid_a\""), "reader_proc = \"b\"",
+                   "reader_proc = \"pid_a\"")),
+       "estimation ON\nGenerating RTOS in cpu\nDMA_READ::90\n"},
       // A matched PE without shared-memory latencies is accepted.
       {"no MEM_ACCESS",
        design(with(kValid, "schedpolicy = \"PRIORITY\"", "type = \"NOMEM\" schedpolicy = \"RR\"")),

@@ -43,9 +43,9 @@ public:
 		RTOS_Conf conf = {"TINYKERNEL", "PRIORITY", 10000 };
 		KIV_ptr_cpu = new KIV_RTOS("cpu", conf);
 		/** Create all the threads */
-		unsigned int pid_a = KIV_ptr_cpu->task_create("a", 7, a, NULL);
+		unsigned int pid_a = KIV_ptr_cpu->task_create("a", 7, ::a, NULL);
 		KIV_ptr_cpu_a = KIV_ptr_cpu->get_tcb(pid_a);
-		unsigned int pid_b = KIV_ptr_cpu->task_create("b", 3, b, NULL);
+		unsigned int pid_b = KIV_ptr_cpu->task_create("b", 3, ::b, NULL);
 		KIV_ptr_cpu_b = KIV_ptr_cpu->get_tcb(pid_b);
 		/** Create all IPCs */
 		cpu_dh = KIV_CH_DH::create(KIV_ptr_cpu, "dh", pid_a, pid_b);

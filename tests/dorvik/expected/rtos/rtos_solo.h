@@ -39,9 +39,9 @@ public:
 		RTOS_Conf conf = {"TINYKERNEL", "RR", 10000 };
 		KIV_ptr_solo = new KIV_RTOS("solo", conf);
 		/** Create all the threads */
-		unsigned int pid_s1 = KIV_ptr_solo->task_create("s1", 0, s1, NULL);
+		unsigned int pid_s1 = KIV_ptr_solo->task_create("s1", 0, ::s1, NULL);
 		KIV_ptr_solo_s1 = KIV_ptr_solo->get_tcb(pid_s1);
-		unsigned int pid_s2 = KIV_ptr_solo->task_create("s2", 0, s2, NULL);
+		unsigned int pid_s2 = KIV_ptr_solo->task_create("s2", 0, ::s2, NULL);
 		KIV_ptr_solo_s2 = KIV_ptr_solo->get_tcb(pid_s2);
 		/** Create all IPCs */
 	}

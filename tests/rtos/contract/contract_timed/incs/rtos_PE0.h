@@ -43,9 +43,9 @@ public:
 		RTOS_Conf conf = {"TINYKERNEL", "PRIORITY", 10000 };
 		KIV_ptr_PE0 = new KIV_RTOS("PE0", conf);
 		/** Create all the threads */
-		unsigned int pid_sender = KIV_ptr_PE0->task_create("sender", 2, sender, NULL);
+		unsigned int pid_sender = KIV_ptr_PE0->task_create("sender", 2, ::sender, NULL);
 		KIV_ptr_PE0_sender = KIV_ptr_PE0->get_tcb(pid_sender);
-		unsigned int pid_receiver = KIV_ptr_PE0->task_create("receiver", 1, receiver, NULL);
+		unsigned int pid_receiver = KIV_ptr_PE0->task_create("receiver", 1, ::receiver, NULL);
 		KIV_ptr_PE0_receiver = KIV_ptr_PE0->get_tcb(pid_receiver);
 		/** Create all IPCs */
 		PE0_c1 = KIV_CH_DH::create(KIV_ptr_PE0, "c1", pid_sender, pid_receiver);

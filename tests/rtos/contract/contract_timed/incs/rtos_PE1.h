@@ -29,7 +29,7 @@ public:
 		/** Configure empty KIV RTOS */
 		RTOS_Conf conf = {"EMPTY_RTOS", "PRIORITY", 1000};
 		KIV_ptr_PE1 = new KIV_RTOS("PE1", conf);
-		unsigned int pid_worker = KIV_ptr_PE1->task_create("worker", 0, worker, NULL);
+		unsigned int pid_worker = KIV_ptr_PE1->task_create("worker", 0, ::worker, NULL);
 		KIV_ptr_PE1_worker = KIV_ptr_PE1->get_tcb(pid_worker);
 	}
 };
