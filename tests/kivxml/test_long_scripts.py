@@ -113,6 +113,11 @@ names = k.tx_getPortNames(k.design_getTX(d, "t"))
 assert k.proc_addInterface(k.pe_getProc(k.design_getPE(d, "R"), "r"), "i", k.KIV_SEND_STR) == 0
 assert k.proc_delInterface(k.pe_getProc(k.design_getPE(d, "R"), "r"), "i") == 0
 """, 20000),
+    # The timed check looks up the processing-unit models in the component
+    # database, whose nodes live until the program ends (5 kB a load).
+    ("""
+k.design_checkPlatform(d, k.KIV_TLM_TIMED)
+""", 5000),
 ]
 
 
@@ -121,7 +126,7 @@ assert k.proc_delInterface(k.pe_getProc(k.design_getPE(d, "R"), "r"), "i") == 0
                                                  "fill-free-list", "error-messages", "channel-routes",
                                                  "route-sync-unroute", "drop-char-list", "drop-copy",
                                                  "drop-search", "mapping-types", "name-texts",
-                                                 "let-go-interface"])
+                                                 "let-go-interface", "timed-check"])
 def test_loops_stay_within_half_a_megabyte(run_py, body, loops):
     # Tens of thousands of loops: a generous limit on a busy machine.
     result = run_py.start(MEASURE + f"""

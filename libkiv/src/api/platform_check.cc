@@ -341,23 +341,50 @@ void check_fifo_managers_on_processors(findings& f) {
   }
 }
 
+// The component database as the timed check last loaded it: a loader's
+// nodes live until the program ends, so a check that loaded the database
+// each time would grow a long script by a whole tree per check. It is
+// loaded again only when the root file's name or its modification time
+// changes.
+struct loaded_database {
+  std::string root_file;
+  struct timespec modified = {};
+  std::unique_ptr<DBTop> top;
+  bool loaded = false;
+};
+
+DBTop* database_of(const std::string& root_file) {
+  static loaded_database cached;
+  struct stat info;
+  struct timespec modified = {};
+  if (stat(root_file.c_str(), &info) == 0) modified = info.st_mtim;
+  if (cached.top == nullptr || cached.root_file != root_file ||
+      cached.modified.tv_sec != modified.tv_sec || cached.modified.tv_nsec != modified.tv_nsec) {
+    if (cached.top == nullptr) cached.top = std::make_unique<DBTop>();
+    cached.root_file = root_file;
+    cached.modified = modified;
+    cached.loaded = cached.top->load_from_disk(root_file.c_str()) == KIV_DB_ERROR_BASE;
+  }
+  return cached.loaded ? cached.top.get() : nullptr;
+}
+
 // The timed model estimates every process on the processing-unit model of
 // its PE's category and type in the component database; a PE without
 // processes needs none.
 void check_processing_unit_models(findings& f) {
-  std::unique_ptr<DBTop> database;
-  bool loaded = false;
+  DBTop* database = nullptr;
+  bool asked = false;
   const std::string root_file = get_db_root_file();
   for (int i = 0; vyt::pe* element = f.tree->get_pe_idx(i); ++i) {
     if (element->get_leaf_idx(0) == nullptr) continue;
-    if (database == nullptr) {
-      database = std::make_unique<DBTop>();
-      loaded = database->load_from_disk(root_file.c_str()) == KIV_DB_ERROR_BASE;
-      if (!loaded) {
+    if (!asked) {
+      asked = true;
+      database = database_of(root_file);
+      if (database == nullptr) {
         note(f, "Component database cannot be loaded for the processing-unit models: " + root_file);
       }
     }
-    if (!loaded) return;
+    if (database == nullptr) return;
     const std::string category = text_of(element->get_category());
     const std::string type = text_of(element->get_type());
     const std::string model = database->get_pum(category, type);
@@ -367,7 +394,6 @@ void check_processing_unit_models(findings& f) {
                   " in the component database for PE: " + text_of(element->get_name()));
     }
   }
-  if (database != nullptr) database->close_db();
 }
 
 // A size as the generator reads it: decimal, or 0x and hexadecimal digits,
