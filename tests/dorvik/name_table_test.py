@@ -171,6 +171,9 @@ class Run:
         dir = self.case_dir(tag, renamed, sources)
         status, out = self.run([self.dorvik, f"{self.name}.vyt"], dir)
         if status == 0:
+            if not (dir / f"{self.name}_functional_TLM").is_dir():
+                return self.fail(dir, f"dorvik ended with 0 and left no {self.name}_functional_TLM; "
+                                      f"the folder holds {sorted(os.listdir(dir))}:\n{out[-3000:]}")
             return dir
         failures = [line for line in out.splitlines() if FAILURE_LINE.search(line)]
         if status != 1 or len(failures) != 1 or not ERROR_LINE.match(failures[0]):
@@ -236,7 +239,13 @@ class Run:
                 self.fail(dir, "printed other process lines than the example")
         # The accepted ones the bench builds in full; here the first few.
         for dir in accepted[:BUILT_AT_MOST]:
-            shutil.rmtree(dir / f"{self.name}_functional_TLM")
+            # Each was there when its dorvik run ended (generate_renamed).
+            model = dir / f"{self.name}_functional_TLM"
+            if not model.is_dir():
+                self.fail(dir, f"{model.name}, there when dorvik ended, is gone; the folder holds "
+                               f"{sorted(os.listdir(dir)) if dir.is_dir() else '(gone too)'}")
+                continue
+            shutil.rmtree(model)
             lines = self.both_models(dir)
             if lines is not None and lines != expected:
                 self.fail(dir, "printed other process lines than the example")
