@@ -84,14 +84,6 @@ std::string env_path_or(const char* name, const std::string& fallback) {
   return value != nullptr && value[0] != '\0' ? literal_path(value) : fallback;
 }
 
-// The file name without directory and extension.
-std::string base_name(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 namespace dorvik {
@@ -134,11 +126,11 @@ void check_makefile(vyt::design* des, std::vector<std::string>& lines) {
               label, "cfiles",
               "the file " + file + " compiles to an object named <process>.<base name>.o of " +
                   std::to_string(object) + " bytes, past the file system's limit of 255"));
-        auto [first, fresh] = file_of.emplace(base_name(file), file);
+        auto [first, fresh] = file_of.emplace(kiv::base_name(file), file);
         if (!fresh)
           lines.push_back(problem_line(label, "cfiles",
                                        "the files " + first->second + " and " + file +
-                                           " have the same base name " + base_name(file) +
+                                           " have the same base name " + kiv::base_name(file) +
                                            ", so they would compile to one object"));
       }
     }

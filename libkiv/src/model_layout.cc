@@ -24,15 +24,14 @@ std::vector<std::string> words_of(const char* list) {
   return words;
 }
 
-// The file name without directory and extension.
+}  // namespace
+
 std::string base_name(const std::string& file) {
   const std::size_t slash = file.rfind('/');
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
-
-}  // namespace
 
 const char* const kModelMakefile = "Makefile";
 const char* const kModelSimulator = "tlm";

@@ -23,6 +23,10 @@ extern const char* const kModelSimulator;
 // The object the Makefile compiles the model's main source to.
 std::string main_object_name();
 
+// The file name `file` without its folders and its last extension (a name
+// starting with its only dot keeps it).
+std::string base_name(const std::string& file);
+
 // The object the Makefile compiles the C file `file` of process `process`
 // to: <process>.<base name>.o.
 std::string object_name(const std::string& process, const std::string& file);

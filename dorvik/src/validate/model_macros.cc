@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "diagnostics.h"
+#include "validate_ends.h"
 
 namespace dorvik {
 
@@ -64,16 +65,7 @@ void add_leaf(vyt::leaf* leaf, std::vector<Used>& used) {
   used.push_back({label, "name", leaf->get_name()});
   for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
     const std::string itf_label = element_label("INTERFACE", itf->get_name(), 0, label);
-    const std::pair<const char*, const char*> functions[] = {
-        {"send", itf->get_send()},
-        {"receive", itf->get_receive()},
-        {"write", itf->get_write()},
-        {"read", itf->get_read()},
-        {"blocking_write", itf->get_blocking_write()},
-        {"nonblocking_write", itf->get_nonblocking_write()},
-        {"blocking_read", itf->get_blocking_read()},
-        {"nonblocking_read", itf->get_nonblocking_read()}};
-    for (auto [attribute, name] : functions) used.push_back({itf_label, attribute, name});
+    for (auto [attribute, name] : interface_functions(itf)) used.push_back({itf_label, attribute, name});
   }
 }
 

@@ -12,6 +12,17 @@
 
 namespace dorvik {
 
+std::vector<std::pair<const char*, const char*>> interface_functions(vyt::interface* itf) {
+  return {{"send", itf->get_send()},
+          {"receive", itf->get_receive()},
+          {"write", itf->get_write()},
+          {"read", itf->get_read()},
+          {"blocking_write", itf->get_blocking_write()},
+          {"nonblocking_write", itf->get_nonblocking_write()},
+          {"blocking_read", itf->get_blocking_read()},
+          {"nonblocking_read", itf->get_nonblocking_read()}};
+}
+
 namespace {
 
 vyt::interface* interface_of(vyt::leaf* leaf, const char* name) {
@@ -378,16 +389,7 @@ class MadeNames {
     give(label, "name", leaf->get_name(), kiv::NameUse::c_function);
     for (int i = 0; vyt::interface* itf = leaf->get_interface_idx(i); ++i) {
       const std::string itf_label = element_label("INTERFACE", itf->get_name(), 0, label);
-      const std::pair<const char*, const char*> functions[] = {
-          {"send", itf->get_send()},
-          {"receive", itf->get_receive()},
-          {"write", itf->get_write()},
-          {"read", itf->get_read()},
-          {"blocking_write", itf->get_blocking_write()},
-          {"nonblocking_write", itf->get_nonblocking_write()},
-          {"blocking_read", itf->get_blocking_read()},
-          {"nonblocking_read", itf->get_nonblocking_read()}};
-      for (auto [attribute, name] : functions)
+      for (auto [attribute, name] : interface_functions(itf))
         give(itf_label, attribute, name, kiv::NameUse::c_function);
     }
   }

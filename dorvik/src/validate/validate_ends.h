@@ -8,11 +8,16 @@
 #define DORVIK_VALIDATE_ENDS_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design_elements.h"
 
 namespace dorvik {
+
+// The channel functions an interface names, as (attribute, name) pairs in
+// the order of the attributes; a name may be null.
+std::vector<std::pair<const char*, const char*>> interface_functions(vyt::interface* itf);
 
 // Ends, interfaces and routes every channel needs for its functions, and
 // one definition of each channel function of a process (`timed`: the
